@@ -1,5 +1,6 @@
 #pragma once
 // The application object: the one object that lives for the whole process.
+#include "archive/ThreadGate.h"
 #include "station/RegistryApp.h"
 
 #include <string>
@@ -17,6 +18,9 @@ public:
     float GetDefaultAspectRatio();
     int GetDefaultZoomFactor();
     void SetDialogColors(COLORREF background, COLORREF text);
+
+    // Built right after the settings base and before the strings; the main sheet stops it at shutdown.
+    CThreadGate m_threadGate;
 
     CMainSheet* m_pMainSheet = nullptr;
 
