@@ -3,7 +3,7 @@
 // client that made it disconnects, so the object keeps its connection open for as long as the modes are
 // needed.
 #include "platform/x11/X11Display.h"
-#include "platform/x11/tests/XvfbServer.h"
+#include "platform/testing/XvfbServer.h"
 
 #include <string>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "platform/x11/X11ErrorTrap.h"
+#include "platform/testing/XvfbServer.h"
 #include "platform/x11/X11Display.h"
-#include "platform/x11/tests/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
