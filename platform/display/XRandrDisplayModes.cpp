@@ -156,13 +156,7 @@ struct XRandrDisplayModes::Connection
 std::unique_ptr<XRandrDisplayModes> XRandrDisplayModes::Open(const std::string& displayName)
 {
     X11DisplayPtr display = fp::OpenX11Display(displayName);
-    if (display == nullptr) return nullptr;
-    int eventBase = 0;
-    int errorBase = 0;
-    int major = 0;
-    int minor = 0;
-    if (!XRRQueryExtension(display.get(), &eventBase, &errorBase) ||
-        !XRRQueryVersion(display.get(), &major, &minor) || major < 1 || (major == 1 && minor < 2))
+    if (display == nullptr || !fp::HasX11Extension(display.get(), XRRQueryExtension, XRRQueryVersion, 1, 2))
         return nullptr;
     // One probe at the start, so that the mode lists are fresh; later reads take the lists as they stand.
     const Window root = DefaultRootWindow(display.get());
@@ -261,16 +255,8 @@ void XRandrDisplayModes::Restore()
 
 ScreenSize XRandrDisplayModes::Connection::CurrentSize() const
 {
-    // The root window follows every resize; Xlib's cached screen size does not.
-    Window rootReturn = None;
-    int x = 0;
-    int y = 0;
-    unsigned width = 0;
-    unsigned height = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
-    XGetGeometry(display.get(), root, &rootReturn, &x, &y, &width, &height, &border, &depth);
-    return {static_cast<int>(width), static_cast<int>(height)};
+    const auto [width, height] = fp::RootWindowSize(display.get());
+    return {width, height};
 }
 
 bool XRandrDisplayModes::Connection::Apply(const std::vector<CrtcConfig>& configs,

@@ -19,13 +19,9 @@ bool SameRect(const RECT& a, const RECT& b)
 std::unique_ptr<X11CursorClip> X11CursorClip::Open(const std::string& displayName)
 {
     X11DisplayPtr display = fp::OpenX11Display(displayName);
-    if (display == nullptr) return nullptr;
-    int eventBase = 0;
-    int errorBase = 0;
-    int major = 0;
-    int minor = 0;
-    if (!XFixesQueryExtension(display.get(), &eventBase, &errorBase) ||
-        !XFixesQueryVersion(display.get(), &major, &minor) || major < 5)
+    // Pointer barriers came with XFixes 5.
+    if (display == nullptr ||
+        !fp::HasX11Extension(display.get(), XFixesQueryExtension, XFixesQueryVersion, 5, 0))
         return nullptr;
     return std::unique_ptr<X11CursorClip>(new X11CursorClip(std::move(display)));
 }

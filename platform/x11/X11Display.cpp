@@ -17,6 +17,31 @@ X11DisplayPtr OpenX11Display(const std::string& name)
     return X11DisplayPtr(XOpenDisplay(name.c_str()));
 }
 
+bool HasX11Extension(_XDisplay* display, X11QueryFunction queryExtension, X11QueryFunction queryVersion,
+                     int major, int minor)
+{
+    int eventBase = 0;
+    int errorBase = 0;
+    int serverMajor = 0;
+    int serverMinor = 0;
+    return queryExtension(display, &eventBase, &errorBase) &&
+           queryVersion(display, &serverMajor, &serverMinor) &&
+           std::pair{serverMajor, serverMinor} >= std::pair{major, minor};
+}
+
+std::pair<int, int> RootWindowSize(_XDisplay* display)
+{
+    Window root = None;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height, &border, &depth);
+    return {static_cast<int>(width), static_cast<int>(height)};
+}
+
 std::string QtX11DisplayName()
 {
     if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return {};

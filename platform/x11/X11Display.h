@@ -4,6 +4,7 @@
 // every header of ours: their macros (None, Bool, Status) break Qt and GoogleTest.
 #include <memory>
 #include <string>
+#include <utility>
 
 struct _XDisplay; // Xlib's Display
 
@@ -17,6 +18,15 @@ namespace fp {
 
 // Null when the name is empty or the display cannot be opened; an empty name never falls back to $DISPLAY.
 X11DisplayPtr OpenX11Display(const std::string& name);
+
+// True when the server has the extension at major.minor or later; the two functions are the extension
+// library's own queries (XRRQueryExtension and XRRQueryVersion, ...).
+using X11QueryFunction = int (*)(_XDisplay*, int*, int*);
+bool HasX11Extension(_XDisplay* display, X11QueryFunction queryExtension, X11QueryFunction queryVersion,
+                     int major, int minor);
+
+// The root window's size as the server has it now; Xlib's cached screen size lags behind a resize.
+std::pair<int, int> RootWindowSize(_XDisplay* display);
 
 // The X display the application's windows are on ("" when Qt is not running on X, e.g. on its offscreen
 // platform).

@@ -36,16 +36,7 @@ RandrScreen::RandrScreen(const std::string& screen, const std::vector<std::pair<
 
 std::pair<int, int> RandrScreen::RootSize() const
 {
-    Window root = None;
-    int x = 0;
-    int y = 0;
-    unsigned width = 0;
-    unsigned height = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
-    XGetGeometry(m_display.get(), DefaultRootWindow(m_display.get()), &root, &x, &y, &width, &height, &border,
-                 &depth);
-    return {static_cast<int>(width), static_cast<int>(height)};
+    return fp::RootWindowSize(m_display.get());
 }
 
 std::pair<int, int> RandrScreen::OutputModeSize() const
