@@ -1,6 +1,7 @@
 #include "imaging/Image.h"
 #include "imaging/TextLines.h"
 #include "platform/gdi/DC.h"
+#include "testing/InkBox.h"
 
 #include <gtest/gtest.h>
 
@@ -14,33 +15,19 @@ namespace
 constexpr double kAscent = 1854.0 / 2048;
 constexpr double kCapHeight = 1409.0 / 2048;
 
-struct Ink
-{
-    int left = 1 << 30;
-    int top = 1 << 30;
-    int right = -1;
-    int bottom = -1;
-    bool Empty() const { return right < 0; }
-};
-
 // Ink of bright text on black within picture rows [rowFrom, rowTo) counted from the top, inclusive bounds.
-Ink InkOf(const CImage& image, int rowFrom = 0, int rowTo = -1)
+InkBox InkOf(const CImage& image, int rowFrom = 0, int rowTo = -1)
 {
     if (rowTo < 0)
         rowTo = image.GetHeight();
-    Ink ink;
+    InkBox ink;
     for (int y = rowFrom; y < rowTo; ++y)
     {
         const BYTE* row = image.GetRow(image.GetHeight() - 1 - y);
         for (int x = 0; x < image.GetWidth(); ++x)
         {
             if (row[3 * x + 1] > 128)
-            {
-                ink.left = std::min(ink.left, x);
-                ink.right = std::max(ink.right, x);
-                ink.top = std::min(ink.top, y);
-                ink.bottom = std::max(ink.bottom, y);
-            }
+                ink.Add(x, y);
         }
     }
     return ink;
@@ -175,7 +162,7 @@ TEST(ImageText, ThreeRightAlignedLinesEndAtTheWidestLinesRightEdge)
     for (int i = 0; i < 3; ++i)
     {
         const int cellTop = static_cast<int>(blockTop) + i * kEm;
-        const Ink ink = InkOf(image, cellTop, cellTop + kEm);
+        const InkBox ink = InkOf(image, cellTop, cellTop + kEm);
         ASSERT_FALSE(ink.Empty()) << "line " << i;
         EXPECT_NEAR(ink.bottom + 1, blockTop + i * kEm + kAscent * kEm, 1.5) << "line " << i;
         EXPECT_NEAR(ink.top, blockTop + i * kEm + (kAscent - kCapHeight) * kEm, 1.5) << "line " << i;
@@ -200,8 +187,8 @@ TEST(ImageText, OffsetsMoveTheBlockByImageHeightsRightAndUp)
         ASSERT_TRUE(image->CreateTextFont("Arial", 1.0f, 0, 1, font));
         DrawWhite(*image, "HH", image == &moved ? 0.25f : 0, image == &moved ? 0.1f : 0, font, 0);
     }
-    const Ink a = InkOf(centred);
-    const Ink b = InkOf(moved);
+    const InkBox a = InkOf(centred);
+    const InkBox b = InkOf(moved);
     EXPECT_EQ(b.left - a.left, 50);  // 0.25 x 200
     EXPECT_EQ(b.top - a.top, -20);   // 0.1 x 200, upward
     EXPECT_EQ(b.right - b.left, a.right - a.left);
@@ -229,7 +216,7 @@ TEST(ImageText, TurnedTextRunsUpFromTheBottomOfItsBlock)
     const double cy = -std::sin(a) * width / 2.0 + std::cos(a) * kEm / 2.0;
     const int cellLeft = static_cast<int>(150 - cx);
     const int lineStart = static_cast<int>(160 - cy);
-    const Ink ink = InkOf(image);
+    const InkBox ink = InkOf(image);
     ASSERT_FALSE(ink.Empty());
     EXPECT_NEAR(ink.left, cellLeft + (kAscent - kCapHeight) * kEm, 1.5);
     EXPECT_NEAR(ink.right + 1, cellLeft + kAscent * kEm, 1.5);

@@ -1,5 +1,6 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/tests/TestDib.h"
+#include "testing/InkBox.h"
 
 #include <QFontMetrics>
 #include <cstring>
@@ -14,30 +15,16 @@ constexpr double kAscent = 1854.0 / 2048;
 constexpr double kCapHeight = 1409.0 / 2048;
 constexpr double kDescent = 434.0 / 2048;
 
-struct Box
-{
-    int left = 1 << 30;
-    int top = 1 << 30;
-    int right = -1;
-    int bottom = -1;
-    bool Empty() const { return right < 0; }
-};
-
 // Ink of bright text on black, in picture coordinates (y from the top), inclusive.
-Box InkBox(TestDib& dib)
+InkBox InkOf(TestDib& dib)
 {
-    Box box;
+    InkBox box;
     for (int y = 0; y < dib.Height(); ++y)
     {
         for (int x = 0; x < dib.Width(); ++x)
         {
             if (dib.At(x, y)[1] > 128)
-            {
-                box.left = std::min(box.left, x);
-                box.right = std::max(box.right, x);
-                box.top = std::min(box.top, y);
-                box.bottom = std::max(box.bottom, y);
-            }
+                box.Add(x, y);
         }
     }
     return box;
@@ -95,7 +82,7 @@ TEST(DCTest, TextAlignmentPlacesTheCharacterCell)
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextAlign(c.align);
         ASSERT_TRUE(dc.TextOut(20, 60, "H"));
-        const Box ink = InkBox(dib);
+        const InkBox ink = InkOf(dib);
         ASSERT_FALSE(ink.Empty());
         const double baseline = 60 + c.baselineBelowY;
         EXPECT_NEAR(ink.bottom + 1, baseline, 1.5) << c.align;
@@ -120,8 +107,8 @@ TEST(DCTest, EscapementTurnsTextCounterClockwiseAboutTheReferencePoint)
         dc.SetBkMode(TRANSPARENT);
         dc.TextOut(150, 150, "HLLH");
     }
-    const Box a = InkBox(flat);
-    const Box b = InkBox(turned);
+    const InkBox a = InkOf(flat);
+    const InkBox b = InkOf(turned);
     ASSERT_FALSE(a.Empty());
     ASSERT_FALSE(b.Empty());
     // A quarter turn maps (dx, dy) from the reference point to (dy, -dx): the line now runs upward.
@@ -267,5 +254,5 @@ TEST(DCTest, TextDrawsOnAWorkerThread)
     });
     worker.join();
     ASSERT_TRUE(drawn);
-    EXPECT_FALSE(InkBox(dib).Empty());
+    EXPECT_FALSE(InkOf(dib).Empty());
 }
