@@ -129,6 +129,10 @@ bool CMainSheet::eventFilter(QObject* watched, QEvent* event)
 
 void CMainSheet::OnDestroy()
 {
+    // 4. Waits for every worker while the window's events keep flowing, so a worker that waits for the operator
+    // can finish.
+    GetApp()->m_threadGate.Stop();
+
     if (ICursorClip* clip = GetApp()->Platform().cursorClip.get())
         clip->Release();
 }

@@ -2,6 +2,7 @@
 // The application object: the one object that lives for the whole process. It is the settings store, runs the
 // start-up checks, switches the display mode, runs the main sheet modally as the main loop, and on the way out
 // restores the display and may power the computer off.
+#include "archive/ThreadGate.h"
 #include "platform/display/DisplayModes.h"
 #include "platform/shell/CursorClip.h"
 #include "platform/shell/PowerControl.h"
@@ -51,6 +52,9 @@ public:
 
     // Called with the constructed main sheet just before its modal run; tests use it to drive the sheet.
     std::function<void(CMainSheet&)> m_onSheetReady;
+
+    // Built right after the settings base and before the strings; the main sheet stops it at shutdown.
+    CThreadGate m_threadGate;
 
     // The station's general settings.
     std::string m_strApplicationPath;
