@@ -106,3 +106,64 @@ CImage& CSheetTemplate::GetPreview()
         FillDeviceRect(m_preview, c.left / 10 + 1, c.top / 10 + 1, c.right / 10 - 1, c.bottom / 10 - 1, 128);
     return m_preview;
 }
+
+float CSheetTemplate::RenderSheet(CLayoutPhoto& photo, CImage& sheet, int nWidth, int nExtraHeight)
+{
+    LONG side = 0;
+    for (const RECT& c : m_cells)
+        side = std::max({side, c.right - c.left, c.bottom - c.top});
+    const double d = GetApp()->GetDefaultAspectRatio();
+    CImage picture;
+    if (d > 0)
+        photo.Render(static_cast<int>(std::clamp(double(side) * nWidth / (d * 1000.0), 0.0, 1e6)), picture, 0);
+    return PlaceInCells(picture, sheet, nWidth, nExtraHeight);
+}
+
+float CSheetTemplate::PlaceInCells(CImage& picture, CImage& sheet, int nWidth, int nExtraHeight)
+{
+    // No picture, or no usable sheet ratio, gives no sheet: the caller sees an empty image.
+    sheet.Destroy();
+    const float d = GetApp()->GetDefaultAspectRatio();
+    if (!picture.IsValid() || !(d > 0))
+        return 0;
+    const double sheetHeight = std::clamp(nWidth / double(d) + nExtraHeight + 0.5, 0.0, 1e6);
+    if (!sheet.Create(nWidth, static_cast<int>(sheetHeight), FALSE, TRUE, 255))
+        return 0;
+    // The template covers the share r of the sheet's height from its bottom; the extra height lies above.
+    const float r = (nWidth / d) / sheet.GetHeight();
+    const float pa = picture.GetAspectRatio();
+    const float sa = static_cast<float>(sheet.GetWidth()) / sheet.GetHeight();
+    for (const RECT& c : m_cells) {
+        const float w = static_cast<float>(c.right - c.left);
+        const float h = static_cast<float>(c.bottom - c.top);
+        if (!(w > 0 && h > 0))
+            continue;  // a cell without area (or turned inside out) holds nothing
+        const float tx = (c.left + w / 2) * sa / (d * 1000) - sa / 2;
+        const float ty = (c.top + h / 2) * r / 1000 - 0.5f;
+        // A picture whose orientation differs from the cell's is turned a quarter and fills the cell's height; a
+        // square cell, or a square picture, is filled as far as the picture fits inside it, unturned.
+        bool turn = false;
+        float scale;
+        if (w > h && pa < 1) {
+            turn = true;
+            scale = d * h / 1000;
+        } else if (w > h && pa > 1) {
+            scale = h / 1000;
+        } else if (h > w && pa > 1) {
+            turn = true;
+            scale = h / (d * 1000);
+        } else if (h > w && pa < 1) {
+            scale = h / 1000;
+        } else {
+            scale = std::min(h, w / pa) / 1000;
+        }
+        scale *= r;
+        const double cs = turn ? 0 : 1;
+        const double sn = turn ? 1 : 0;
+        AffineMatrix m = {{scale * cs, scale * sn, tx}, {-scale * sn, scale * cs, ty}};
+        picture.ResetROI();
+        picture.WarpInto(m, sheet);
+    }
+    sheet.ResetROI();
+    return r;
+}

@@ -1,4 +1,5 @@
 #include "imaging/SheetTemplate.h"
+#include "imaging/tests/TestPictures.h"
 #include "testing/TempFolder.h"
 #include "testing/TestApp.h"
 
@@ -112,6 +113,96 @@ TEST_F(SheetTemplateTest, PreviewIsLightGreyWithEachCellInsetByOnePixelCountedFr
     std::remove(t.m_strPath.c_str());
     EXPECT_EQ(&t.GetPreview(), &preview);
     EXPECT_EQ(t.GetCellCount(), 1);
+}
+
+// A picture of one colour above its middle row and another below, for following turns.
+void PaintHalves(CImage& picture, BYTE top, BYTE bottom)
+{
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            BYTE* p = PixelAt(picture, x, y);
+            p[0] = p[1] = p[2] = 2 * y >= picture.GetHeight() ? top : bottom;
+        }
+}
+
+int Grey(const CImage& image, int x, int y) { return PixelAt(image, x, y)[1]; }
+
+TEST_F(SheetTemplateTest, SheetSizeAndTemplateShareFollowTheExtraHeight)
+{
+    CSheetTemplate t(CSheetTemplate::kDefaultName);
+    t.Load();
+    CImage picture;
+    ASSERT_TRUE(picture.Create(137, 100, FALSE, TRUE, 40));
+    CImage sheet;
+    EXPECT_NEAR(t.PlaceInCells(picture, sheet, 1370, 0), 1.0f, 1e-6);
+    EXPECT_EQ(sheet.GetWidth(), 1370);
+    EXPECT_EQ(sheet.GetHeight(), 1000);
+    EXPECT_EQ(sheet.GetChannels(), 3);
+    EXPECT_EQ(Grey(sheet, 0, 0), 40);  // the bleed of the built-in cell covers the corners
+    EXPECT_EQ(Grey(sheet, 1369, 999), 40);
+
+    EXPECT_NEAR(t.PlaceInCells(picture, sheet, 1370, 100), 1000.0f / 1100.0f, 1e-6);
+    EXPECT_EQ(sheet.GetHeight(), 1100);
+    // The extra height lies above the template area and stays white.
+    EXPECT_EQ(Grey(sheet, 685, 1099), 255);
+    EXPECT_EQ(Grey(sheet, 685, 1005), 255);
+    EXPECT_EQ(Grey(sheet, 685, 995), 40);
+}
+
+TEST_F(SheetTemplateTest, NoPictureGivesNoSheet)
+{
+    CSheetTemplate t(CSheetTemplate::kDefaultName);
+    t.Load();
+    CImage empty;
+    CImage sheet;
+    ASSERT_TRUE(sheet.Create(10, 10));
+    EXPECT_EQ(t.PlaceInCells(empty, sheet, 1370, 0), 0.0f);
+    EXPECT_FALSE(sheet.IsValid());
+}
+
+TEST_F(SheetTemplateTest, PortraitPictureInLandscapeCellsIsTurnedAQuarterAndFillsTheirHeight)
+{
+    CSheetTemplate t(Write("due.txt", "(0,0)-(68,50)\n(68,0)-(137,50)\n"));
+    t.Load();
+    CImage picture;  // aspect 1 / 1.37
+    ASSERT_TRUE(picture.Create(200, 274));
+    PaintHalves(picture, 200, 60);
+    CImage sheet;
+    t.PlaceInCells(picture, sheet, 1370, 0);
+    ASSERT_EQ(sheet.GetHeight(), 1000);
+
+    // Each cell is 500 high; the turned picture is 685 wide, centred on its cell. Its top half goes to the right.
+    int wrong = 0;
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 1370; ++x) {
+            const int v = Grey(sheet, x, y);
+            const int cellCentre = x < 682 ? 340 : 1025;
+            if (y >= 503 || x >= 1370 - 1)
+                wrong += v != 255;
+            else if (y < 497 && std::abs(x - cellCentre) > 3 && std::abs(x - cellCentre) < 339)
+                wrong += v != (x > cellCentre ? 200 : 60);
+
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(SheetTemplateTest, SquareCellHoldsThePictureUnturnedAndInside)
+{
+    CSheetTemplate t(Write("q.txt", "(0,0)-(50,50)\n"));
+    t.Load();
+    CImage picture;  // aspect 1.37
+    ASSERT_TRUE(picture.Create(137, 100));
+    PaintHalves(picture, 200, 60);
+    CImage sheet;
+    t.PlaceInCells(picture, sheet, 1370, 0);
+    // 500 wide and 365 high, centred at (250, 250): white above and below, top half still on top.
+    EXPECT_EQ(Grey(sheet, 250, 430), 200);
+    EXPECT_EQ(Grey(sheet, 250, 70), 60);
+    EXPECT_EQ(Grey(sheet, 3, 240), 60);
+    EXPECT_EQ(Grey(sheet, 496, 260), 200);
+    EXPECT_EQ(Grey(sheet, 250, 436), 255);
+    EXPECT_EQ(Grey(sheet, 250, 64), 255);
+    EXPECT_EQ(Grey(sheet, 503, 250), 255);
 }
 
 }  // namespace
