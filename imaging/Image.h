@@ -5,6 +5,7 @@
 // (0 all channels, 1..4 one). The normalised frame is GetAspectRatio() units wide and 1 unit high, (0, 0) at the
 // centre, y up.
 #include "imaging/BitmapInfo.h"
+#include "imaging/ColorMatrix.h"
 #include "imaging/FPoint.h"
 #include "imaging/FRect.h"
 #include "platform/gdi/GdiTypes.h"
@@ -31,6 +32,9 @@ public:
     BOOL Create(int width, int height, BOOL bAlpha = FALSE, BOOL bFill = FALSE, int fillValue = 0);
     BOOL CreateEx(int width, int height, const char* colorModel, const char* channelSeq, int nChannels,
                   int alphaChannel, int origin, int depth, BOOL bFill = FALSE, int fillValue = 0);
+    // A packed DIB of nBytes (header, palette or masks, bits): 0 refused, 1 copied into new pixels, 2 laid
+    // over the DIB's own bits (a 24-bit bottom-up DIB; its memory must then outlive the image).
+    int AttachDIB(BITMAPINFO* pDib, std::size_t nBytes, BOOL bCopy);
     void Destroy();
 
     // Queries: 0 on an empty image, GetRowBytes -1.
@@ -54,6 +58,22 @@ public:
     BOOL SetROIRect(int coi, const RECT& rect);  // top is the larger y
     RECT GetROIRect() const;                     // left = x, top = y, right = x + w, bottom = y + h
     BOOL SetROIFromCrop(int coi, CFRect& crop);  // crop in normalised units; its x is clamped to the image
+
+    // Pixel operations. Fill and the twist work on the ROI; placements are in the normalised frame of the
+    // target.
+    void Fill(int value); // every channel of the ROI (the channel of interest when set), low 8 bits
+    void ApplyColorTwist(const ColorMatrix& matrix,
+                         CImage& target);                // this ROI into the target's; alpha copied
+    void ResizeTo(CImage& target);                       // this ROI onto the target's, linear
+    void WarpInto(AffineMatrix& matrix, CImage& target); // the matrix becomes the pixel matrix
+    void CompositeOnto(CImage& target); // this ROI stretched over the target's ROI, premultiplied OVER
+    void WarpCompositeOnto(AffineMatrix& matrix,
+                           CImage& target); // the whole image placed as WarpInto, then OVER
+    static AffineMatrix& BuildTransform(float scaleX, float scaleY, float angle, float offsetX, float offsetY,
+                                        AffineMatrix& matrix);
+    CFRect& GetTransformedBounds(float scaleX, float scaleY, float angle, CFRect& bounds) const;
+    int Rotate(CImage& target, int degrees); // 90, -90 or 180 into the target; 0 when nothing was done
+    int Mirror(int axis);                    // the whole image: 0 top and bottom, 1 left and right, -1 both
 
     // ---- Memory drawing context, drawing and text (ImageDraw.cpp, ImageText.cpp) ----
     // A memory drawing context over the pixels, made on the first call; every call adds a reference. Pixels Qt cannot
