@@ -1,0 +1,15 @@
+#pragma once
+// The program's bitmaps by resource number. They are our own pictures, drawn by the program at their sizes.
+#include <QImage>
+
+#include <functional>
+
+namespace fp::res {
+
+// The bitmap of that number, or a null image when there is none.
+QImage LoadBitmapResource(int id);
+
+// Tests answer in place of the program's bitmaps (to leave one missing); an empty function restores them.
+void SetBitmapResourceHook(std::function<QImage(int id)> hook);
+
+}  // namespace fp::res
