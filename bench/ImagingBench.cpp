@@ -38,47 +38,44 @@ CImage& Photo(BOOL alpha)
     return photo;
 }
 
-void Start(benchmark::State& state)
+constexpr double kPhotoPixels = double(kPhotoWidth) * kPhotoHeight;
+constexpr double kPrintPixels = double(kPrintWidth) * kPrintHeight;
+
+template <typename Operation> void Measure(benchmark::State& state, double pixels, Operation operation)
 {
     iplSetNumThreads(int(state.range(0)));
     state.SetLabel(state.range(0) == 1 ? "one thread" : "all cores");
-}
-
-void Finish(benchmark::State& state, double pixels)
-{
+    for (auto _ : state)
+        operation();
     state.counters["Mpx/s"] =
         benchmark::Counter(pixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
     iplSetNumThreads(0);
 }
 
-void BM_Warp(benchmark::State& state)
+// The photo placed on a white print: warped, or (with alpha, premultiplied) composited.
+void Place(benchmark::State& state, BOOL composite)
 {
-    CImage& photo = Photo(FALSE);
+    CImage& photo = Photo(composite);
     CImage print;
     print.Create(kPrintWidth, kPrintHeight, FALSE, TRUE, 255);
-    Start(state);
-    for (auto _ : state) {
+    Measure(state, kPrintPixels, [&] {
         AffineMatrix m;
-        CImage::BuildTransform(1.2f, 1.2f, 1.5f, 0.02f, -0.03f,
-                               m); // turned nearly upright, filling the print
-        photo.WarpInto(m, print);
-    }
-    Finish(state, double(kPrintWidth) * kPrintHeight);
+        CImage::BuildTransform(1.2f, 1.2f, 1.5f, 0.02f, -0.03f, m); // nearly upright, covering the print
+        if (composite)
+            photo.WarpCompositeOnto(m, print);
+        else
+            photo.WarpInto(m, print);
+    });
+}
+
+void BM_Warp(benchmark::State& state)
+{
+    Place(state, FALSE);
 }
 
 void BM_WarpComposite(benchmark::State& state)
 {
-    CImage& photo = Photo(TRUE);
-    CImage print;
-    print.Create(kPrintWidth, kPrintHeight, FALSE, TRUE, 255);
-    Start(state);
-    for (auto _ : state) {
-        AffineMatrix m;
-        CImage::BuildTransform(1.2f, 1.2f, 1.5f, 0.02f, -0.03f, m);
-        photo.WarpCompositeOnto(m, print);
-        print.ResetROI(0);
-    }
-    Finish(state, double(kPrintWidth) * kPrintHeight);
+    Place(state, TRUE);
 }
 
 void BM_Resize(benchmark::State& state)
@@ -86,10 +83,7 @@ void BM_Resize(benchmark::State& state)
     CImage& photo = Photo(FALSE);
     CImage print;
     print.Create(kPrintWidth, kPrintHeight, FALSE, FALSE, 0);
-    Start(state);
-    for (auto _ : state)
-        photo.ResizeTo(print);
-    Finish(state, double(kPrintWidth) * kPrintHeight);
+    Measure(state, kPrintPixels, [&] { photo.ResizeTo(print); });
 }
 
 void BM_Decimate(benchmark::State& state)
@@ -97,10 +91,8 @@ void BM_Decimate(benchmark::State& state)
     CImage& photo = Photo(FALSE);
     CImage preview;
     preview.Create(1024, 768, FALSE, FALSE, 0);
-    Start(state);
-    for (auto _ : state)
-        iplDecimate(photo.GetIplImage(), preview.GetIplImage(), IPL_INTER_CUBIC);
-    Finish(state, double(kPhotoWidth) * kPhotoHeight);
+    Measure(state, kPhotoPixels,
+            [&] { iplDecimate(photo.GetIplImage(), preview.GetIplImage(), IPL_INTER_CUBIC); });
 }
 
 void BM_ColorTwist(benchmark::State& state)
@@ -110,10 +102,7 @@ void BM_ColorTwist(benchmark::State& state)
     adjusted.Create(kPhotoWidth, kPhotoHeight, FALSE, FALSE, 0);
     ColorMatrix m;
     ColorAdjustmentMatrix(10, -5, 3, 20, 10, m);
-    Start(state);
-    for (auto _ : state)
-        photo.ApplyColorTwist(m, adjusted);
-    Finish(state, double(kPhotoWidth) * kPhotoHeight);
+    Measure(state, kPhotoPixels, [&] { photo.ApplyColorTwist(m, adjusted); });
 }
 
 void BM_ContrastStretch(benchmark::State& state)
@@ -124,10 +113,8 @@ void BM_ContrastStretch(benchmark::State& state)
     CIplLut lut;
     FillContrastLut(0.7f, lut);
     IplLUT* tables[3] = {lut.GetLut(), lut.GetLut(), lut.GetLut()};
-    Start(state);
-    for (auto _ : state)
-        iplContrastStretch(photo.GetIplImage(), stretched.GetIplImage(), tables);
-    Finish(state, double(kPhotoWidth) * kPhotoHeight);
+    Measure(state, kPhotoPixels,
+            [&] { iplContrastStretch(photo.GetIplImage(), stretched.GetIplImage(), tables); });
 }
 
 #define FP_IMAGING_BENCHMARK(name)                                                                           \
