@@ -7,10 +7,9 @@
 BOOL CBitmapInfo::Fill(const IplImage& image)
 {
     Release();
-    const bool hasInfo = image.depth == IPL_DEPTH_8U &&
-                         (image.nChannels == 1 || image.nChannels == 3 || image.nChannels == 4);
-    if (!hasInfo)
-        return FALSE;
+    const bool hasInfo =
+        image.depth == IPL_DEPTH_8U && (image.nChannels == 1 || image.nChannels == 3 || image.nChannels == 4);
+    if (!hasInfo) return FALSE;
     const int paletteEntries = image.nChannels == 1 ? 256 : 0;
     const int size = int(sizeof(BITMAPINFOHEADER) + paletteEntries * sizeof(RGBQUAD));
     m_pBlock = std::make_unique<BYTE[]>(size);

@@ -1,6 +1,6 @@
 #pragma once
-// The BITMAPINFO that describes an image's pixels: 40 bytes for 3 and 4 channels, 1064 with the grey palette for
-// one channel; other layouts have none.
+// The BITMAPINFO that describes an image's pixels: 40 bytes for 3 and 4 channels, 1064 with the grey palette
+// for one channel; other layouts have none.
 #include "platform/win/WinTypes.h"
 
 #include <memory>

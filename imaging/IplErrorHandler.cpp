@@ -8,4 +8,7 @@ int IplErrorHandler(int, const char*, const char*, const char*, int)
     return 0;
 }
 
-void InstallIplErrorHandler() { iplRedirectError(IplErrorHandler); }
+void InstallIplErrorHandler()
+{
+    iplRedirectError(IplErrorHandler);
+}

@@ -31,7 +31,7 @@ TEST(ImageRoi, SetRoiClipsToTheImage)
     };
     const Case cases[] = {
         {{-5, -5, 20, 20}, true, {0, 0, 10, 10}},
-        {{10, 0, 5, 5}, false, {}},  // x == width is kept, so the width clips to 0
+        {{10, 0, 5, 5}, false, {}}, // x == width is kept, so the width clips to 0
         {{11, 12, 5, 5}, true, {9, 9, 1, 1}},
         {{2, 3, 4, 5}, true, {2, 3, 4, 5}},
         {{8, 7, 100, 100}, true, {8, 7, 2, 3}},
@@ -87,4 +87,4 @@ TEST(ImageRoi, CropFromHugeDatabaseValuesStaysDefined)
     EXPECT_EQ(RoiOf(image), (Roi{0, 0, 149, 100}));
 }
 
-}  // namespace
+} // namespace

@@ -80,7 +80,7 @@ TEST(Image, ImagesOverTwoToThe28PixelsAreRefused)
     EXPECT_FALSE(image.Create(0x7FFFFFFF, 2, FALSE, FALSE, 0));
     EXPECT_FALSE(image.CreateEx(1 << 15, (1 << 13) + 1, "RGB", "BGR", 3, 0, IPL_ORIGIN_BL, IPL_DEPTH_32F));
     ExpectEmpty(image);
-    ASSERT_TRUE(image.Create(1 << 14, 1 << 14, FALSE, FALSE, 0));  // exactly 2^28: still an image
+    ASSERT_TRUE(image.Create(1 << 14, 1 << 14, FALSE, FALSE, 0)); // exactly 2^28: still an image
     EXPECT_EQ(image.GetRowBytes(), 3 << 14);
 }
 
@@ -124,4 +124,4 @@ TEST(Image, LayoutsWithoutBitmapInfo)
     EXPECT_EQ(image.GetRowBytes(), 8);
 }
 
-}  // namespace
+} // namespace

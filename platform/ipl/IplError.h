@@ -1,6 +1,7 @@
 #pragma once
-// Error status of the image library. Each thread has its own status; an operation that fails sets it and calls the
-// installed handler, which may clear it. Without a handler the status stays set until iplSetErrStatus.
+// Error status of the image library. Each thread has its own status; an operation that fails sets it and
+// calls the installed handler, which may clear it. Without a handler the status stays set until
+// iplSetErrStatus.
 
 constexpr int IPL_StsOk = 0;
 constexpr int IPL_StsBackTrace = -1;

@@ -12,12 +12,10 @@ namespace {
 void CopyName(char (&out)[5], const char* name)
 {
     std::memset(out, 0, sizeof out);
-    if (name)
-        std::strncpy(out, name, sizeof out - 1);
+    if (name) std::strncpy(out, name, sizeof out - 1);
 }
 
-template <typename T>
-void FillAll(IplImage* image, T value)
+template <typename T> void FillAll(IplImage* image, T value)
 {
     for (int y = 0; y < image->height; ++y) {
         T* row = reinterpret_cast<T*>(image->imageData + std::int64_t(y) * image->widthStep);
@@ -46,18 +44,22 @@ bool Allocate(IplImage* image)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-int iplBytesPerChannel(const IplImage* image) { return image->depth == IPL_DEPTH_32F ? 4 : 1; }
+int iplBytesPerChannel(const IplImage* image)
+{
+    return image->depth == IPL_DEPTH_32F ? 4 : 1;
+}
 
 IplImage* iplCreateImageHeader(int nChannels, int alphaChannel, int depth, const char* colorModel,
-                               const char* channelSeq, int dataOrder, int origin, int align, int width, int height,
-                               IplROI* roi, int imageId)
+                               const char* channelSeq, int dataOrder, int origin, int align, int width,
+                               int height, IplROI* roi, int imageId)
 {
-    const bool layoutOk = nChannels >= 1 && nChannels <= 4 && alphaChannel >= 0 && alphaChannel <= nChannels &&
-                          (depth == IPL_DEPTH_8U || depth == IPL_DEPTH_32F) &&
+    const bool layoutOk = nChannels >= 1 && nChannels <= 4 && alphaChannel >= 0 &&
+                          alphaChannel <= nChannels && (depth == IPL_DEPTH_8U || depth == IPL_DEPTH_32F) &&
                           (align == IPL_ALIGN_DWORD || align == IPL_ALIGN_QWORD) &&
-                          dataOrder == IPL_DATA_ORDER_PIXEL && (origin == IPL_ORIGIN_TL || origin == IPL_ORIGIN_BL);
+                          dataOrder == IPL_DATA_ORDER_PIXEL &&
+                          (origin == IPL_ORIGIN_TL || origin == IPL_ORIGIN_BL);
     if (!layoutOk || width < 1 || height < 1) {
         IPL_ERROR(IPL_StsBadArg, "iplCreateImageHeader", "bad layout or size");
         return nullptr;
@@ -96,8 +98,7 @@ void iplAllocateImage(IplImage* image, bool doFill, int fillValue)
         IPL_ERROR(IPL_StsBadArg, "iplAllocateImage", "not an 8-bit image");
         return;
     }
-    if (Allocate(image) && doFill)
-        FillAll(image, static_cast<unsigned char>(fillValue));
+    if (Allocate(image) && doFill) FillAll(image, static_cast<unsigned char>(fillValue));
 }
 
 void iplAllocateImageFP(IplImage* image, bool doFill, float fillValue)
@@ -106,19 +107,16 @@ void iplAllocateImageFP(IplImage* image, bool doFill, float fillValue)
         IPL_ERROR(IPL_StsBadArg, "iplAllocateImageFP", "not a float image");
         return;
     }
-    if (Allocate(image) && doFill)
-        FillAll(image, fillValue);
+    if (Allocate(image) && doFill) FillAll(image, fillValue);
 }
 
 void iplDeallocate(IplImage* image, int flag)
 {
-    if (!image)
-        return;
+    if (!image) return;
     if (flag & IPL_IMAGE_DATA) {
         std::free(image->imageData);
         image->imageData = nullptr;
         image->imageSize = 0;
     }
-    if (flag & IPL_IMAGE_HEADER)
-        delete image;
+    if (flag & IPL_IMAGE_HEADER) delete image;
 }

@@ -1,5 +1,5 @@
-#include "platform/ipl/IplError.h"
 #include "platform/ipl/IplImage.h"
+#include "platform/ipl/IplError.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,9 @@ TEST(IplImage, BadLayoutsAndHugeImagesSetTheStatus)
     EXPECT_EQ(iplGetErrStatus(), IPL_StsBadArg);
 
     iplSetErrStatus(IPL_StsOk);
-    IplImage* image = iplCreateImageHeader(1, 0, IPL_DEPTH_8U, "GRAY", "GRAY", IPL_DATA_ORDER_PIXEL,
-                                           IPL_ORIGIN_BL, IPL_ALIGN_DWORD, 1 << 16, (1 << 12) + 1, nullptr, 0);
+    IplImage* image =
+        iplCreateImageHeader(1, 0, IPL_DEPTH_8U, "GRAY", "GRAY", IPL_DATA_ORDER_PIXEL, IPL_ORIGIN_BL,
+                             IPL_ALIGN_DWORD, 1 << 16, (1 << 12) + 1, nullptr, 0);
     ASSERT_NE(image, nullptr);
     iplAllocateImage(image, true, 1);
     EXPECT_EQ(image->imageData, nullptr);
@@ -55,4 +56,4 @@ TEST(IplImage, InstalledHandlerSeesEveryError)
     iplRedirectError(previous);
 }
 
-}  // namespace
+} // namespace
