@@ -1,0 +1,25 @@
+#include "archive/DatabaseAccess.h"
+
+#include "platform/ui/MessageBox.h"
+#include "station/PhotoStationApp.h"
+
+namespace {
+const char kTitle[] = "FOTO PIAZZA";
+}
+
+std::string ArchiveConnectString()
+{
+    return GetApp()->GetSettingString("Program Setting", "ODBC Default Connection", "ODBC;DSN=Data");
+}
+
+std::string GetOdbcErrorText(const CDBException& e)
+{
+    return "ODBC Error:\n\n Error Code: " + std::to_string(e.m_nRetCode) + "\nDescription: " + e.m_strError;
+}
+
+void ReportDbError(CRecordset& set, const CDBException& e)
+{
+    fp::ui::MessageBox(GetOdbcErrorText(e), kTitle, MB_ICONWARNING);
+    if (set.IsOpen())
+        set.Close();
+}
