@@ -1,11 +1,8 @@
 #include "archive/DatabaseAccess.h"
 
 #include "platform/ui/MessageBox.h"
+#include "resources/StringTable.h"
 #include "station/PhotoStationApp.h"
-
-namespace {
-const char kTitle[] = "FOTO PIAZZA";
-}
 
 std::string ArchiveConnectString()
 {
@@ -19,7 +16,7 @@ std::string GetOdbcErrorText(const CDBException& e)
 
 void ReportDbError(CRecordset& set, const CDBException& e)
 {
-    fp::ui::MessageBox(GetOdbcErrorText(e), kTitle, MB_ICONWARNING);
+    fp::ui::MessageBox(GetOdbcErrorText(e), kMessageTitle, MB_ICONWARNING);
     if (set.IsOpen())
         set.Close();
 }
