@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -42,6 +43,36 @@ Qt::Alignment TextAlignment(const ControlTemplate& control)
     return (control.style & fp::res::Centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
+void KeepInCapitals(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
+        int caret = edit->cursorPosition();
+        edit->setText(typed.toUpper());
+        edit->setCursorPosition(caret);
+    });
+}
+
+// Items are put in capitals and in order as they are added, as the list's owner adds them.
+void KeepOrdered(QComboBox* combo, unsigned style)
+{
+    bool capitals = style & fp::res::UpperCase;
+    bool sorted = style & fp::res::Sorted;
+    if (!capitals && !sorted)
+        return;
+    QAbstractItemModel* model = combo->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, combo,
+                     [model, capitals, sorted](const QModelIndex&, int first, int last) {
+                         if (capitals) {
+                             for (int row = first; row <= last; ++row) {
+                                 QModelIndex item = model->index(row, 0);
+                                 model->setData(item, item.data().toString().toUpper());
+                             }
+                         }
+                         if (sorted)
+                             model->sort(0);
+                     });
+}
+
 QWidget* MakeStandard(const ControlTemplate& control, QWidget* parent)
 {
     QString text = QString::fromStdString(control.text);
@@ -58,8 +89,11 @@ QWidget* MakeStandard(const ControlTemplate& control, QWidget* parent)
         return new CColorSelect(parent);
     case ControlKind::ImageDisplay:
         return new CBaseImageHolder(parent);
-    case ControlKind::PushButton:
-        return new QPushButton(text, parent);
+    case ControlKind::PushButton: {
+        auto* button = new QPushButton(text, parent);
+        button->setDefault(control.style & fp::res::Default);
+        return button;
+    }
     case ControlKind::CheckButton: {
         auto* button = new QPushButton(text, parent);
         button->setCheckable(true);
@@ -77,6 +111,8 @@ QWidget* MakeStandard(const ControlTemplate& control, QWidget* parent)
         auto* edit = new QLineEdit(text, parent);
         edit->setReadOnly(control.style & fp::res::ReadOnly);
         edit->setAlignment(TextAlignment(control));
+        if (control.style & fp::res::UpperCase)
+            KeepInCapitals(edit);
         return edit;
     }
     case ControlKind::Text: {
@@ -93,8 +129,13 @@ QWidget* MakeStandard(const ControlTemplate& control, QWidget* parent)
         list->setAllColumnsShowFocus(true);
         return list;
     }
-    case ControlKind::ComboBox:
-        return new QComboBox(parent);
+    case ControlKind::ListBox:
+        return new QListWidget(parent);
+    case ControlKind::ComboBox: {
+        auto* combo = new QComboBox(parent);
+        KeepOrdered(combo, control.style);
+        return combo;
+    }
     case ControlKind::MonthCalendar:
         return new QCalendarWidget(parent);
     case ControlKind::Marker:
@@ -160,6 +201,8 @@ QWidget* CDialogBuilder::Make(const ControlTemplate& control, QWidget* parent, Q
         widget->setFont(font);
     }
     ApplyText(control, widget);
+    if (control.style & fp::res::Disabled)
+        widget->setEnabled(false);
     if (control.style & fp::res::Hidden || control.kind == ControlKind::Marker)
         widget->setHidden(true);
     return widget;

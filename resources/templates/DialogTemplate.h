@@ -20,6 +20,7 @@ enum class ControlKind
     Edit,
     Text,  // a plain static text
     ListView,
+    ListBox,
     ComboBox,
     MonthCalendar,
     Marker,  // never shown: its rectangle fixes one of the window's sizes
@@ -35,6 +36,10 @@ enum ControlStyle : unsigned
     WantReturn = 1u << 5,
     Bold = 1u << 6,
     FrameOnly = 1u << 7,  // a picture button that is a frame around other controls
+    Disabled = 1u << 8,
+    UpperCase = 1u << 9,  // what is typed or added shows in capitals
+    Sorted = 1u << 10,    // a list that keeps its items in alphabetical order
+    Default = 1u << 11,   // the push button that Enter presses
 };
 
 enum class Units

@@ -6,7 +6,8 @@ namespace fp::res {
 const DialogTemplate* FindDialogTemplate(int id)
 {
     using Maker = const DialogTemplate& (*)();
-    static const Maker all[] = {MessageBoxTemplate};
+    static const Maker all[] = {SendMailTemplate, DatePickerTemplate, MessageBoxTemplate, OptionsTemplate,
+                                SpoolerTemplate, EventEditorTemplate, EventSelectorTemplate};
     for (Maker make : all)
         if (make().id == id)
             return &make();

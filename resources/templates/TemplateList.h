@@ -4,6 +4,12 @@
 
 namespace fp::res {
 
-const DialogTemplate& MessageBoxTemplate();  // 140
+const DialogTemplate& SendMailTemplate();       // 102
+const DialogTemplate& DatePickerTemplate();     // 134
+const DialogTemplate& MessageBoxTemplate();     // 140
+const DialogTemplate& OptionsTemplate();        // 181
+const DialogTemplate& SpoolerTemplate();        // 191
+const DialogTemplate& EventEditorTemplate();    // 215
+const DialogTemplate& EventSelectorTemplate();  // 1539
 
 }  // namespace fp::res

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -100,12 +101,15 @@ TEST(DialogBuilderTest, EveryKindStylesAndTheOwnersClasses)
             {16, ControlKind::ImageDisplay, 200, 0, 100, 100, "3/41"},
             {17, ControlKind::ImageDisplay, 300, 0, 100, 100, ""},
             {18, ControlKind::PushButton, 200, 110, 80, 20, "&1", Hidden},
+            {26, ControlKind::PushButton, 400, 110, 80, 20, "OK", Default},
+            {27, ControlKind::Edit, 400, 140, 80, 20, "", UpperCase},
+            {28, ControlKind::ListBox, 400, 170, 80, 60, ""},
             {19, ControlKind::CheckButton, 200, 140, 80, 20, "Dettagli"},
             {20, ControlKind::Edit, 200, 170, 80, 20, "", ReadOnly | Centred},
             {21, ControlKind::Edit, 200, 200, 80, 60, "", MultiLine | ReadOnly},
             {-1, ControlKind::Text, 300, 110, 80, 20, "Stampanti"},
             {22, ControlKind::ListView, 300, 140, 200, 100, ""},
-            {23, ControlKind::ComboBox, 0, 230, 100, 24, ""},
+            {23, ControlKind::ComboBox, 0, 230, 100, 24, "", Sorted | UpperCase | Disabled},
             {24, ControlKind::MonthCalendar, 0, 260, 200, 130, ""},
             {25, ControlKind::Marker, 0, 0, 600, 200, ""},
         }};
@@ -144,7 +148,22 @@ TEST(DialogBuilderTest, EveryKindStylesAndTheOwnersClasses)
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_NE(dynamic_cast<QTreeWidget*>(c.at(22)), nullptr);
-    EXPECT_NE(dynamic_cast<QComboBox*>(c.at(23)), nullptr);
+    auto* combo = dynamic_cast<QComboBox*>(c.at(23));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(combo->isEnabled());
+    combo->addItem("sposi");
+    combo->addItem("");
+    combo->addItem("Battesimo");
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), "");
+    EXPECT_EQ(combo->itemText(1), "BATTESIMO");
+    EXPECT_EQ(combo->itemText(2), "SPOSI");
+    EXPECT_TRUE(static_cast<QPushButton*>(c.at(26))->isDefault());
+    EXPECT_FALSE(hidden->isDefault());
+    auto* capitals = static_cast<QLineEdit*>(c.at(27));
+    QTest::keyClicks(capitals, "l'alba");
+    EXPECT_EQ(capitals->text(), "L'ALBA");
+    EXPECT_NE(dynamic_cast<QListWidget*>(c.at(28)), nullptr);
     EXPECT_NE(dynamic_cast<QCalendarWidget*>(c.at(24)), nullptr);
     EXPECT_TRUE(c.at(25)->isHidden());
     EXPECT_EQ(c.at(25)->geometry(), QRect(0, 0, 600, 200));
