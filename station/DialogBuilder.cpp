@@ -123,6 +123,7 @@ QWidget* MakeStandard(const ControlTemplate& control, QWidget* parent)
     }
     case ControlKind::ListView: {
         auto* list = new QTreeWidget(parent);
+        list->setHeaderLabels({QString()});
         list->setRootIsDecorated(false);
         list->setUniformRowHeights(true);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -136,8 +137,12 @@ QWidget* MakeStandard(const ControlTemplate& control, QWidget* parent)
         KeepOrdered(combo, control.style);
         return combo;
     }
-    case ControlKind::MonthCalendar:
-        return new QCalendarWidget(parent);
+    case ControlKind::MonthCalendar: {
+        auto* calendar = new QCalendarWidget(parent);
+        calendar->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        return calendar;
+    }
     case ControlKind::Marker:
         return new QWidget(parent);
     }
@@ -163,6 +168,21 @@ void ApplyText(const ControlTemplate& control, QWidget* widget)
         }
         button->SetPicturenumber(1);
     }
+}
+
+// "MS Sans Serif" is drawn with a face of the same width as far as one is installed, so that texts fit the
+// places the templates give them.
+QFont TemplateFont(const DialogTemplate& dialog)
+{
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        return true;
+    }();
+    (void)substituted;
+    QFont font(QString::fromStdString(dialog.fontName), dialog.fontPoints);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
 }
 
 }  // namespace
@@ -213,9 +233,7 @@ std::map<int, QWidget*> CDialogBuilder::Build(const DialogTemplate& dialog, QWid
     std::map<int, QWidget*> controls;
     if (!parent)
         return controls;
-    QFont font(QString::fromStdString(dialog.fontName), dialog.fontPoints);
-    font.setStyleHint(QFont::SansSerif);
-    parent->setFont(font);
+    parent->setFont(TemplateFont(dialog));
     parent->resize(ToPixels(dialog, 0, 0, dialog.cx, dialog.cy).size());
     for (const ControlTemplate& control : dialog.controls) {
         QWidget* widget = Make(control, parent, ToPixels(dialog, control.x, control.y, control.cx, control.cy));

@@ -6,8 +6,9 @@ namespace fp::res {
 const DialogTemplate* FindDialogTemplate(int id)
 {
     using Maker = const DialogTemplate& (*)();
-    static const Maker all[] = {SendMailTemplate, DatePickerTemplate, MessageBoxTemplate, OptionsTemplate,
-                                SpoolerTemplate, EventEditorTemplate, EventSelectorTemplate};
+    static const Maker all[] = {SendMailTemplate,   PrintPageTemplate, EditPageTemplate,    DatePickerTemplate,
+                                SearchPageTemplate, MessageBoxTemplate, OptionsTemplate,    SpoolerTemplate,
+                                EventEditorTemplate, EventSelectorTemplate};
     for (Maker make : all)
         if (make().id == id)
             return &make();

@@ -5,7 +5,10 @@
 namespace fp::res {
 
 const DialogTemplate& SendMailTemplate();       // 102
+const DialogTemplate& PrintPageTemplate();      // 109
+const DialogTemplate& EditPageTemplate();       // 131
 const DialogTemplate& DatePickerTemplate();     // 134
+const DialogTemplate& SearchPageTemplate();     // 138
 const DialogTemplate& MessageBoxTemplate();     // 140
 const DialogTemplate& OptionsTemplate();        // 181
 const DialogTemplate& SpoolerTemplate();        // 191
