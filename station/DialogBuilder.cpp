@@ -10,13 +10,20 @@
 #include "station/controls/StaticText.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
 #include <QTreeWidget>
 
 using fp::res::ControlKind;
@@ -99,6 +106,35 @@ QWidget* MakeStandard(const ControlTemplate& control, QWidget* parent)
         button->setCheckable(true);
         return button;
     }
+    case ControlKind::CheckBox:
+        return new QCheckBox(text, parent);
+    case ControlKind::RadioButton:
+        return new QRadioButton(text, parent);
+    case ControlKind::GroupBox:
+        return new QGroupBox(text, parent);
+    case ControlKind::Slider:
+        return new QSlider(Qt::Horizontal, parent);
+    case ControlKind::SpinButton: {
+        bool across = control.cx >= control.cy;
+        auto* arrows = new QScrollBar(across ? Qt::Horizontal : Qt::Vertical, parent);
+        arrows->setPageStep(1);
+        return arrows;
+    }
+    case ControlKind::Progress:
+        return new QProgressBar(parent);
+    case ControlKind::DatePicker: {
+        auto* picker = new QDateEdit(QDate::currentDate(), parent);
+        picker->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+        picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        picker->setCalendarPopup(true);
+        return picker;
+    }
+    case ControlKind::Picture: {
+        auto* area = new QLabel(parent);
+        area->setFrameShape(QFrame::Box);
+        area->setScaledContents(true);
+        return area;
+    }
     case ControlKind::Edit: {
         if (control.style & fp::res::MultiLine) {
             auto* edit = new QPlainTextEdit(text, parent);
@@ -111,6 +147,8 @@ QWidget* MakeStandard(const ControlTemplate& control, QWidget* parent)
         auto* edit = new QLineEdit(text, parent);
         edit->setReadOnly(control.style & fp::res::ReadOnly);
         edit->setAlignment(TextAlignment(control));
+        if (control.style & fp::res::Password)
+            edit->setEchoMode(QLineEdit::Password);
         if (control.style & fp::res::UpperCase)
             KeepInCapitals(edit);
         return edit;
@@ -130,8 +168,11 @@ QWidget* MakeStandard(const ControlTemplate& control, QWidget* parent)
         list->setAllColumnsShowFocus(true);
         return list;
     }
-    case ControlKind::ListBox:
-        return new QListWidget(parent);
+    case ControlKind::ListBox: {
+        auto* list = new QListWidget(parent);
+        list->setSortingEnabled(control.style & fp::res::Sorted);
+        return list;
+    }
     case ControlKind::ComboBox: {
         auto* combo = new QComboBox(parent);
         KeepOrdered(combo, control.style);
@@ -248,7 +289,7 @@ void CDialogBuilder::Build(const DialogTemplate& dialog, CDialog& window) const
     if (dialog.caption.empty()) {
         window.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     } else {
-        window.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+        window.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
         window.setWindowTitle(QString::fromStdString(dialog.caption));
     }
     for (auto [id, widget] : Build(dialog, static_cast<QWidget*>(&window))) {

@@ -43,18 +43,16 @@ void CDialog::CenterWindow()
     QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
     if (owner == this)
         owner = nullptr;
+    winId();  // the window's frame is known once the window exists
     QRect area;
     if (owner) {
         area = owner->frameGeometry();
-        QWindow* ownerWindow = owner->windowHandle();
-        if (!parentWidget() && ownerWindow) {
-            winId();
-            windowHandle()->setTransientParent(ownerWindow);
-        }
+        if (!parentWidget() && owner->windowHandle())
+            windowHandle()->setTransientParent(owner->windowHandle());
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         area = screen->geometry();
     }
-    QRect box = frameGeometry();
+    QRect box(QPoint(), size().grownBy(windowHandle()->frameMargins()));
     box.moveCenter(area.center());
     move(box.topLeft());
 }

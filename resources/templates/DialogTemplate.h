@@ -17,6 +17,14 @@ enum class ControlKind
     ImageDisplay,  // the text is its caption
     PushButton,
     CheckButton,  // a check box drawn as a push button
+    CheckBox,
+    RadioButton,  // the radio buttons of one window exclude each other
+    GroupBox,     // a titled frame; the controls inside it follow it in the template
+    Slider,
+    SpinButton,   // the arrows beside a number edit
+    Progress,
+    DatePicker,
+    Picture,      // an area that the owner draws a picture in
     Edit,
     Text,  // a plain static text
     ListView,
@@ -40,6 +48,7 @@ enum ControlStyle : unsigned
     UpperCase = 1u << 9,  // what is typed or added shows in capitals
     Sorted = 1u << 10,    // a list that keeps its items in alphabetical order
     Default = 1u << 11,   // the push button that Enter presses
+    Password = 1u << 12,  // an edit that does not show what is typed
 };
 
 enum class Units

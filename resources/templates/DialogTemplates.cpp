@@ -6,9 +6,12 @@ namespace fp::res {
 const DialogTemplate* FindDialogTemplate(int id)
 {
     using Maker = const DialogTemplate& (*)();
-    static const Maker all[] = {SendMailTemplate,   PrintPageTemplate, EditPageTemplate,    DatePickerTemplate,
-                                SearchPageTemplate, MessageBoxTemplate, OptionsTemplate,    SpoolerTemplate,
-                                EventEditorTemplate, EventSelectorTemplate};
+    static const Maker all[] = {
+        SendMailTemplate,     PrintPageTemplate,   EditPageTemplate,   DatePickerTemplate,  SearchPageTemplate,
+        GeneralSettingsTemplate, BackupTemplate,   MessageBoxTemplate, OptionsTemplate,     RollSettingsTemplate,
+        ReportTemplate,       SpoolerTemplate,     RecoverRollTemplate, EventEditorTemplate, PrintFormatsTemplate,
+        EventSelectorTemplate, StatisticsTemplate,
+    };
     for (Maker make : all)
         if (make().id == id)
             return &make();

@@ -11,7 +11,7 @@ using namespace fp::res;
 
 namespace {
 
-const int Known[] = {102, 109, 131, 134, 138, 140, 181, 191, 215, 1539};
+const int Known[] = {102, 109, 131, 134, 138, 140, 161, 166, 181, 182, 185, 191, 195, 215, 227, 1539, 1540};
 
 TEST(DialogTemplatesTest, EveryTemplateIsFoundByItsNumberAndOthersAreNot)
 {
@@ -115,6 +115,31 @@ TEST(DialogTemplatesTest, EveryAddressedControlIsThereWithItsKind)
         {215, K::PushButton, {1233, 1232, 1070, 1234, 1}},
         {102, K::Edit, {1000, 1171, 1172, 1003, 1005}},
         {102, K::PushButton, {1, 2}},
+        {182, K::ListBox, {1193}},
+        {182, K::ComboBox, {1225}},
+        {182, K::Edit, {1196, 1197}},
+        {182, K::PushButton, {3, 1235, 2}},
+        {195, K::Edit, {1046, 1167}},
+        {195, K::CheckBox, {1221}},
+        {195, K::PushButton, {1, 2}},
+        {166, K::Progress, {1029}},
+        {166, K::Edit, {1024, 1025, 1030, 1036, 1032, 1038, 1209}},
+        {166, K::CheckBox, {1301}},
+        {166, K::PushButton, {1026, 1027, 1031, 1037, 1033, 1039, 1028, 1035, 1034}},
+        {185, K::ListView, {1204, 1199, 1198}},
+        {185, K::Text, {1200, 1201, 1202, 1203}},
+        {185, K::DatePicker, {1276, 1277}},
+        {185, K::PushButton, {1}},
+        {1540, K::Picture, {1299}},
+        {1540, K::DatePicker, {1276, 1277}},
+        {1540, K::PushButton, {1}},
+        {227, K::Picture, {1272, 1273, 1306, 1325}},
+        {227, K::SpinButton, {1264, 1266, 1267, 1323}},
+        {227, K::Edit, {1268, 1269, 1304, 1322}},
+        {227, K::CheckBox, join({Range(1246, 1259), Range(1261, 1263), {1265}, Range(1270, 1271), Range(1274, 1303),
+                                 {1305}, Range(1307, 1321), {1324}, Range(1326, 1330)})},
+        {227, K::PushButton, {1, 2}},
+        {161, K::PushButton, {1, 2}},
     };
     for (const Expected& e : expected) {
         const DialogTemplate* t = FindDialogTemplate(e.dialog);

@@ -1,5 +1,5 @@
-// The station's tests run with one QApplication on the offscreen platform, with one 1024x768 screen as the
-// station has.
+// The main of the test programs with widgets: one QApplication on the offscreen platform, with one 1024x768
+// screen as the station has.
 #include <QApplication>
 #include <QByteArray>
 
