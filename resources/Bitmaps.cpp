@@ -3,6 +3,7 @@
 #include "resources/BitmapArt.h"
 
 #include <mutex>
+#include <string>
 
 namespace fp::res {
 namespace {
@@ -14,17 +15,31 @@ std::function<QImage(int)> g_hook;
 
 QImage LoadBitmapResource(int id)
 {
+    std::function<QImage(int)> hook;
     {
         std::lock_guard lock(g_hookLock);
-        if (g_hook)
-            return g_hook(id);
+        hook = g_hook;
     }
+    if (hook)
+        return hook(id);
     switch (id) {
     case 162:
         return DrawMessageBoxBitmap();
     default:
         return {};
     }
+}
+
+QImage LoadBitmapResource(const std::string& name)
+{
+    // "IDB_PAPER_SIZE_%02d_U" and "_D": the up and down pictures of paper 0 to 7.
+    static const std::string prefix = "IDB_PAPER_SIZE_";
+    if (name.size() != prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0)
+        return {};
+    char tens = name[prefix.size()], units = name[prefix.size() + 1], state = name[prefix.size() + 3];
+    if (tens != '0' || units < '0' || units > '7' || name[prefix.size() + 2] != '_' || (state != 'U' && state != 'D'))
+        return {};
+    return DrawPaperBitmap(units - '0', state == 'D');
 }
 
 void SetBitmapResourceHook(std::function<QImage(int id)> hook)
