@@ -1,9 +1,9 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogColors.h"
+#include "testing/ModalRun.h"
 
 #include <QLabel>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -33,16 +33,6 @@ class DialogTest : public ::testing::Test
 {
 protected:
     void TearDown() override { fp::ui::SetDialogColors(RGB(0, 0, 0), RGB(255, 255, 255)); }
-
-    int RunWith(ProbeDialog& dialog, std::function<void()> during)
-    {
-        QTimer::singleShot(0, &dialog, [&dialog, during] {
-            during();
-            if (dialog.isVisible())
-                dialog.EndDialog(99);
-        });
-        return dialog.DoModal();
-    }
 };
 
 TEST_F(DialogTest, EnterConfirmsAndEscOrClosingCancels)
@@ -63,7 +53,7 @@ TEST_F(DialogTest, EnterConfirmsAndEscOrClosingCancels)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProbeDialog dialog;
-        EXPECT_EQ(RunWith(dialog, [&] { c.act(dialog); }), c.expected);
+        EXPECT_EQ(RunModalWith(dialog, [&] { c.act(dialog); }), c.expected);
         EXPECT_EQ(dialog.initialised, 1);
     }
 }
@@ -74,7 +64,7 @@ TEST_F(DialogTest, OpensInTheDialogColoursSetAsItOpens)
     dialog.resize(200, 100);
     dialog.label->move(150, 80);
     QColor background, text;
-    RunWith(dialog, [&] {
+    RunModalWith(dialog, [&] {
         background = dialog.grab().toImage().pixelColor(5, 5);
         text = dialog.label->palette().color(QPalette::WindowText);
         dialog.EndDialog(1);
@@ -115,11 +105,7 @@ TEST_F(DialogTest, CentresOverItsOwner)
     CentredDialog dialog(&owner);
     dialog.resize(100, 50);
     QPoint centre;
-    QTimer::singleShot(0, &dialog, [&] {
-        centre = dialog.frameGeometry().center();
-        dialog.EndDialog(1);
-    });
-    dialog.DoModal();
+    RunModalWith(dialog, [&] { centre = dialog.frameGeometry().center(); });
     EXPECT_EQ(centre, owner.frameGeometry().center());
 }
 
