@@ -22,9 +22,21 @@ QImage LoadBitmapResource(int id)
     }
     if (hook)
         return hook(id);
+    // Drawn once each; QImage shares the pixels of the copies handed out.
+    static std::mutex drawLock;
+    static QImage background, splash;
+    std::lock_guard lock(drawLock);
     switch (id) {
+    case 129:
+        if (background.isNull())
+            background = DrawBackgroundBitmap();
+        return background;
     case 162:
         return DrawMessageBoxBitmap();
+    case 186:
+        if (splash.isNull())
+            splash = DrawSplashBitmap();
+        return splash;
     default:
         return {};
     }
