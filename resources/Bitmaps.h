@@ -14,4 +14,4 @@ QImage LoadBitmapResource(const std::string& name);
 // Tests answer in place of the program's bitmaps (to leave one missing); an empty function restores them.
 void SetBitmapResourceHook(std::function<QImage(int id)> hook);
 
-}  // namespace fp::res
+} // namespace fp::res

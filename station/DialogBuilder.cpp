@@ -32,8 +32,8 @@ using fp::res::DialogTemplate;
 
 namespace {
 
-// The base units of the 8-point "MS Sans Serif" at 96 dots per inch: 4 horizontal units are 6 pixels, 8 vertical
-// units 13 pixels.
+// The base units of the 8-point "MS Sans Serif" at 96 dots per inch: 4 horizontal units are 6 pixels, 8
+// vertical units 13 pixels.
 constexpr int BaseX = 6;
 constexpr int BaseY = 13;
 
@@ -64,8 +64,7 @@ void KeepOrdered(QComboBox* combo, unsigned style)
 {
     bool capitals = style & fp::res::UpperCase;
     bool sorted = style & fp::res::Sorted;
-    if (!capitals && !sorted)
-        return;
+    if (!capitals && !sorted) return;
     QAbstractItemModel* model = combo->model();
     QObject::connect(model, &QAbstractItemModel::rowsInserted, combo,
                      [model, capitals, sorted](const QModelIndex&, int first, int last) {
@@ -75,8 +74,7 @@ void KeepOrdered(QComboBox* combo, unsigned style)
                                  model->setData(item, item.data().toString().toUpper());
                              }
                          }
-                         if (sorted)
-                             model->sort(0);
+                         if (sorted) model->sort(0);
                      });
 }
 
@@ -147,10 +145,8 @@ QWidget* MakeStandard(const ControlTemplate& control, QWidget* parent)
         auto* edit = new QLineEdit(text, parent);
         edit->setReadOnly(control.style & fp::res::ReadOnly);
         edit->setAlignment(TextAlignment(control));
-        if (control.style & fp::res::Password)
-            edit->setEchoMode(QLineEdit::Password);
-        if (control.style & fp::res::UpperCase)
-            KeepInCapitals(edit);
+        if (control.style & fp::res::Password) edit->setEchoMode(QLineEdit::Password);
+        if (control.style & fp::res::UpperCase) KeepInCapitals(edit);
         return edit;
     }
     case ControlKind::Text: {
@@ -226,16 +222,21 @@ QFont TemplateFont(const DialogTemplate& dialog)
     return font;
 }
 
-}  // namespace
+} // namespace
 
-void CDialogBuilder::Substitute(int id, Factory factory) { m_byId[id] = std::move(factory); }
+void CDialogBuilder::Substitute(int id, Factory factory)
+{
+    m_byId[id] = std::move(factory);
+}
 
-void CDialogBuilder::Substitute(ControlKind kind, Factory factory) { m_byKind[kind] = std::move(factory); }
+void CDialogBuilder::Substitute(ControlKind kind, Factory factory)
+{
+    m_byKind[kind] = std::move(factory);
+}
 
 QRect CDialogBuilder::ToPixels(const DialogTemplate& dialog, int x, int y, int cx, int cy)
 {
-    if (dialog.units == fp::res::Units::Pixels)
-        return QRect(x, y, cx, cy);
+    if (dialog.units == fp::res::Units::Pixels) return QRect(x, y, cx, cy);
     int left = MulDiv(x, BaseX, 4);
     int top = MulDiv(y, BaseY, 8);
     int right = MulDiv(x + cx, BaseX, 4);
@@ -252,8 +253,7 @@ QWidget* CDialogBuilder::Make(const ControlTemplate& control, QWidget* parent, Q
         widget = kind->second(control, parent);
     else
         widget = MakeStandard(control, parent);
-    if (!widget)
-        return nullptr;
+    if (!widget) return nullptr;
 
     widget->setGeometry(place);
     if (control.style & fp::res::Bold) {
@@ -262,24 +262,21 @@ QWidget* CDialogBuilder::Make(const ControlTemplate& control, QWidget* parent, Q
         widget->setFont(font);
     }
     ApplyText(control, widget);
-    if (control.style & fp::res::Disabled)
-        widget->setEnabled(false);
-    if (control.style & fp::res::Hidden || control.kind == ControlKind::Marker)
-        widget->setHidden(true);
+    if (control.style & fp::res::Disabled) widget->setEnabled(false);
+    if (control.style & fp::res::Hidden || control.kind == ControlKind::Marker) widget->setHidden(true);
     return widget;
 }
 
 std::map<int, QWidget*> CDialogBuilder::Build(const DialogTemplate& dialog, QWidget* parent) const
 {
     std::map<int, QWidget*> controls;
-    if (!parent)
-        return controls;
+    if (!parent) return controls;
     parent->setFont(TemplateFont(dialog));
     parent->resize(ToPixels(dialog, 0, 0, dialog.cx, dialog.cy).size());
     for (const ControlTemplate& control : dialog.controls) {
-        QWidget* widget = Make(control, parent, ToPixels(dialog, control.x, control.y, control.cx, control.cy));
-        if (widget && control.id != -1)
-            controls[control.id] = widget;
+        QWidget* widget =
+            Make(control, parent, ToPixels(dialog, control.x, control.y, control.cx, control.cy));
+        if (widget && control.id != -1) controls[control.id] = widget;
     }
     return controls;
 }
@@ -289,7 +286,8 @@ void CDialogBuilder::Build(const DialogTemplate& dialog, CDialog& window) const
     if (dialog.caption.empty()) {
         window.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     } else {
-        window.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+        window.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                              Qt::CustomizeWindowHint);
         window.setWindowTitle(QString::fromStdString(dialog.caption));
     }
     for (auto [id, widget] : Build(dialog, static_cast<QWidget*>(&window))) {

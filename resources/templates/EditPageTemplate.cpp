@@ -2,12 +2,14 @@
 
 namespace fp::res {
 
-// The edit page over the 1024 x 768 page background. Left: the picture, the category name on its panel, the strip
-// with its category and scroll buttons, the six mode buttons and the page buttons. Right: the position pad (the
-// diagonals around the arrows, the orientation swap in the middle), zoom and rotation, the colour steppers and
-// presets, the caption with its alignment, font and style, and the colour picker with its steppers.
+// The edit page over the 1024 x 768 page background. Left: the picture, the category name on its panel, the
+// strip with its category and scroll buttons, the six mode buttons and the page buttons. Right: the position
+// pad (the diagonals around the arrows, the orientation swap in the middle), zoom and rotation, the colour
+// steppers and presets, the caption with its alignment, font and style, and the colour picker with its
+// steppers.
 const DialogTemplate& EditPageTemplate()
 {
+    // clang-format off
     static const DialogTemplate t{
         131, "", Units::Pixels, 1024, 768, "DejaVu Sans", 12,
         {
@@ -81,7 +83,8 @@ const DialogTemplate& EditPageTemplate()
             {1047, ControlKind::PictureButton, 980, 500, 36, 58, "\u25B2"},
             {1046, ControlKind::PictureButton, 980, 562, 36, 58, "\u25BC"},
         }};
+    // clang-format on
     return t;
 }
 
-}  // namespace fp::res
+} // namespace fp::res

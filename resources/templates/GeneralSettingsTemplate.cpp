@@ -7,6 +7,7 @@ namespace fp::res {
 const DialogTemplate& GeneralSettingsTemplate()
 {
     constexpr unsigned Off = Disabled;
+    // clang-format off
     static const DialogTemplate t{
         161, "Impostazioni generali", Units::DialogUnits, 430, 292, "MS Sans Serif", 8,
         {
@@ -78,7 +79,8 @@ const DialogTemplate& GeneralSettingsTemplate()
             {1, ControlKind::PushButton, 310, 270, 50, 16, "Salva", Off},
             {2, ControlKind::PushButton, 367, 270, 50, 16, "Chiudi"},
         }};
+    // clang-format on
     return t;
 }
 
-}  // namespace fp::res
+} // namespace fp::res

@@ -7,10 +7,11 @@ namespace {
 struct ButtonIds
 {
     int enable, picture, number, arrows;
-    int papers[16];  // the boxes of paper codes 1 to 16
+    int papers[16]; // the boxes of paper codes 1 to 16
     int halfSheet;
 };
 
+// clang-format off
 constexpr ButtonIds Buttons[4] = {
     {1327, 1272, 1268, 1264,
      {1246, 1247, 1248, 1249, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 1259, 1270, 1271}, 1261},
@@ -22,8 +23,11 @@ constexpr ButtonIds Buttons[4] = {
      {1308, 1310, 1313, 1314, 1315, 1316, 1317, 1318, 1311, 1309, 1312, 1319, 1321, 1320, 1324, 1326}, 1265},
 };
 
-constexpr const char* PaperCaptions[16] = {"A",   "A4", "A Special", "A4 Special", "CID",  "A XL",  "A4 XL", "CID XL",
-                                           "A5", "A3", "A6",        "9x13",       "13x18", "10x15", "15x22", "A0 XL"};
+constexpr const char* PaperCaptions[16] = {
+    "A",  "A4", "A Special", "A4 Special", "CID",   "A XL",  "A4 XL", "CID XL",
+    "A5", "A3", "A6",        "9x13",       "13x18", "10x15", "15x22", "A0 XL",
+};
+// clang-format on
 
 DialogTemplate Make()
 {
@@ -32,7 +36,8 @@ DialogTemplate Make()
         const ButtonIds& ids = Buttons[b];
         int x = 7 + b * 114;
         int y = 7;
-        t.controls.push_back({-1, ControlKind::GroupBox, x, y, 110, 182, "Formati pulsante " + std::to_string(b + 1)});
+        t.controls.push_back(
+            {-1, ControlKind::GroupBox, x, y, 110, 182, "Formati pulsante " + std::to_string(b + 1)});
         // Button 1 is always shown: its box stays checked and cannot be changed.
         t.controls.push_back({ids.enable, ControlKind::CheckBox, x + 6, y + 12, 98, 10, "Abilitato",
                               b == 0 ? unsigned(Disabled) : 0u});
@@ -42,8 +47,8 @@ DialogTemplate Make()
         for (int p = 0; p < 16; ++p) {
             int column = p / 8;
             int row = p % 8;
-            t.controls.push_back(
-                {ids.papers[p], ControlKind::CheckBox, x + 6 + column * 52, y + 66 + row * 12, 48, 10, PaperCaptions[p]});
+            t.controls.push_back({ids.papers[p], ControlKind::CheckBox, x + 6 + column * 52,
+                                  y + 66 + row * 12, 48, 10, PaperCaptions[p]});
         }
         t.controls.push_back({ids.halfSheet, ControlKind::CheckBox, x + 6, y + 166, 98, 10, "Dividi foglio"});
     }
@@ -52,7 +57,7 @@ DialogTemplate Make()
     return t;
 }
 
-}  // namespace
+} // namespace
 
 // The print formats: per print button, whether it is shown, its paper picture with its number, and the paper
 // formats its jobs may print on.
@@ -62,4 +67,4 @@ const DialogTemplate& PrintFormatsTemplate()
     return t;
 }
 
-}  // namespace fp::res
+} // namespace fp::res

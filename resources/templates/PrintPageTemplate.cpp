@@ -2,11 +2,12 @@
 
 namespace fp::res {
 
-// The print page over the 1024 x 768 page background: the sheet preview with the strip of sheet templates below
-// it; on the right the four print buttons (the page gives them their paper pictures), the copies on their panel,
-// the hints, and the page's other buttons.
+// The print page over the 1024 x 768 page background: the sheet preview with the strip of sheet templates
+// below it; on the right the four print buttons (the page gives them their paper pictures), the copies on
+// their panel, the hints, and the page's other buttons.
 const DialogTemplate& PrintPageTemplate()
 {
+    // clang-format off
     static const DialogTemplate t{
         109, "", Units::Pixels, 1024, 768, "DejaVu Sans", 12,
         {
@@ -39,7 +40,8 @@ const DialogTemplate& PrintPageTemplate()
             {1228, ControlKind::PictureButton, 688, 548, 160, 60, "MODIFICA"},
             {1044, ControlKind::PictureButton, 856, 548, 160, 60, "RICERCA"},
         }};
+    // clang-format on
     return t;
 }
 
-}  // namespace fp::res
+} // namespace fp::res

@@ -3,11 +3,12 @@
 namespace fp::res {
 
 // The search page over the 1024 x 768 page background. Left: the search fields on their panel inside a frame,
-// the keypad, search and clear, the slide-show preview. Right: the thumbnails (both sets on the same area; the
-// page shows one of them), the selection strip with the counters, and two rows of page and station buttons.
-// The hidden push buttons carry the mnemonics of the video-wall searches.
+// the keypad, search and clear, the slide-show preview. Right: the thumbnails (both sets on the same area;
+// the page shows one of them), the selection strip with the counters, and two rows of page and station
+// buttons. The hidden push buttons carry the mnemonics of the video-wall searches.
 const DialogTemplate& SearchPageTemplate()
 {
+    // clang-format off
     static const DialogTemplate t{
         138, "", Units::Pixels, 1024, 768, "DejaVu Sans", 12,
         {
@@ -96,7 +97,8 @@ const DialogTemplate& SearchPageTemplate()
             {1293, ControlKind::PushButton, 0, 0, 20, 20, "&7", Hidden},
             {1295, ControlKind::PushButton, 0, 0, 20, 20, "&8", Hidden},
         }};
+    // clang-format on
     return t;
 }
 
-}  // namespace fp::res
+} // namespace fp::res

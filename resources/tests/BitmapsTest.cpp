@@ -26,10 +26,11 @@ TEST(BitmapsTest, PaperPicturesHaveAnUpAndADownFaceEach)
         EXPECT_EQ(d.size(), QSize(101, 50)) << down;
         EXPECT_NE(u, d) << paper;
     }
-    EXPECT_NE(LoadBitmapResource(std::string("IDB_PAPER_SIZE_00_U")), LoadBitmapResource(std::string("IDB_PAPER_SIZE_01_U")));
-    for (const char* missing : {"IDB_PAPER_SIZE_08_U", "IDB_PAPER_SIZE_00_X", "IDB_PAPER_SIZE_0_U", "idb_paper_size_00_u",
-                                "IDB_PAPER_SIZE_-1_U", ""})
+    EXPECT_NE(LoadBitmapResource(std::string("IDB_PAPER_SIZE_00_U")),
+              LoadBitmapResource(std::string("IDB_PAPER_SIZE_01_U")));
+    for (const char* missing : {"IDB_PAPER_SIZE_08_U", "IDB_PAPER_SIZE_00_X", "IDB_PAPER_SIZE_0_U",
+                                "idb_paper_size_00_u", "IDB_PAPER_SIZE_-1_U", ""})
         EXPECT_TRUE(LoadBitmapResource(std::string(missing)).isNull()) << missing;
 }
 
-}  // namespace
+} // namespace

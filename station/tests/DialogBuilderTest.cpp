@@ -1,5 +1,5 @@
-#include "platform/ui/Dialog.h"
 #include "station/DialogBuilder.h"
+#include "platform/ui/Dialog.h"
 #include "station/controls/Anibutton.h"
 #include "station/controls/BackLitePane.h"
 #include "station/controls/BaseImageHolder.h"
@@ -41,9 +41,12 @@ TEST(DialogBuilderTest, MessageBoxTemplateControlsLandAtTheirPlaces)
         const std::type_info& type;
     };
     const Expected expected[] = {
-        {1042, QRect(38, 33, 352, 78), typeid(CBackLitePane)}, {1059, QRect(38, 33, 352, 26), typeid(CStaticText)},
-        {1060, QRect(38, 59, 352, 52), typeid(CStaticText)},   {1162, QRect(161, 133, 49, 51), typeid(CAnibutton)},
-        {1159, QRect(192, 133, 50, 51), typeid(CAnibutton)},   {1160, QRect(222, 133, 50, 51), typeid(CAnibutton)},
+        {1042, QRect(38, 33, 352, 78), typeid(CBackLitePane)},
+        {1059, QRect(38, 33, 352, 26), typeid(CStaticText)},
+        {1060, QRect(38, 59, 352, 52), typeid(CStaticText)},
+        {1162, QRect(161, 133, 49, 51), typeid(CAnibutton)},
+        {1159, QRect(192, 133, 50, 51), typeid(CAnibutton)},
+        {1160, QRect(222, 133, 50, 51), typeid(CAnibutton)},
     };
     ASSERT_EQ(controls.size(), std::size(expected));
     for (const Expected& e : expected) {
@@ -70,7 +73,8 @@ TEST(DialogBuilderTest, DialogUnitsRoundToTheNearestPixelCornerByCorner)
 {
     DialogTemplate form{1, "", Units::DialogUnits, 0, 0, "MS Sans Serif", 8, {}};
     EXPECT_EQ(CDialogBuilder::ToPixels(form, 0, 0, 313, 350), QRect(0, 0, 470, 569));
-    EXPECT_EQ(CDialogBuilder::ToPixels(form, 1, 1, 1, 1), QRect(2, 2, 1, 1));  // 1.5 and 1.625 up to 2; 3 and 3.25 to 3
+    EXPECT_EQ(CDialogBuilder::ToPixels(form, 1, 1, 1, 1),
+              QRect(2, 2, 1, 1)); // 1.5 and 1.625 up to 2; 3 and 3.25 to 3
     form.units = Units::Pixels;
     EXPECT_EQ(CDialogBuilder::ToPixels(form, 1, 2, 3, 4), QRect(1, 2, 3, 4));
 }
@@ -90,7 +94,13 @@ public:
 TEST(DialogBuilderTest, EveryKindStylesAndTheOwnersClasses)
 {
     const DialogTemplate form{
-        2, "", Units::Pixels, 600, 400, "DejaVu Sans", 10,
+        2,
+        "",
+        Units::Pixels,
+        600,
+        400,
+        "DejaVu Sans",
+        10,
         {
             {10, ControlKind::PictureButton, 0, 0, 60, 40, "Cerca"},
             {11, ControlKind::PictureButton, 60, 0, 60, 40, "Pulisci"},
@@ -124,7 +134,8 @@ TEST(DialogBuilderTest, EveryKindStylesAndTheOwnersClasses)
     EXPECT_EQ(c.size(), form.controls.size() - 1);
     EXPECT_EQ(typeid(*c.at(10)), typeid(CAnibutton));
     EXPECT_EQ(typeid(*c.at(11)), typeid(OwnButton));
-    EXPECT_FALSE(static_cast<CAnibutton*>(c.at(11))->GetPicture().isNull());  // the owner's button gets faces too
+    EXPECT_FALSE(
+        static_cast<CAnibutton*>(c.at(11))->GetPicture().isNull()); // the owner's button gets faces too
     EXPECT_EQ(static_cast<CStaticText*>(c.at(12))->GetCaption(), "Rullino");
     EXPECT_TRUE(c.at(12)->font().bold());
     EXPECT_NE(dynamic_cast<CBackLitePane*>(c.at(13)), nullptr);
@@ -172,7 +183,13 @@ TEST(DialogBuilderTest, EveryKindStylesAndTheOwnersClasses)
 
 TEST(DialogBuilderTest, DialogWindowTakesCaptionItemsAndEndsWithButtonsOneAndTwo)
 {
-    const DialogTemplate form{3, "Spooler", Units::DialogUnits, 100, 60, "MS Sans Serif", 8,
+    const DialogTemplate form{3,
+                              "Spooler",
+                              Units::DialogUnits,
+                              100,
+                              60,
+                              "MS Sans Serif",
+                              8,
                               {
                                   {1, ControlKind::PushButton, 5, 5, 40, 14, "Chiudi"},
                                   {2, ControlKind::PushButton, 50, 5, 40, 14, "Annulla"},
@@ -185,11 +202,11 @@ TEST(DialogBuilderTest, DialogWindowTakesCaptionItemsAndEndsWithButtonsOneAndTwo
         EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint);
         ASSERT_NE(window.GetDlgItem<QPushButton>(1000), nullptr);
         QTimer::singleShot(0, &window, [&] {
-            QTest::mouseClick(window.GetDlgItem(1000), Qt::LeftButton);  // a check button ends nothing
+            QTest::mouseClick(window.GetDlgItem(1000), Qt::LeftButton); // a check button ends nothing
             QTest::mouseClick(window.GetDlgItem(pressed), Qt::LeftButton);
         });
         EXPECT_EQ(window.DoModal(), pressed);
     }
 }
 
-}  // namespace
+} // namespace

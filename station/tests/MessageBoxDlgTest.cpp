@@ -1,6 +1,6 @@
+#include "station/MessageBoxDlg.h"
 #include "platform/ui/DialogColors.h"
 #include "resources/Bitmaps.h"
-#include "station/MessageBoxDlg.h"
 #include "station/controls/Anibutton.h"
 #include "station/controls/StaticText.h"
 #include "testing/ModalRun.h"
@@ -16,7 +16,10 @@ namespace {
 
 constexpr int YesId = 1162, OkId = 1159, NoId = 1160;
 
-void Click(CMessageBoxDlg& box, int id) { QTest::mouseClick(box.GetDlgItem(id), Qt::LeftButton); }
+void Click(CMessageBoxDlg& box, int id)
+{
+    QTest::mouseClick(box.GetDlgItem(id), Qt::LeftButton);
+}
 
 TEST(MessageBoxDlgTest, ButtonsEnterAndEscAnswer)
 {
@@ -75,10 +78,10 @@ TEST(MessageBoxDlgTest, TimeoutOfZeroOrLessStartsNoTimer)
         box.SetTimeout(timeout);
         int timer = -1;
         EXPECT_EQ(RunModalWith(box,
-                          [&] {
-                              timer = box.m_nTimerId;
-                              Click(box, OkId);
-                          }),
+                               [&] {
+                                   timer = box.m_nTimerId;
+                                   Click(box, OkId);
+                               }),
                   1);
         EXPECT_EQ(timer, 0) << timeout;
     }
@@ -182,4 +185,4 @@ TEST_F(MessageBoxBitmapTest, MissingBitmapLeavesTheDialogBackgroundAndTheBoxWork
     EXPECT_EQ(CornerOfBox(), QColor(114, 200, 146));
 }
 
-}  // namespace
+} // namespace

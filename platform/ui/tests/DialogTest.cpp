@@ -109,4 +109,4 @@ TEST_F(DialogTest, CentresOverItsOwner)
     EXPECT_EQ(centre, owner.frameGeometry().center());
 }
 
-}  // namespace
+} // namespace
