@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +24,8 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTreeWidget>
+
+#include <mutex>
 
 using fp::res::ControlKind;
 using fp::res::ControlTemplate;
@@ -211,12 +212,11 @@ void ApplyText(const ControlTemplate& control, QWidget* widget)
 // places the templates give them.
 QFont TemplateFont(const DialogTemplate& dialog)
 {
-    static const bool substituted = [] {
+    static std::once_flag once;
+    std::call_once(once, [] {
         QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                    {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-        return true;
-    }();
-    (void)substituted;
+    });
     QFont font(QString::fromStdString(dialog.fontName), dialog.fontPoints);
     font.setStyleHint(QFont::SansSerif);
     return font;
