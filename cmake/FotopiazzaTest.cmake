@@ -6,13 +6,20 @@ if(FP_TESTS)
   include(GoogleTest)
 endif()
 
+function(fp_add_gtest_main)
+  if(FP_TESTS)
+    add_library(fp_gtest_main STATIC ${PROJECT_SOURCE_DIR}/testing/GTestMain.cpp)
+    target_link_libraries(fp_gtest_main PUBLIC GTest::gtest Qt6::Widgets)
+  endif()
+endfunction()
+
 function(fp_add_gtest)
   if(NOT FP_TESTS)
     return()
   endif()
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} fp_gtest_main GTest::gtest GTest::gmock)
   target_compile_definitions(${T_NAME} PRIVATE FP_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST

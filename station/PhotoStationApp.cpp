@@ -1,16 +1,27 @@
 #include "station/PhotoStationApp.h"
 
-#include "platform/win/Files.h"
+#include "platform/ui/MessageBox.h"
+#include "resources/StringTable.h"
+#include "station/MainSheet.h"
+
+#include <clocale>
 
 namespace {
+
 CPhotoStationApp* g_app = nullptr;
-}
+
+const char kProgram[] = "Program Setting";
+const char kProgramLower[] = "Program setting";
+const char kMessageTitle[] = "FOTO PIAZZA";
+
+}  // namespace
 
 CPhotoStationApp* GetApp() { return g_app; }
 
 CMainSheet* GetMainSheet() { return g_app ? g_app->m_pMainSheet : nullptr; }
 
-CPhotoStationApp::CPhotoStationApp(std::string settingsPath) : CRegistryApp(std::move(settingsPath))
+CPhotoStationApp::CPhotoStationApp(std::string settingsPath, StationPlatform platform)
+    : CRegistryApp(std::move(settingsPath)), m_platform(std::move(platform))
 {
     g_app = this;
 }
@@ -19,4 +30,128 @@ CPhotoStationApp::~CPhotoStationApp()
 {
     if (g_app == this)
         g_app = nullptr;
+}
+
+int CPhotoStationApp::Run()
+{
+    if (!InitInstance() && m_bEndedAtOnce)
+        return m_nExitCode;
+    return ExitInstance();
+}
+
+BOOL CPhotoStationApp::InitInstance()
+{
+    // 1. One station per user: the lock stands for the named event of the product's name. A lock that cannot be
+    // made at all does not keep the station from running.
+    const std::string product = LoadStringResource(106);
+    if (m_instanceEvent.Acquire(m_platform.runtimeFolder, product) == CInstanceLock::Result::HeldByAnother) {
+        fp::ui::MessageBox("Un altra istanza dell' applicazione è in esecuzione", kMessageTitle, MB_OK);
+        m_nExitCode = kExitSecondInstance;
+        m_bEndedAtOnce = true;
+        return FALSE;
+    }
+
+    // 2. Italian month and day names come from the station's own tables; numbers, in files and SQL alike, are
+    // always written with '.', so the C library's numeric locale stays "C".
+    std::setlocale(LC_NUMERIC, "C");
+
+    // 3.-4. There is no component system or control containment to initialise here.
+
+    // 5. A failed check ends the station, through the exit steps, with an exit code that says so.
+    if (!CheckDisplay()) {
+        m_nExitCode = kExitDisplayCheckFailed;
+        return FALSE;
+    }
+
+    // 6.
+    SetDialogColors(RGB(114, 200, 146), RGB(5, 0, 197));
+
+    // 7. The settings already live under Tarvo: the profile's place was fixed when the object was built.
+
+    // 8.
+    SwitchDisplayMode();
+
+    // 10. The kiosk lock joins with the shell lock; its switch is read here so it stands in the profile.
+    GetSettingInt("Security", "Enable Security", 1);
+
+    // 11.
+    LoadSettings();
+
+    // 12.
+    CMainSheet sheet;
+    m_pMainSheet = &sheet;
+
+    // 14. The modal run is the station's main loop.
+    if (m_onSheetReady)
+        m_onSheetReady(sheet);
+    sheet.DoModal();
+
+    // 15.
+    m_pMainSheet = nullptr;
+    return FALSE;
+}
+
+int CPhotoStationApp::ExitInstance()
+{
+    // 1.
+    if (m_platform.displayModes)
+        m_platform.displayModes->Restore();
+
+    // 3. Default 1 at this site: a fresh installation powers off unless the general settings stored 0 before.
+    if (GetSettingInt(kProgram, "PowerOff after Shutdown", 1) && m_platform.power) {
+        if (m_platform.power->EnablePrivilege("SeShutdownPrivilege"))
+            m_platform.power->PowerOff();
+    }
+
+    // 4.
+    m_instanceEvent.Release();
+
+    // 5.
+    return m_nExitCode;
+}
+
+BOOL CPhotoStationApp::CheckDisplay()
+{
+    if (!m_platform.displayModes)
+        return TRUE;
+    const DisplayState screen = m_platform.displayModes->Current();
+    if (screen.width < 800 || screen.height < 600) {
+        fp::ui::MessageBox("Le dimensioni dello schermo non permettono di eseguire correttamente il programma!\n"
+                           "Impostare la risoluzione ad almeno 800x600.",
+                           kMessageTitle, MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
+    if (!screen.palette)
+        return TRUE;
+    if (screen.bitsPerPixel < 8) {
+        fp::ui::MessageBox("Impostare almeno 256 colori!", kMessageTitle, MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
+    fp::ui::MessageBox("Si consiglia di impostare lo schermo in HI/TRUE COLOR!", kMessageTitle,
+                       MB_OK | MB_ICONINFORMATION);
+    return TRUE;
+}
+
+void CPhotoStationApp::SwitchDisplayMode()
+{
+    int width = 1024;
+    if (GetSettingInt(kProgramLower, "Virtual Desktop", 0))
+        width = GetSettingInt(kProgramLower, "Desired Width", 1024) * GetSettingInt(kProgramLower, "Num Display", 2);
+    const int height = 768;
+
+    IDisplayModes* modes = m_platform.displayModes.get();
+    if (!modes)
+        return;
+    for (int bits : {32, 24, 16}) {
+        for (int i = 0;; ++i) {
+            std::optional<DisplayMode> mode = modes->EnumMode(i);
+            if (!mode)
+                break;
+            if (mode->width == width && mode->height == height && mode->bitsPerPixel == bits) {
+                if (!modes->ChangeMode(width, height, bits))
+                    modes->ChangeMode(width, height, 0);
+                return;
+            }
+        }
+    }
 }

@@ -1,28 +1,60 @@
 #pragma once
-// The application object: the one object that lives for the whole process.
+// The application object: the one object that lives for the whole process. It is the settings store, runs the
+// start-up checks, switches the display mode, runs the main sheet modally as the main loop, and on the way out
+// restores the display and may power the computer off.
 #include "archive/ThreadGate.h"
+#include "platform/display/DisplayModes.h"
+#include "platform/shell/CursorClip.h"
+#include "platform/shell/PowerControl.h"
+#include "platform/win/InstanceLock.h"
 #include "station/RegistryApp.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 class CMainSheet;
 
+// The operating-system services the application object drives, picked once at start-up: the real ones in the
+// station, fakes in tests.
+struct StationPlatform
+{
+    std::unique_ptr<IDisplayModes> displayModes;
+    std::unique_ptr<IPowerControl> power;
+    std::unique_ptr<ICursorClip> cursorClip;
+    std::string runtimeFolder;  // where the single-instance lock lives
+};
+
+// Exit codes of the process. The operator's shutdown ends with 0.
+constexpr int kExitSecondInstance = -1;
+constexpr int kExitDisplayCheckFailed = 2;
+
 class CPhotoStationApp : public CRegistryApp
 {
 public:
-    explicit CPhotoStationApp(std::string settingsPath);
+    explicit CPhotoStationApp(std::string settingsPath, StationPlatform platform = {});
     ~CPhotoStationApp() override;
+
+    // The framework's run: InitInstance, then ExitInstance unless start-up ended the process at once. Returns the
+    // process's exit code.
+    int Run();
+    BOOL InitInstance();
+    int ExitInstance();
 
     // Fills the general settings below; returns the "Num. Foto" value.
     int LoadSettings();
     float GetDefaultAspectRatio();
     int GetDefaultZoomFactor();
     void SetDialogColors(COLORREF background, COLORREF text);
+    BOOL CheckDisplay();
+
+    StationPlatform& Platform() { return m_platform; }
 
     // Built right after the settings base and before the strings; the main sheet stops it at shutdown.
     CThreadGate m_threadGate;
 
-    CMainSheet* m_pMainSheet = nullptr;
+    // Called with the constructed main sheet just before its modal run; tests use it to drive the sheet.
+    std::function<void(CMainSheet&)> m_onSheetReady;
 
     // The station's general settings.
     std::string m_strApplicationPath;
@@ -33,6 +65,16 @@ public:
     std::string m_strDaysToDelete;
     int m_nSpoolerId = -1;
     int m_nThumbSize = 256;
+
+    CMainSheet* m_pMainSheet = nullptr;
+
+private:
+    void SwitchDisplayMode();
+
+    StationPlatform m_platform;
+    CInstanceLock m_instanceEvent;
+    int m_nExitCode = 0;
+    bool m_bEndedAtOnce = false;
 };
 
 CPhotoStationApp* GetApp();

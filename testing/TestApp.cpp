@@ -1,3 +1,8 @@
 #include "testing/TestApp.h"
 
-TestApp::TestApp() : m_app(m_folder.Path() + "fotopiazza.ini") {}
+TestApp::TestApp(StationPlatform platform)
+{
+    if (platform.runtimeFolder.empty())
+        platform.runtimeFolder = RuntimeFolder();
+    m_app = std::make_unique<CPhotoStationApp>(SettingsPath(), std::move(platform));
+}

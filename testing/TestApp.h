@@ -1,19 +1,20 @@
 #pragma once
-// An application object over a settings file of its own in a temporary folder, for tests that read settings
-// through GetApp().
+// An application object over a settings file and a runtime folder of its own in a temporary folder, for tests that
+// read settings through GetApp() or run the application object.
 #include "station/PhotoStationApp.h"
 #include "testing/TempFolder.h"
 
 class TestApp
 {
 public:
-    TestApp();
+    explicit TestApp(StationPlatform platform = {});
 
-    CPhotoStationApp& App() { return m_app; }
+    CPhotoStationApp& App() { return *m_app; }
     const std::string& Folder() const { return m_folder.Path(); }
     std::string SettingsPath() const { return m_folder.Path() + "fotopiazza.ini"; }
+    std::string RuntimeFolder() const { return m_folder.Path() + "run/"; }
 
 private:
     TempFolder m_folder;
-    CPhotoStationApp m_app;
+    std::unique_ptr<CPhotoStationApp> m_app;
 };

@@ -1,0 +1,75 @@
+#include "platform/ui/MessageBox.h"
+
+#include "platform/ui/CrossThreadSend.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <memory>
+#include <mutex>
+
+namespace fp::ui {
+namespace {
+
+std::mutex g_handlerMutex;
+std::shared_ptr<MessageBoxHandler> g_handler;
+
+std::shared_ptr<MessageBoxHandler> Handler()
+{
+    std::lock_guard lock(g_handlerMutex);
+    return g_handler;
+}
+
+int ShowBox(const std::string& text, const std::string& caption, UINT flags)
+{
+    QMessageBox box;
+    box.setWindowTitle(QString::fromStdString(caption));
+    box.setText(QString::fromStdString(text));
+    switch (flags & 0xF0) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon);
+    }
+    switch (flags & 0x0F) {
+    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    default: box.setStandardButtons(QMessageBox::Ok);
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDCANCEL;
+    }
+}
+
+}  // namespace
+
+void SetMessageBoxHandler(MessageBoxHandler handler)
+{
+    std::lock_guard lock(g_handlerMutex);
+    g_handler = handler ? std::make_shared<MessageBoxHandler>(std::move(handler)) : nullptr;
+}
+
+int MessageBox(const std::string& text, const std::string& caption, UINT flags)
+{
+    const auto handler = Handler();
+    int result = 0;
+    auto show = [&] { result = handler ? (*handler)(text, caption, flags) : ShowBox(text, caption, flags); };
+
+    CCrossThreadSend* ui = UiThread();
+    if (!ui) {
+        // With no user-interface thread bound there is nobody to ask, unless a test answers.
+        if (handler || qobject_cast<QApplication*>(QCoreApplication::instance()))
+            show();
+        return result;
+    }
+    if (!ui->Send(show))
+        return 0;
+    return result;
+}
+
+}  // namespace fp::ui

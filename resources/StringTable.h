@@ -1,0 +1,8 @@
+#pragma once
+// The station's string table, numbered as the station's code refers to it.
+#include "platform/win/WinTypes.h"
+
+#include <string>
+
+// The text of entry `id`, or an empty string when there is none.
+std::string LoadStringResource(UINT id);

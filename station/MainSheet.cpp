@@ -1,0 +1,147 @@
+#include "station/MainSheet.h"
+
+#include "resources/Bitmaps.h"
+#include "resources/StringTable.h"
+#include "station/PhotoStationApp.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr RECT kScreen = {0, 0, 1024, 768};
+}
+
+CMainSheet::CMainSheet(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint), m_pages(new QStackedWidget(this))
+{
+    // 1.
+    setWindowTitle(QString::fromStdString(LoadStringResource(102)));
+
+    // 4. Without the bitmap the pages keep no background and size themselves by their windows.
+    if (auto bmp = LoadBitmapResource(IDB_BACKGROUND))
+        m_bmpBackground = *bmp;
+
+    // 6. A wizard: the pages follow each other without tabs.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pages);
+
+    // 8.
+    m_fAspectRatio = GetApp()->GetDefaultAspectRatio();
+
+    // 9.
+    m_bInitialised = FALSE;
+}
+
+CMainSheet::~CMainSheet() = default;
+
+int CMainSheet::DoModal()
+{
+    setModal(true);
+    OnInitDialog();
+    show();
+    qApp->installEventFilter(this);
+    const int result = exec();
+    qApp->removeEventFilter(this);
+    OnDestroy();
+    return result;
+}
+
+void CMainSheet::EndDialog(int result) { done(result); }
+
+BOOL CMainSheet::OnInitDialog()
+{
+    // 3.
+    // Taken as unsigned; zero or a negative number would make an empty or gigantic canvas, so those mean the default.
+    const int baseSize = GetApp()->GetSettingInt("Program Setting", "Image Base Size", 1024);
+    m_fBaseSize = static_cast<float>(static_cast<UINT>(baseSize > 0 ? baseSize : 1024));
+
+    // 4.
+    m_pUiThread = std::this_thread::get_id();
+
+    // 6. The active page's corner on the screen's corner, the sheet just the size of the page background.
+    const QSize size = m_bmpBackground.isNull() ? QSize(kScreen.right, kScreen.bottom) : m_bmpBackground.size();
+    setGeometry(0, 0, size.width(), size.height());
+    setFixedSize(size);
+
+    // 7.
+    setWindowTitle(QString::fromStdString(LoadStringResource(106)));
+
+    // 16.
+    m_bInitialised = TRUE;
+    return TRUE;
+}
+
+int CMainSheet::GetActiveIndex() const { return m_pages->count() == 0 ? -1 : m_pages->currentIndex(); }
+
+bool CMainSheet::Owns(QObject* target) const
+{
+    for (QObject* o = target; o; o = o->parent())
+        if (o == this)
+            return true;
+    return false;
+}
+
+void CMainSheet::ClipCursor()
+{
+    if (ICursorClip* clip = GetApp()->Platform().cursorClip.get())
+        clip->Clip(kScreen);
+}
+
+BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
+{
+    // 1.
+    ClipCursor();
+
+    if (event->type() != QEvent::KeyPress)
+        return FALSE;
+    const auto* key = static_cast<QKeyEvent*>(event);
+
+    // 2.
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return TRUE;
+    default: break;
+    }
+
+    // 3. Typing belongs to the edit page alone.
+    const bool enterOrSpace = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+    const bool character = !key->text().isEmpty() && key->text().at(0).isPrint();
+    if ((enterOrSpace || character) && GetActiveIndex() != kEditPage)
+        return TRUE;
+
+    // 5.
+    return FALSE;
+}
+
+bool CMainSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (Owns(watched) && PreTranslateMessage(watched, event))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void CMainSheet::OnDestroy()
+{
+    if (ICursorClip* clip = GetApp()->Platform().cursorClip.get())
+        clip->Release();
+}
+
+// The window's close command is dropped: the only way out is the station's own shutdown.
+void CMainSheet::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+void CMainSheet::reject() {}
+
+void CMainSheet::paintEvent(QPaintEvent*)
+{
+    if (m_bmpBackground.isNull())
+        return;
+    QPainter p(this);
+    p.drawImage(0, 0, m_bmpBackground);
+}

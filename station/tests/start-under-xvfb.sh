@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Starts the station under a private X server and waits for its main window to stand at 0,0 with 1024 x 768.
+set -euo pipefail
+exe=$1
+work=$(mktemp -d)
+trap 'kill $station $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+station=0
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+"$(dirname "$0")/../../tools/install-station"
+
+# The server picks a free display number itself and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+n=$(tr -dc 0-9 <"$work/display")
+[ -n "$n" ] || { echo "Xvfb did not start"; exit 1; }
+
+DISPLAY=":$n" QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$exe" >"$work/out.txt" 2>&1 &
+station=$!
+for _ in $(seq 200); do
+  if DISPLAY=":$n" xwininfo -root -tree 2>/dev/null | grep -q '"Foto Piazza".*1024x768+0+0'; then
+    echo "main window up at 1024x768+0+0"
+    [ -n "${FP_SCREENSHOT:-}" ] && sleep 1 && DISPLAY=":$n" import -window root "$FP_SCREENSHOT"
+    exit 0
+  fi
+  kill -0 $station 2>/dev/null || { echo "the station ended early:"; cat "$work/out.txt"; exit 1; }
+  sleep 0.1
+done
+echo "no main window at 1024x768+0+0; windows seen:"
+DISPLAY=":$n" xwininfo -root -tree || true
+cat "$work/out.txt"
+exit 1
