@@ -50,11 +50,11 @@ public:
 
     StationPlatform& Platform() { return m_platform; }
 
-    // Built right after the settings base and before the strings; the main sheet stops it at shutdown.
-    CThreadGate m_threadGate;
-
     // Called with the constructed main sheet just before its modal run; tests use it to drive the sheet.
     std::function<void(CMainSheet&)> m_onSheetReady;
+
+    // Built right after the settings base and before the strings; the main sheet stops it at shutdown.
+    CThreadGate m_threadGate;
 
     // The station's general settings.
     std::string m_strApplicationPath;

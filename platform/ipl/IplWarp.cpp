@@ -1,0 +1,130 @@
+// Affine warp by back-projection of target pixel centres. Only target pixels whose centre maps inside the
+// source ROI are written; the span of such pixels is found per row first, so a small placement in a large
+// target costs little.
+#include "platform/ipl/Ipl.h"
+#include "platform/ipl/IplRegion.h"
+
+#include <algorithm>
+#include <cmath>
+
+using ipl_detail::GetRegion;
+using ipl_detail::ParallelRows;
+using ipl_detail::Region;
+
+namespace {
+
+constexpr int kFractionBits = 10;
+constexpr int kOne = 1 << kFractionBits;
+
+// The x range (as doubles, open) where lo <= start + slope * x < hi.
+void Narrow(double start, double slope, double lo, double hi, double& from, double& to)
+{
+    if (slope == 0) {
+        if (start < lo || start >= hi) to = from;
+        return;
+    }
+    const double a = (lo - start) / slope;
+    const double b = (hi - start) / slope;
+    from = std::max(from, std::min(a, b));
+    to = std::min(to, std::max(a, b));
+}
+
+struct Sampler
+{
+    const Region& s;
+    int channels;
+    int interpolate;
+
+    // (u, v) relative to the source ROI, inside it.
+    void operator()(double u, double v, unsigned char* out) const
+    {
+        if (interpolate == IPL_INTER_NN) {
+            const unsigned char* p = s.Row(int(v)) + std::size_t(int(u)) * s.channels;
+            std::copy(p, p + channels, out);
+            return;
+        }
+        const double sx = u - 0.5;
+        const double sy = v - 0.5;
+        const double fx = std::floor(sx);
+        const double fy = std::floor(sy);
+        const int wx = int((sx - fx) * kOne + 0.5);
+        const int wy = int((sy - fy) * kOne + 0.5);
+        const int x0 = std::clamp(int(fx), 0, s.width - 1);
+        const int x1 = std::clamp(int(fx) + 1, 0, s.width - 1);
+        const int y0 = std::clamp(int(fy), 0, s.height - 1);
+        const int y1 = std::clamp(int(fy) + 1, 0, s.height - 1);
+        const unsigned char* r0 = s.Row(y0);
+        const unsigned char* r1 = s.Row(y1);
+        const std::size_t c0 = std::size_t(x0) * s.channels;
+        const std::size_t c1 = std::size_t(x1) * s.channels;
+        const int w00 = (kOne - wx) * (kOne - wy), w10 = wx * (kOne - wy), w01 = (kOne - wx) * wy,
+                  w11 = wx * wy;
+        for (int c = 0; c < channels; ++c) {
+            const int sum = r0[c0 + c] * w00 + r0[c1 + c] * w10 + r1[c0 + c] * w01 + r1[c1 + c] * w11;
+            out[c] =
+                static_cast<unsigned char>((sum + (1 << (2 * kFractionBits - 1))) >> (2 * kFractionBits));
+        }
+    }
+};
+
+} // namespace
+
+void iplWarpAffine(const IplImage* src, IplImage* dst, const double coeffs[2][3], int interpolate)
+{
+    Region s, d;
+    if (!GetRegion(src, s, "iplWarpAffine") || !GetRegion(dst, d, "iplWarpAffine")) return;
+    if (src == dst || !coeffs || (interpolate != IPL_INTER_NN && interpolate != IPL_INTER_LINEAR)) {
+        IPL_ERROR(IPL_StsBadArg, "iplWarpAffine", "needs two images and a nearest or linear kernel");
+        return;
+    }
+    const double m00 = coeffs[0][0], m01 = coeffs[0][1], m02 = coeffs[0][2];
+    const double m10 = coeffs[1][0], m11 = coeffs[1][1], m12 = coeffs[1][2];
+    const double det = m00 * m11 - m01 * m10;
+    const double i00 = m11 / det, i01 = -m01 / det, i10 = -m10 / det, i11 = m00 / det;
+    const bool usable = std::isfinite(m02) && std::isfinite(m12) && std::isfinite(det) && det != 0 &&
+                        std::isfinite(i00) && std::isfinite(i01) && std::isfinite(i10) && std::isfinite(i11);
+    if (!usable) return;
+    const Sampler sample{s, std::min(s.channels, d.channels), interpolate};
+    ParallelRows(d.height, std::int64_t(d.width) * d.channels * 4, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y) {
+            // Back-projection of the centre of target pixel (x, y) of the ROI, relative to the source ROI.
+            const double tx = d.x + 0.5 - m02;
+            const double ty = d.y + y + 0.5 - m12;
+            const double u0 = i00 * tx + i01 * ty - s.x;
+            const double v0 = i10 * tx + i11 * ty - s.y;
+            double from = 0, to = d.width;
+            Narrow(u0, i00, 0, s.width, from, to);
+            Narrow(v0, i10, 0, s.height, from, to);
+            if (!(from < to)) continue;
+            // The span is widened by a pixel each way; the exact test below decides.
+            const int x0 = int(std::max(std::floor(from) - 1, 0.0));
+            const int x1 = int(std::min(std::ceil(to) + 1, double(d.width)));
+            unsigned char* row = d.Row(y);
+            for (int x = x0; x < x1; ++x) {
+                const double u = u0 + i00 * x;
+                const double v = v0 + i10 * x;
+                if (u >= 0 && u < s.width && v >= 0 && v < s.height)
+                    sample(u, v, row + std::size_t(x) * d.channels);
+            }
+        }
+    });
+}
+
+void iplRotate(const IplImage* src, IplImage* dst, double angle, double xShift, double yShift,
+               int interpolate)
+{
+    double c, s;
+    if (std::isfinite(angle) && std::fmod(angle, 90.0) == 0) {
+        static constexpr double kCos[4] = {1, 0, -1, 0};
+        static constexpr double kSin[4] = {0, 1, 0, -1};
+        const int quarter = int(((std::fmod(angle, 360.0) / 90) + 4)) % 4;
+        c = kCos[quarter];
+        s = kSin[quarter];
+    } else {
+        const double radians = angle * 3.14159265358979323846 / 180;
+        c = std::cos(radians);
+        s = std::sin(radians);
+    }
+    const double coeffs[2][3] = {{c, -s, xShift}, {s, c, yShift}};
+    iplWarpAffine(src, dst, coeffs, interpolate);
+}
