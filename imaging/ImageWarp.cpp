@@ -1,0 +1,93 @@
+// CImage: resize, placement and alpha composite.
+#include "imaging/Image.h"
+
+#include "platform/ipl/Ipl.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool IsFinite(const AffineMatrix& m)
+{
+    return std::all_of(&m[0][0], &m[0][0] + 6, [](double v) { return std::isfinite(v); });
+}
+
+void ScaleLinearPart(AffineMatrix& m, double scale)
+{
+    m[0][0] *= scale;
+    m[0][1] *= scale;
+    m[1][0] *= scale;
+    m[1][1] *= scale;
+}
+
+} // namespace
+
+void CImage::ResizeTo(CImage& target)
+{
+    if (m_pIplImage && target.m_pIplImage) iplResize(m_pIplImage, target.m_pIplImage, IPL_INTER_LINEAR);
+}
+
+void CImage::WarpInto(AffineMatrix& matrix, CImage& target)
+{
+    if (!m_pIplImage || !target.m_pIplImage) return;
+    const double width = target.GetWidth();
+    const double height = target.GetHeight();
+    const double tx = matrix[0][2];
+    const double ty = matrix[1][2];
+    ScaleLinearPart(matrix, height / m_roi.height);
+    const double cx = m_roi.xOffset + m_roi.width / 2.0;
+    const double cy = m_roi.yOffset + m_roi.height / 2.0;
+    matrix[0][2] = height * tx + width / 2 - (matrix[0][0] * cx + matrix[0][1] * cy);
+    matrix[1][2] = height * ty + height / 2 - (matrix[1][0] * cx + matrix[1][1] * cy);
+    target.ResetROI(0);
+    iplWarpAffine(m_pIplImage, target.m_pIplImage, matrix, IPL_INTER_LINEAR);
+}
+
+void CImage::CompositeOnto(CImage& target)
+{
+    if (!m_pIplImage || !target.m_pIplImage) return;
+    CImage stretched;
+    if (!stretched.Create(target.m_roi.width, target.m_roi.height, TRUE, TRUE, 0)) return;
+    iplResize(m_pIplImage, stretched.m_pIplImage, IPL_INTER_LINEAR);
+    iplAlphaComposite(stretched.m_pIplImage, target.m_pIplImage, target.m_pIplImage, IPL_COMPOSITE_OVER,
+                      nullptr, true);
+}
+
+void CImage::WarpCompositeOnto(AffineMatrix& matrix, CImage& target)
+{
+    if (!m_pIplImage || !target.m_pIplImage) return;
+    const double width = target.GetWidth();
+    const double height = target.GetHeight();
+    const double w = GetWidth();
+    const double h = GetHeight();
+    ScaleLinearPart(matrix, height / h);
+    // The image centre lands at (W/2 + H tx + 2, H/2 + H ty + 2).
+    matrix[0][2] = width / 2 + height * matrix[0][2] - (matrix[0][0] * w / 2 + matrix[0][1] * h / 2) + 2.0;
+    matrix[1][2] = height / 2 + height * matrix[1][2] - (matrix[1][0] * w / 2 + matrix[1][1] * h / 2) + 2.0;
+    ResetROI(0);
+    // A zoom from the database can overflow to infinity: such a placement draws nothing.
+    if (!IsFinite(matrix)) return;
+    double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{w, 0.0}, std::pair{0.0, h}, std::pair{w, h}}) {
+        const double px = matrix[0][0] * x + matrix[0][1] * y + matrix[0][2];
+        const double py = matrix[1][0] * x + matrix[1][1] * y + matrix[1][2];
+        xmin = std::min(xmin, px);
+        xmax = std::max(xmax, px);
+        ymin = std::min(ymin, py);
+        ymax = std::max(ymax, py);
+    }
+    xmin = std::clamp(xmin, 0.0, width - 1);
+    xmax = std::clamp(xmax, 0.0, width - 1);
+    ymin = std::clamp(ymin, 0.0, height - 1);
+    ymax = std::clamp(ymax, 0.0, height - 1);
+    if (xmax - xmin < 1 || ymax - ymin < 1) return;
+    CImage placed;
+    if (!placed.Create(int(xmax - xmin + 1), int(ymax - ymin + 1), TRUE, TRUE, 0)) return;
+    AffineMatrix shifted = {{matrix[0][0], matrix[0][1], matrix[0][2] - xmin},
+                            {matrix[1][0], matrix[1][1], matrix[1][2] - ymin}};
+    iplWarpAffine(m_pIplImage, placed.m_pIplImage, shifted, IPL_INTER_LINEAR);
+    target.SetROI(0, int(xmin), int(ymin), placed.GetWidth(), placed.GetHeight());
+    iplAlphaComposite(placed.m_pIplImage, target.m_pIplImage, target.m_pIplImage, IPL_COMPOSITE_OVER, nullptr,
+                      true);
+}
