@@ -70,6 +70,7 @@ BOOL CImage::Build(int nChannels, int alphaChannel, int depth, const char* color
 
 void CImage::Destroy()
 {
+    ReleaseMemDC(TRUE);
     m_bitmapInfo.Release();
     iplDeallocate(m_pIplImage, m_nFreeMask);
     m_pIplImage = nullptr;

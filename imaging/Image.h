@@ -8,10 +8,16 @@
 #include "imaging/ColorMatrix.h"
 #include "imaging/FPoint.h"
 #include "imaging/FRect.h"
+#include "platform/gdi/GdiTypes.h"
 #include "platform/ipl/IplImage.h"
 #include "platform/win/WinTypes.h"
 
 #include <cstddef>
+#include <string>
+
+class CDC;
+class CFont;
+struct TextLinesMetrics;
 
 class CImage
 {
@@ -69,9 +75,28 @@ public:
     int Rotate(CImage& target, int degrees); // 90, -90 or 180 into the target; 0 when nothing was done
     int Mirror(int axis);                    // the whole image: 0 top and bottom, 1 left and right, -1 both
 
-    // ---- Memory drawing context and drawing (GetMemDC, ReleaseMemDC, Draw) and the text operations: these
-    // join
-    // ---- here from the drawing layer, with their members below.
+    // ---- Memory drawing context, drawing and text (ImageDraw.cpp, ImageText.cpp) ----
+    // A memory drawing context over the pixels, made on the first call; every call adds a reference. Pixels Qt cannot
+    // hold (two channels, floats), and an empty image, get a context that measures text but draws nothing.
+    CDC* GetMemDC();
+    // Drops a reference; the last one, or bForce, deletes the context.
+    void ReleaseMemDC(BOOL bForce = FALSE);
+    // Draws the source rectangle stretched into the destination: on a display ySrc counts from the picture's top, on
+    // a printer from its bottom. Returns the drawing call's result, 0 for an empty image.
+    int Draw(CDC* pDC, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc, int hSrc,
+             DWORD rop = SRCCOPY);
+
+    // A point font of trunc(height x size) tenths of a point turned by angle (radians); style 0 regular, 1 bold,
+    // 2 italic, 3 bold italic.
+    BOOL CreateTextFont(const std::string& faceName, float size, float angle, int style, CFont& font) const;
+    // Lines break at "\r\n", '\r' and '\n'. Selects the font and sets the alignment to left and top on pDC.
+    static void MeasureTextLines(CDC* pDC, const std::string& text, CFont& font, TextLinesMetrics& metrics);
+    // The box of the turned block's corners in pixels, the first corner at (0, 0), device axes (y down); top is the
+    // largest y.
+    CFRect& GetTextBounds(const std::string& text, CFont& font, CFRect& bounds);
+    // Draws the block centred x and y image heights right of and above the image centre; alignment 0 left, 1 centre,
+    // 2 right. The context's text colour and background mode are the caller's.
+    void DrawTextLines(const std::string& text, float x, float y, CFont& font, int alignment);
 
 private:
     BOOL Build(int nChannels, int alphaChannel, int depth, const char* colorModel, const char* channelSeq,
@@ -84,4 +109,7 @@ private:
     int m_nFreeMask = IPL_IMAGE_ALL; // IPL_IMAGE_HEADER when the pixels belong to an attached DIB
     float m_fAspect = 0;
     float m_fNormHeight = 0;
+
+    CDC* m_pMemDC = nullptr;
+    int m_nMemDCRefs = 0;
 };

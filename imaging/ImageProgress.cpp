@@ -1,0 +1,10 @@
+#include "imaging/ImageProgress.h"
+
+namespace
+{
+
+void NoProgress(int, int, const char*) {}
+
+}  // namespace
+
+ImageProgressFunc ImageProgressHook = NoProgress;
