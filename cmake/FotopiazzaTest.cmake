@@ -1,4 +1,4 @@
-# fp_add_gtest(NAME <exe> SOURCES <files...> LIBS <targets...>)
+# fp_add_gtest(NAME <exe> SOURCES <files...> LIBS <targets...> [FIXTURES <ctest fixture>])
 # One test program per folder; every test runs with Qt's offscreen platform so that no test touches a real display.
 if(FP_TESTS)
   enable_testing()
@@ -10,6 +10,7 @@ function(fp_add_gtest_main)
   if(FP_TESTS)
     add_library(fp_gtest_main STATIC ${PROJECT_SOURCE_DIR}/testing/GTestMain.cpp)
     target_link_libraries(fp_gtest_main PUBLIC GTest::gtest Qt6::Widgets)
+    target_compile_definitions(fp_gtest_main PRIVATE FP_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   endif()
 endfunction()
 
@@ -17,13 +18,17 @@ function(fp_add_gtest)
   if(NOT FP_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;FIXTURES" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} fp_gtest_main GTest::gtest GTest::gmock)
   target_compile_definitions(${T_NAME} PRIVATE FP_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(fixtures)
+  if(T_FIXTURES)
+    set(fixtures FIXTURES_REQUIRED ${T_FIXTURES})
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_OFFSCREEN_NO_GLX=1;FP_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-               TIMEOUT 300)
+               TIMEOUT 300 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${fixtures})
 endfunction()

@@ -1,9 +1,9 @@
 #pragma once
-// CImage: the one raster image of the station. Pixels are 8-bit B, G, R or B, G, R, A (alpha 255 opaque);
-// rows are stored bottom-up (row 0 is the bottom row of the picture) and padded to a multiple of 4 bytes.
-// Library operations read and write only the region of interest (ROI): x from the left, y from the bottom
-// row, and a channel of interest (0 all channels, 1..4 one). The normalised frame is GetAspectRatio() units
-// wide and 1 unit high, (0, 0) at the centre, y up.
+// CImage: the one raster image of the station. Pixels are 8-bit B, G, R or B, G, R, A (alpha 255 opaque); rows are
+// stored bottom-up (row 0 is the bottom row of the picture) and padded to a multiple of 4 bytes. Library operations
+// read and write only the region of interest (ROI): x from the left, y from the bottom row, and a channel of interest
+// (0 all channels, 1..4 one). The normalised frame is GetAspectRatio() units wide and 1 unit high, (0, 0) at the
+// centre, y up.
 #include "imaging/BitmapInfo.h"
 #include "imaging/ColorMatrix.h"
 #include "imaging/FPoint.h"
@@ -27,8 +27,8 @@ public:
     CImage(const CImage&) = delete;
     CImage& operator=(const CImage&) = delete;
 
-    // Creation destroys the previous content first; a failure (size below 1, more than 2^28 pixels, no
-    // memory) returns FALSE and leaves the image empty. New pixels are zero unless filled.
+    // Creation destroys the previous content first; a failure (size below 1, more than 2^28 pixels, no memory)
+    // returns FALSE and leaves the image empty. New pixels are zero unless filled.
     BOOL Create(int width, int height, BOOL bAlpha = FALSE, BOOL bFill = FALSE, int fillValue = 0);
     BOOL CreateEx(int width, int height, const char* colorModel, const char* channelSeq, int nChannels,
                   int alphaChannel, int origin, int depth, BOOL bFill = FALSE, int fillValue = 0);
@@ -45,19 +45,19 @@ public:
     float GetNormalizedHeight() const { return m_fNormHeight; }
     int GetChannels() const;
     int GetDepth() const;
-    int HasAlpha() const; // the alpha channel's number: 0 none, 4 for B, G, R, A
+    int HasAlpha() const;  // the alpha channel's number: 0 none, 4 for B, G, R, A
     int GetRowBytes() const;
     BYTE* GetBits() const;
-    BYTE* GetRow(int n) const; // no bounds check: 0 to height-1
+    BYTE* GetRow(int n) const;  // no bounds check: 0 to height-1
     const BITMAPINFO* GetBitmapInfo() const { return m_bitmapInfo.Get(); }
     IplImage* GetIplImage() const { return m_pIplImage; }
 
     // Region of interest.
     void ResetROI(int coi = 0);
     BOOL SetROI(int coi, int x, int y, int w, int h);
-    BOOL SetROIRect(int coi, const RECT& rect); // top is the larger y
-    RECT GetROIRect() const;                    // left = x, top = y, right = x + w, bottom = y + h
-    BOOL SetROIFromCrop(int coi, CFRect& crop); // crop in normalised units; its x is clamped to the image
+    BOOL SetROIRect(int coi, const RECT& rect);  // top is the larger y
+    RECT GetROIRect() const;                     // left = x, top = y, right = x + w, bottom = y + h
+    BOOL SetROIFromCrop(int coi, CFRect& crop);  // crop in normalised units; its x is clamped to the image
 
     // Pixel operations. Fill and the twist work on the ROI; placements are in the normalised frame of the
     // target.
@@ -106,7 +106,7 @@ private:
     IplROI m_roi;
     CBitmapInfo m_bitmapInfo;
     unsigned m_nId;
-    int m_nFreeMask = IPL_IMAGE_ALL; // IPL_IMAGE_HEADER when the pixels belong to an attached DIB
+    int m_nFreeMask = IPL_IMAGE_ALL;  // IPL_IMAGE_HEADER when the pixels belong to an attached DIB
     float m_fAspect = 0;
     float m_fNormHeight = 0;
 

@@ -1,95 +1,48 @@
 #include "resources/Bitmaps.h"
 
-#include <QFont>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
-#include <QRadialGradient>
+#include "resources/BitmapArt.h"
 
-#include <map>
 #include <mutex>
 
+namespace fp::res {
 namespace {
 
-// Deep blue to teal, with a light band across the top where the pages put their titles.
-QImage DrawBackground()
-{
-    QImage img(1024, 768, QImage::Format_RGB32);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, 768);
-    sky.setColorAt(0.0, QColor(14, 38, 84));
-    sky.setColorAt(1.0, QColor(10, 96, 112));
-    p.fillRect(img.rect(), sky);
-    QLinearGradient band(0, 0, 1024, 0);
-    band.setColorAt(0.0, QColor(255, 255, 255, 40));
-    band.setColorAt(1.0, QColor(255, 255, 255, 5));
-    p.fillRect(QRect(0, 0, 1024, 56), band);
-    p.setPen(QPen(QColor(255, 255, 255, 60), 2));
-    p.drawLine(0, 56, 1024, 56);
-    // Soft rings in the lower right corner, a lens that stands for the station.
-    for (int r = 90; r <= 330; r += 60) {
-        p.setPen(QPen(QColor(255, 255, 255, 18), 10));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QPoint(900, 660), r, r);
-    }
-    return img;
-}
-
-QImage DrawSplash()
-{
-    QImage img(520, 316, QImage::Format_RGB32);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 520, 316);
-    g.setColorAt(0.0, QColor(20, 52, 110));
-    g.setColorAt(1.0, QColor(16, 120, 128));
-    p.fillRect(img.rect(), g);
-    p.setPen(QPen(QColor(255, 255, 255, 160), 3));
-    p.drawRect(QRectF(6.5, 6.5, 507, 303));
-
-    // A camera: body, lens, flash.
-    QPainterPath body;
-    body.addRoundedRect(QRectF(50, 96, 150, 104), 14, 14);
-    body.addRoundedRect(QRectF(80, 80, 50, 24), 6, 6);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(240, 244, 248));
-    p.drawPath(body.simplified());
-    QRadialGradient lens(125, 148, 38);
-    lens.setColorAt(0.0, QColor(90, 170, 230));
-    lens.setColorAt(1.0, QColor(12, 30, 70));
-    p.setBrush(lens);
-    p.drawEllipse(QPointF(125, 148), 38, 38);
-    p.setBrush(QColor(255, 214, 90));
-    p.drawRect(QRectF(170, 106, 18, 10));
-
-    QFont title("Liberation Sans", 40, QFont::Bold);
-    p.setFont(title);
-    p.setPen(Qt::white);
-    p.drawText(QRect(220, 96, 290, 60), Qt::AlignLeft | Qt::AlignVCenter, "Foto");
-    p.drawText(QRect(220, 150, 290, 60), Qt::AlignLeft | Qt::AlignVCenter, "Piazza");
-    QFont small("Liberation Sans", 12);
-    p.setFont(small);
-    p.setPen(QColor(220, 235, 245));
-    p.drawText(QRect(20, 260, 480, 30), Qt::AlignCenter, "Stazione fotografica per eventi");
-    return img;
-}
+std::mutex g_hookLock;
+std::function<QImage(int)> g_hook;
 
 }  // namespace
 
-std::optional<QImage> LoadBitmapResource(UINT id)
+QImage LoadBitmapResource(int id)
 {
-    static std::mutex mutex;
-    static std::map<UINT, QImage> drawn;
-    std::lock_guard lock(mutex);
-    if (auto it = drawn.find(id); it != drawn.end())
-        return it->second;
-    QImage img;
-    switch (id) {
-    case IDB_BACKGROUND: img = DrawBackground(); break;
-    case IDB_SPLASH: img = DrawSplash(); break;
-    default: return std::nullopt;
+    {
+        std::lock_guard lock(g_hookLock);
+        if (g_hook)
+            return g_hook(id);
     }
-    drawn.emplace(id, img);
-    return img;
+    // Drawn once each; QImage shares the pixels of the copies handed out.
+    static std::mutex drawLock;
+    static QImage background, splash;
+    std::lock_guard lock(drawLock);
+    switch (id) {
+    case 129:
+        if (background.isNull())
+            background = DrawBackgroundBitmap();
+        return background;
+    case 162:
+        return DrawMessageBoxBitmap();
+    case 186:
+        if (splash.isNull())
+            splash = DrawSplashBitmap();
+        return splash;
+    default:
+        return {};
+    }
 }
+
+void SetBitmapResourceHook(std::function<QImage(int id)> hook)
+{
+    std::lock_guard lock(g_hookLock);
+    g_hook = std::move(hook);
+}
+
+}  // namespace fp::res

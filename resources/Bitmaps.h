@@ -1,12 +1,15 @@
 #pragma once
-// The station's bitmaps by number. They are drawn by the program itself the first time they are asked for.
-#include "platform/win/WinTypes.h"
-
+// The program's bitmaps by resource number. They are our own pictures, drawn by the program at their sizes.
 #include <QImage>
-#include <optional>
 
-constexpr UINT IDB_BACKGROUND = 129;  // 1024 x 768, behind every page
-constexpr UINT IDB_SPLASH = 186;      // 520 x 316, the start-up window
+#include <functional>
 
-// The bitmap, or nothing when the station has no bitmap of that number.
-std::optional<QImage> LoadBitmapResource(UINT id);
+namespace fp::res {
+
+// The bitmap of that number, or a null image when there is none.
+QImage LoadBitmapResource(int id);
+
+// Tests answer in place of the program's bitmaps (to leave one missing); an empty function restores them.
+void SetBitmapResourceHook(std::function<QImage(int id)> hook);
+
+}  // namespace fp::res

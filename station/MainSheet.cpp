@@ -13,7 +13,8 @@
 
 namespace {
 constexpr RECT kScreen = {0, 0, 1024, 768};
-}
+constexpr int kBackgroundBitmap = 129;
+}  // namespace
 
 CMainSheet::CMainSheet(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint), m_pages(new QStackedWidget(this))
 {
@@ -21,8 +22,7 @@ CMainSheet::CMainSheet(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHin
     setWindowTitle(QString::fromStdString(LoadStringResource(102)));
 
     // 4. Without the bitmap the pages keep no background and size themselves by their windows.
-    if (auto bmp = LoadBitmapResource(IDB_BACKGROUND))
-        m_bmpBackground = *bmp;
+    m_bmpBackground = fp::res::LoadBitmapResource(kBackgroundBitmap);
 
     // 6. A wizard: the pages follow each other without tabs.
     auto* layout = new QVBoxLayout(this);

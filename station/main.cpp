@@ -1,19 +1,45 @@
+// The station's entry point: the toolkit first, then the one application object, built with the real services of
+// this computer, and its run.
+#include "platform/display/CreateDisplayModes.h"
+#include "platform/shell/CreateCursorClip.h"
+#include "platform/shell/CreatePowerControl.h"
 #include "platform/ui/CrossThreadSend.h"
 #include "platform/win/InstanceLock.h"
 #include "platform/win/ProfileStore.h"
+#include "platform/x11/X11Display.h"
 #include "station/PhotoStationApp.h"
 
 #include <QApplication>
+#include <QScreen>
+
+namespace {
+
+StationPlatform RealPlatform()
+{
+    StationPlatform platform;
+    const std::string x11 = fp::QtX11DisplayName();
+    DisplayState screen;
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        screen = {s->size().width(), s->size().height(), s->depth(), s->depth() <= 8};
+    platform.displayModes = CreateDisplayModes(x11, screen);
+    platform.power = CreatePowerControl();
+    platform.cursorClip = CreateCursorClip(x11);
+    platform.runtimeFolder = CInstanceLock::DefaultFolder();
+    return platform;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     fp::ui::BindUiThread();
 
-    StationPlatform platform;
-    platform.runtimeFolder = CInstanceLock::DefaultFolder();
-    CPhotoStationApp app(CProfileStore::DefaultPath("fotopiazza"), std::move(platform));
-    const int code = app.Run();
+    int code;
+    {
+        CPhotoStationApp app(CProfileStore::DefaultPath("fotopiazza"), RealPlatform());
+        code = app.Run();
+    }
 
     fp::ui::ReleaseUiThread();
     return code;

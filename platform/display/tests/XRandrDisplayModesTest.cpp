@@ -1,0 +1,60 @@
+#include "platform/display/XRandrDisplayModes.h"
+#include "platform/display/tests/RandrScreen.h"
+
+#include <gtest/gtest.h>
+
+TEST(XRandrDisplayModesTest, ScreenFollowsTheModeAndComesBackOnRestore)
+{
+    RandrScreen screen("1280x1024x24", {{1024, 768}, {800, 600}});
+    if (!screen.Ready()) GTEST_SKIP() << "no Xvfb with RandR modes";
+    auto modes = XRandrDisplayModes::Open(screen.Name());
+    ASSERT_NE(modes, nullptr);
+
+    ASSERT_TRUE(modes->ChangeMode(800, 600, 32));
+    EXPECT_EQ(screen.OutputModeSize(), (std::pair{800, 600}));
+    EXPECT_EQ(screen.RootSize(), (std::pair{800, 600}));
+    ASSERT_TRUE(modes->ChangeMode(1024, 768, 32));
+    EXPECT_EQ(screen.RootSize(), (std::pair{1024, 768}));
+
+    modes->Restore();
+    EXPECT_EQ(screen.OutputModeSize(), (std::pair{1280, 1024}));
+    EXPECT_EQ(screen.RootSize(), (std::pair{1280, 1024}));
+}
+
+TEST(XRandrDisplayModesTest, BitsPerPixelAreTheServersForItsDepth)
+{
+    struct Case
+    {
+        const char* screen;
+        int bitsPerPixel;
+        bool palette;
+    };
+    for (const Case c :
+         {Case{"1024x768x8", 8, true}, Case{"1024x768x16", 16, false}, Case{"1024x768x24", 32, false}}) {
+        SCOPED_TRACE(c.screen);
+        RandrScreen screen(c.screen, {{800, 600}});
+        if (!screen.Ready()) GTEST_SKIP() << "no Xvfb with RandR modes";
+        auto modes = XRandrDisplayModes::Open(screen.Name());
+        ASSERT_NE(modes, nullptr);
+        EXPECT_EQ(modes->Current().bitsPerPixel, c.bitsPerPixel);
+        EXPECT_EQ(modes->Current().palette, c.palette);
+        EXPECT_EQ(modes->EnumMode(1), (DisplayMode{800, 600, c.bitsPerPixel}));
+        EXPECT_FALSE(modes->ChangeMode(800, 600, c.bitsPerPixel == 32 ? 16 : 32));
+        EXPECT_TRUE(modes->ChangeMode(800, 600, c.bitsPerPixel));
+        EXPECT_EQ(modes->Current().width, 800);
+        modes->Restore();
+    }
+}
+
+TEST(XRandrDisplayModesTest, OpensNothingWithoutAServer)
+{
+    EXPECT_EQ(XRandrDisplayModes::Open(""), nullptr);
+    std::string gone;
+    {
+        XvfbServer server;
+        gone = server.Name();
+    }
+    if (!gone.empty()) {
+        EXPECT_EQ(XRandrDisplayModes::Open(gone), nullptr);
+    }
+}

@@ -1,0 +1,43 @@
+#include "platform/odbc/OdbcConnection.h"
+
+#include "platform/odbc/OdbcCheck.h"
+
+void OdbcConnection::Connect(const std::string& connectString, unsigned loginTimeoutSeconds)
+{
+    Disconnect();
+    SQLHDBC hdbc = SQL_NULL_HDBC;
+    SQLHENV env = OdbcEnvironment();
+    CheckOdbc(SQLAllocHandle(SQL_HANDLE_DBC, env, &hdbc), SQL_HANDLE_ENV, env);
+    try {
+        CheckOdbc(SQLSetConnectAttr(hdbc, SQL_ATTR_LOGIN_TIMEOUT,
+                                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginTimeoutSeconds)), 0),
+                  SQL_HANDLE_DBC, hdbc);
+        // The completed connection string the driver hands back is never kept: some drivers echo the password.
+        CheckOdbc(SQLDriverConnect(hdbc, nullptr,
+                                   reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectString.c_str())),
+                                   static_cast<SQLSMALLINT>(connectString.size()), nullptr, 0, nullptr,
+                                   SQL_DRIVER_NOPROMPT),
+                  SQL_HANDLE_DBC, hdbc);
+    } catch (...) {
+        SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
+        throw;
+    }
+    m_hdbc = hdbc;
+}
+
+void OdbcConnection::Disconnect()
+{
+    if (!m_hdbc)
+        return;
+    SQLDisconnect(m_hdbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
+    m_hdbc = nullptr;
+}
+
+std::string OdbcConnection::DbmsName() const
+{
+    SQLCHAR name[256] = {};
+    SQLSMALLINT length = 0;
+    CheckOdbc(SQLGetInfo(m_hdbc, SQL_DBMS_NAME, name, sizeof name, &length), SQL_HANDLE_DBC, m_hdbc);
+    return reinterpret_cast<const char*>(name);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// One statement on a connection, for the layer's own files: runs SQL text with bound parameters and reads the
+// result's columns by kind.
+#include "platform/odbc/FieldValue.h"
+
+#include <string>
+#include <vector>
+
+class OdbcConnection;
+
+class OdbcStatement
+{
+public:
+    explicit OdbcStatement(const OdbcConnection& connection);
+    ~OdbcStatement();
+    OdbcStatement(const OdbcStatement&) = delete;
+    OdbcStatement& operator=(const OdbcStatement&) = delete;
+
+    // Each '?' of sql takes the next parameter. Raises CDBException.
+    void Execute(const std::string& sql, const std::vector<SqlParam>& params);
+    // Moves to the next row of the result; false at its end.
+    bool Fetch();
+    // Column 1 is the first.
+    FieldValue Read(int column, FieldKind kind);
+    // The rows an UPDATE, INSERT or DELETE changed.
+    long long RowCount();
+
+private:
+    void* m_hstmt = nullptr;
+};
