@@ -282,4 +282,46 @@ TEST_F(PrintRenderTest, ZoomFromADamagedRowLeavesOnlyThatElementOut)
     }
 }
 
+TEST_F(PrintRenderTest, RotationOf157TurnsThePhotoAQuarter)
+{
+    CLayoutPhoto photo;
+    photo.m_strPath = WritePhoto(m_folder.Path() + "portrait.jpg", 200, 300, false);
+    photo.m_nRotation = 157;
+    CImage print;
+    photo.Render(600, print, 0);
+    ASSERT_EQ(print.GetHeight(), 400);
+    // The photo's height (300) becomes the print's height along x: 400 wide, 267 high, centred. Its top goes to
+    // the right and its left to the top.
+    EXPECT_TRUE(Near(PixelAt(print, 400, 260), kQuadrants[0]));
+    EXPECT_TRUE(Near(PixelAt(print, 400, 140), kQuadrants[1]));
+    EXPECT_TRUE(Near(PixelAt(print, 200, 260), kQuadrants[2]));
+    EXPECT_TRUE(Near(PixelAt(print, 200, 140), kQuadrants[3]));
+    EXPECT_TRUE(Near(PixelAt(print, 90, 200), {255, 255, 255}, 0));
+    EXPECT_TRUE(Near(PixelAt(print, 300, 340), {255, 255, 255}, 0));
+}
+
+TEST_F(PrintRenderTest, PositionsAndCropsFarOffThePrintDrawNothingThere)
+{
+    for (int far : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        const int opposite = far > 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+        CLayoutPhoto photo;
+        photo.m_strPath = WritePhoto(m_folder.Path() + "photo.jpg", 300, 200, false);
+        photo.m_strIconImageName = Resource(resource_tree::kIconSun);
+        photo.m_nImageX = far;
+        photo.m_nImageY = far;
+        photo.m_nRotation = far;
+        photo.m_nCropLeft = far;
+        photo.m_nCropBottom = opposite;
+        photo.m_nIconX = far;
+        photo.m_nIconY = opposite;
+        photo.m_strText = "Ciao";
+        photo.m_nTextX = far;
+        photo.m_nTextRotation = far;
+        CImage print;
+        photo.Render(3000, print, 0);  // positions of 2^31 thousandths are far beyond int pixels on this print
+        ASSERT_EQ(print.GetWidth(), 3000) << far;
+        EXPECT_TRUE(Near(PixelAt(print, 1500, 1000), {255, 255, 255}, 0)) << far;
+    }
+}
+
 }  // namespace
