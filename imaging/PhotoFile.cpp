@@ -14,8 +14,7 @@ CPhotoFile& CPhotoFile::operator=(const CPhotoFile& other)
 void CPhotoFile::Unload()
 {
     CSingleLock lock(m_cs);
-    if (m_image.IsValid())
-    {
+    if (m_image.IsValid()) {
         m_image.Destroy();
         m_bLoaded = FALSE;
     }
