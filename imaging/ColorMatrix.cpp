@@ -2,15 +2,32 @@
 
 #include <cmath>
 
-const ColorMatrix ScaleUpMatrix = {247.1f, 0, 0, 0, 0, 247.1f, 0, 0, 0, 0, 247.1f, 0, 0, 0, 0, 1};
+// clang-format off
+const ColorMatrix ScaleUpMatrix = {
+    247.1f, 0,      0,      0,
+    0,      247.1f, 0,      0,
+    0,      0,      247.1f, 0,
+    0,      0,      0,      1};
 
-const ColorMatrix YccToBgrMatrix = {1, 1, 0, 0, 1, -0.194f, -0.509f, 0, 1, 0, 1, 0, 0, 0, 0, 1};
+const ColorMatrix YccToBgrMatrix = {
+    1, 1,       0,       0,
+    1, -0.194f, -0.509f, 0,
+    1, 0,       1,       0,
+    0, 0,       0,       1};
 
-const ColorMatrix BgrToYccMatrix = {0.114f,  0.587f,  0.299f, 0, 0.886f, -0.587f, -0.299f, 0,
-                                    -0.114f, -0.587f, 0.701f, 0, 0,      0,       0,       1};
+const ColorMatrix BgrToYccMatrix = {
+    0.114f,  0.587f,  0.299f,  0,
+    0.886f,  -0.587f, -0.299f, 0,
+    -0.114f, -0.587f, 0.701f,  0,
+    0,       0,       0,       1};
 
 // Not the exact reciprocal of 247.1: the pair is what the station's colours were tuned with.
-const ColorMatrix ScaleDownMatrix = {0.004047f, 0, 0, 0, 0, 0.004047f, 0, 0, 0, 0, 0.004047f, 0, 0, 0, 0, 1};
+const ColorMatrix ScaleDownMatrix = {
+    0.004047f, 0,         0,         0,
+    0,         0.004047f, 0,         0,
+    0,         0,         0.004047f, 0,
+    0,         0,         0,         1};
+// clang-format on
 
 namespace {
 
@@ -32,27 +49,34 @@ void SaturationMatrix(float k, ColorMatrix& out)
     out = {1, 0, 0, 0, 0, k, 0, 0, 0, 0, k, 0, 0, 0, 0, 1};
 }
 
+// clang-format off
 void RedBalanceMatrix(float k, ColorMatrix& out)
 {
     const float a = std::sqrt(k) - 1;
-    out = {1, 0, 0.299f * a, 0, -0.299f * a, 1 - 0.299f * a, -0.299f * a, 0, 0.701f * a, 0, 1 + 0.402f * a, 0,
-           0, 0, 0,          1};
+    out = {1,           0,              0.299f * a,     0,
+           -0.299f * a, 1 - 0.299f * a, -0.299f * a,    0,
+           0.701f * a,  0,              1 + 0.402f * a, 0,
+           0,           0,              0,              1};
 }
 
 void GreenBalanceMatrix(float k, ColorMatrix& out)
 {
     const float a = std::sqrt(k) - 1;
-    out = {1,          -0.114f * a, 0.299f * a,  0,          -0.587f * a,    1 - 0.473f * a,
-           0.299f * a, 0,           -0.587f * a, 0.114f * a, 1 - 0.288f * a, 0,
-           0,          0,           0,           1};
+    out = {1,           -0.114f * a,    0.299f * a,     0,
+           -0.587f * a, 1 - 0.473f * a, 0.299f * a,     0,
+           -0.587f * a, 0.114f * a,     1 - 0.288f * a, 0,
+           0,           0,              0,              1};
 }
 
 void BlueBalanceMatrix(float k, ColorMatrix& out)
 {
     const float a = std::sqrt(k) - 1;
-    out = {1, 0.114f * a, 0, 0, 0.886f * a, 1 + 0.772f * a, 0, 0, -0.114f * a, -0.114f * a, 1 - 0.114f * a,
-           0, 0,          0, 0, 1};
+    out = {1,           0.114f * a,     0,              0,
+           0.886f * a,  1 + 0.772f * a, 0,              0,
+           -0.114f * a, -0.114f * a,    1 - 0.114f * a, 0,
+           0,           0,              0,              1};
 }
+// clang-format on
 
 void MultiplyMatrix4(const ColorMatrix& a, const ColorMatrix& b, ColorMatrix& out)
 {

@@ -59,21 +59,27 @@ public:
     RECT GetROIRect() const;                     // left = x, top = y, right = x + w, bottom = y + h
     BOOL SetROIFromCrop(int coi, CFRect& crop);  // crop in normalised units; its x is clamped to the image
 
-    // Pixel operations. Fill and the twist work on the ROI; placements are in the normalised frame of the
-    // target.
-    void Fill(int value); // every channel of the ROI (the channel of interest when set), low 8 bits
-    void ApplyColorTwist(const ColorMatrix& matrix,
-                         CImage& target);                // this ROI into the target's; alpha copied
-    void ResizeTo(CImage& target);                       // this ROI onto the target's, linear
-    void WarpInto(AffineMatrix& matrix, CImage& target); // the matrix becomes the pixel matrix
-    void CompositeOnto(CImage& target); // this ROI stretched over the target's ROI, premultiplied OVER
-    void WarpCompositeOnto(AffineMatrix& matrix,
-                           CImage& target); // the whole image placed as WarpInto, then OVER
+    // Pixel operations; placements are in the normalised frame of the target.
+    // Every channel of the ROI (only the channel of interest when set) becomes the value's low 8 bits.
+    void Fill(int value);
+    // This ROI into the target's ROI; when both have alpha, the source's alpha is copied unchanged.
+    void ApplyColorTwist(const ColorMatrix& matrix, CImage& target);
+    // This ROI stretched onto the target's ROI, linear.
+    void ResizeTo(CImage& target);
+    // This ROI placed in the whole target; pixels outside keep their values. The matrix becomes the pixel
+    // matrix.
+    void WarpInto(AffineMatrix& matrix, CImage& target);
+    // This ROI stretched over the target's ROI and composited (premultiplied OVER).
+    void CompositeOnto(CImage& target);
+    // The whole image placed as WarpInto and composited; the target's ROI stays on the composited part.
+    void WarpCompositeOnto(AffineMatrix& matrix, CImage& target);
     static AffineMatrix& BuildTransform(float scaleX, float scaleY, float angle, float offsetX, float offsetY,
                                         AffineMatrix& matrix);
     CFRect& GetTransformedBounds(float scaleX, float scaleY, float angle, CFRect& bounds) const;
-    int Rotate(CImage& target, int degrees); // 90, -90 or 180 into the target; 0 when nothing was done
-    int Mirror(int axis);                    // the whole image: 0 top and bottom, 1 left and right, -1 both
+    // 90, -90 or 180 degrees into the target; 0 when nothing was done.
+    int Rotate(CImage& target, int degrees);
+    // The whole image in place, whatever the ROI: 0 exchanges top and bottom, 1 left and right, -1 both.
+    int Mirror(int axis);
 
     // ---- Memory drawing context, drawing and text (ImageDraw.cpp, ImageText.cpp) ----
     // A memory drawing context over the pixels, made on the first call; every call adds a reference. Pixels Qt cannot

@@ -5,8 +5,7 @@
 
 CDC* CImage::GetMemDC()
 {
-    if (m_pMemDC == nullptr)
-    {
+    if (m_pMemDC == nullptr) {
         m_pMemDC = new CDC;
         m_pMemDC->CreateMemoryDC(GetBitmapInfo(), GetBits());
     }
@@ -16,8 +15,7 @@ CDC* CImage::GetMemDC()
 
 void CImage::ReleaseMemDC(BOOL bForce)
 {
-    if (m_nMemDCRefs > 1 && !bForce)
-    {
+    if (m_nMemDCRefs > 1 && !bForce) {
         --m_nMemDCRefs;
         return;
     }
@@ -30,19 +28,16 @@ int CImage::Draw(CDC* pDC, int xDest, int yDest, int wDest, int hDest, int xSrc,
                  DWORD rop)
 {
     const BITMAPINFO* info = GetBitmapInfo();
-    if (!IsValid() || info == nullptr || pDC == nullptr)
-        return 0;
-    if (pDC->GetDeviceCaps(TECHNOLOGY) != DT_RASPRINTER)
-    {
-        if (HDRAWDIB hdd = DrawDibOpen())
-        {
+    if (!IsValid() || info == nullptr || pDC == nullptr) return 0;
+    if (pDC->GetDeviceCaps(TECHNOLOGY) != DT_RASPRINTER) {
+        if (HDRAWDIB hdd = DrawDibOpen()) {
             const UINT flags = (pDC->GetDeviceCaps(RASTERCAPS) & RC_PALETTE) != 0 ? DDF_HALFTONE : 0;
-            const BOOL drawn = DrawDibDraw(hdd, pDC, xDest, yDest, wDest, hDest, &info->bmiHeader, GetBits(), xSrc,
-                                           ySrc, wSrc, hSrc, flags);
+            const BOOL drawn = DrawDibDraw(hdd, pDC, xDest, yDest, wDest, hDest, &info->bmiHeader, GetBits(),
+                                           xSrc, ySrc, wSrc, hSrc, flags);
             DrawDibClose(hdd);
             return drawn;
         }
     }
-    return StretchDIBits(pDC, xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc, GetBits(), info, DIB_RGB_COLORS,
-                         rop);
+    return StretchDIBits(pDC, xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc, hSrc, GetBits(), info,
+                         DIB_RGB_COLORS, rop);
 }

@@ -1,10 +1,9 @@
 #include "imaging/ImageProgress.h"
 
-namespace
-{
+namespace {
 
 void NoProgress(int, int, const char*) {}
 
-}  // namespace
+} // namespace
 
 ImageProgressFunc ImageProgressHook = NoProgress;

@@ -7,8 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
-{
+namespace {
 
 // Escapement in tenths of a degree per radian and back, with 3.14 standing for pi.
 constexpr double kEscapementPerRadian = 573.2484076433121;
@@ -18,8 +17,7 @@ constexpr double kRadiansPerEscapement = 0.0017444444444444445;
 bool ToLong(double value, LONG& out)
 {
     constexpr double kLimit = 1 << 30;
-    if (!std::isfinite(value))
-        return false;
+    if (!std::isfinite(value)) return false;
     out = static_cast<LONG>(std::clamp(value, -kLimit, kLimit));
     return true;
 }
@@ -35,8 +33,7 @@ int Truncate(double value)
 void CopyFaceName(char (&target)[LF_FACESIZE], const std::string& name)
 {
     std::size_t n = std::min<std::size_t>(name.size(), LF_FACESIZE - 1);
-    if (n < name.size())
-    {
+    if (n < name.size()) {
         while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
             --n;
     }
@@ -48,30 +45,27 @@ void CopyFaceName(char (&target)[LF_FACESIZE], const std::string& name)
 std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines(1);
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
+    for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '\r' || c == '\n')
-        {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
             lines.emplace_back();
-        }
-        else
-        {
+        } else {
             lines.back() += c;
         }
     }
     return lines;
 }
 
-}  // namespace
+} // namespace
 
-BOOL CImage::CreateTextFont(const std::string& faceName, float size, float angle, int style, CFont& font) const
+BOOL CImage::CreateTextFont(const std::string& faceName, float size, float angle, int style,
+                            CFont& font) const
 {
     font.DeleteObject();
     LOGFONT lf;
-    if (!ToLong(static_cast<float>(GetHeight()) * size, lf.lfHeight) || !ToLong(angle * kEscapementPerRadian, lf.lfEscapement))
+    if (!ToLong(static_cast<float>(GetHeight()) * size, lf.lfHeight) ||
+        !ToLong(angle * kEscapementPerRadian, lf.lfEscapement))
         return FALSE;
     lf.lfWeight = (style & 1) != 0 ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = (style & 2) != 0 ? 1 : 0;
@@ -83,15 +77,13 @@ void CImage::MeasureTextLines(CDC* pDC, const std::string& text, CFont& font, Te
 {
     metrics = TextLinesMetrics();
     LOGFONT lf;
-    if (pDC == nullptr || !font.GetLogFont(&lf))
-        return;
+    if (pDC == nullptr || !font.GetLogFont(&lf)) return;
     metrics.nLineHeight = std::abs(lf.lfHeight);
     metrics.angle = lf.lfEscapement * kRadiansPerEscapement;
     pDC->SetTextAlign(TA_LEFT | TA_TOP);
     pDC->SelectObject(&font);
     const std::vector<std::string> lines = SplitLines(text);
-    for (const std::string& line : lines)
-    {
+    for (const std::string& line : lines) {
         const int width = pDC->GetTextExtent(line).cx;
         metrics.lineWidths.push_back(width);
         metrics.nWidest = std::max(metrics.nWidest, width);
@@ -113,8 +105,7 @@ CFRect& CImage::GetTextBounds(const std::string& text, CFont& font, CFRect& boun
     const double w = metrics.nWidest;
     const double h = metrics.nTotalHeight;
     bounds = CFRect(1e38f, -1e38f, -1e38f, 1e38f);
-    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {0.0, h}, {w, h}, {w, 0.0}})
-    {
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {0.0, h}, {w, h}, {w, 0.0}}) {
         const float tx = static_cast<float>(c * x + s * y);
         const float ty = static_cast<float>(-s * x + c * y);
         bounds.left = std::min(bounds.left, tx);
@@ -144,10 +135,11 @@ void CImage::DrawTextLines(const std::string& text, float x, float y, CFont& fon
     const double y0 = height / 2 - static_cast<double>(y) * height - cy;
 
     const std::vector<std::string> lines = SplitLines(text);
-    for (std::size_t i = 0; i < lines.size() && i < metrics.lineWidths.size(); ++i)
-    {
+    for (std::size_t i = 0; i < lines.size() && i < metrics.lineWidths.size(); ++i) {
         const int lineWidth = metrics.lineWidths[i];
-        const int u = alignment == 1 ? (metrics.nWidest - lineWidth) / 2 : alignment == 2 ? metrics.nWidest - lineWidth : 0;
+        const int u = alignment == 1   ? (metrics.nWidest - lineWidth) / 2
+                      : alignment == 2 ? metrics.nWidest - lineWidth
+                                       : 0;
         const double v = static_cast<double>(i) * metrics.nLineHeight;
         pDC->TextOut(Truncate(v * s + u * c + x0), Truncate(v * c + y0 - u * s), lines[i]);
     }

@@ -15,11 +15,11 @@
 #include <jerror.h>
 // clang-format on
 
-// The library reports errors through its error exit, which here prints the warning and jumps back to the setjmp of
-// the small function that drives the codec. Those functions keep the codec in a session struct of their caller and
-// hold no object with a destructor, so the jump out of the library skips nothing that needs cleaning up.
-namespace
-{
+// The library reports errors through its error exit, which here prints the warning and jumps back to the
+// setjmp of the small function that drives the codec. Those functions keep the codec in a session struct of
+// their caller and hold no object with a destructor, so the jump out of the library skips nothing that needs
+// cleaning up.
+namespace {
 
 constexpr const char* kReadError = "Error reading the file";
 constexpr const char* kWriteError = "Error writing the file";
@@ -65,8 +65,7 @@ BOOL Encode(EncodeSession* s, const CImage* image, std::FILE* stream, int qualit
 {
     InstallErrorManager(s->err, kWriteError);
     s->cinfo.err = &s->err.pub;
-    if (setjmp(s->err.jump))
-    {
+    if (setjmp(s->err.jump)) {
         jpeg_destroy_compress(&s->cinfo);
         return FALSE;
     }
@@ -78,8 +77,7 @@ BOOL Encode(EncodeSession* s, const CImage* image, std::FILE* stream, int qualit
     s->cinfo.image_width = static_cast<JDIMENSION>(width);
     s->cinfo.image_height = static_cast<JDIMENSION>(height);
     s->cinfo.input_components = image->GetChannels();
-    switch (image->GetDepth() == 8 ? image->GetChannels() : 0)
-    {
+    switch (image->GetDepth() == 8 ? image->GetChannels() : 0) {
     case 1:
         s->cinfo.in_color_space = JCS_GRAYSCALE;
         break;
@@ -95,17 +93,14 @@ BOOL Encode(EncodeSession* s, const CImage* image, std::FILE* stream, int qualit
     jpeg_set_defaults(&s->cinfo);
     s->cinfo.dct_method = JDCT_ISLOW;
     s->cinfo.optimize_coding = FALSE;
-    if (fourByFour)
-    {
+    if (fourByFour) {
         s->cinfo.comp_info[0].h_samp_factor = 4;
         s->cinfo.comp_info[0].v_samp_factor = 4;
-        for (int c = 1; c < s->cinfo.num_components && c < 3; ++c)
-        {
+        for (int c = 1; c < s->cinfo.num_components && c < 3; ++c) {
             s->cinfo.comp_info[c].h_samp_factor = 1;
             s->cinfo.comp_info[c].v_samp_factor = 1;
         }
-        if (s->cinfo.num_components > 1)
-        {
+        if (s->cinfo.num_components > 1) {
             s->cinfo.scan_info = kSeparateScans;
             s->cinfo.num_scans = s->cinfo.num_components;
         }
@@ -114,8 +109,7 @@ BOOL Encode(EncodeSession* s, const CImage* image, std::FILE* stream, int qualit
     jpeg_start_compress(&s->cinfo, TRUE);
 
     ImageProgressHook(0, height, "Writing JPEG");
-    for (int i = 1; i <= height; ++i)
-    {
+    for (int i = 1; i <= height; ++i) {
         JSAMPROW row = image->GetRow(height - i);
         jpeg_write_scanlines(&s->cinfo, &row, 1);
         ImageProgressHook(i, height, nullptr);
@@ -127,10 +121,8 @@ BOOL Encode(EncodeSession* s, const CImage* image, std::FILE* stream, int qualit
 
 int LibraryDenominator(int scaleDenom)
 {
-    if (scaleDenom >= 8)
-        return 8;
-    if (scaleDenom >= 4)
-        return 4;
+    if (scaleDenom >= 8) return 8;
+    if (scaleDenom >= 4) return 4;
     return scaleDenom >= 2 ? 2 : 1;
 }
 
@@ -154,16 +146,15 @@ BOOL Decode(DecodeSession* s, CImage* image, std::FILE* stream, int alphaMode, i
 {
     InstallErrorManager(s->err, kReadError);
     s->cinfo.err = &s->err.pub;
-    if (setjmp(s->err.jump))
-    {
+    if (setjmp(s->err.jump)) {
         jpeg_destroy_decompress(&s->cinfo);
         return FALSE;
     }
     ReadHeader(s, stream, scaleDenom);
     const bool fourComponents = s->cinfo.num_components == 4;
     const bool alphaWanted = alphaMode == 0 ? false : alphaMode == 1 ? fourComponents : true;
-    // Four components come out as stored (a YCCK file turned into CMYK by the library); without alpha the first
-    // three are kept.
+    // Four components come out as stored (a YCCK file turned into CMYK by the library); without alpha the
+    // first three are kept.
     const bool dropFourth = fourComponents && !alphaWanted;
     if (fourComponents)
         s->cinfo.out_color_space = JCS_CMYK;
@@ -181,13 +172,11 @@ BOOL Decode(DecodeSession* s, CImage* image, std::FILE* stream, int alphaMode, i
                    : nullptr;
 
     ImageProgressHook(0, height, "Loading JPEG");
-    for (int i = 1; i <= height; ++i)
-    {
+    for (int i = 1; i <= height; ++i) {
         BYTE* target = image->GetRow(height - i);
         JSAMPROW row = dropFourth ? fourComponentRow[0] : target;
         jpeg_read_scanlines(&s->cinfo, &row, 1);
-        if (dropFourth)
-        {
+        if (dropFourth) {
             for (int x = 0; x < width; ++x)
                 std::memcpy(target + 3 * x, row + 4 * x, 3);
         }
@@ -202,8 +191,7 @@ BOOL Probe(DecodeSession* s, std::FILE* stream, int* width, int* height)
 {
     InstallErrorManager(s->err, kReadError);
     s->cinfo.err = &s->err.pub;
-    if (setjmp(s->err.jump))
-    {
+    if (setjmp(s->err.jump)) {
         jpeg_destroy_decompress(&s->cinfo);
         return FALSE;
     }
@@ -215,12 +203,11 @@ BOOL Probe(DecodeSession* s, std::FILE* stream, int* width, int* height)
     return TRUE;
 }
 
-}  // namespace
+} // namespace
 
 BOOL WriteJpeg(const CImage& image, std::FILE* stream, int quality)
 {
-    if (image.GetWidth() == 0 || image.GetHeight() == 0 || stream == nullptr)
-        return FALSE;
+    if (image.GetWidth() == 0 || image.GetHeight() == 0 || stream == nullptr) return FALSE;
     const bool fourByFour = quality < 0;
     if (fourByFour)
         quality = quality == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -quality;
@@ -233,8 +220,7 @@ BOOL SaveJpeg(const CImage& image, const std::string& path, int quality)
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* stream = open_memstream(&buffer, &size);
-    if (stream == nullptr)
-        return FALSE;
+    if (stream == nullptr) return FALSE;
     const BOOL encoded = WriteJpeg(image, stream, quality);
     const bool closed = std::fclose(stream) == 0;
     const std::string bytes(buffer != nullptr ? buffer : "", size);
@@ -244,8 +230,7 @@ BOOL SaveJpeg(const CImage& image, const std::string& path, int quality)
 
 BOOL ReadJpeg(CImage& image, std::FILE* stream, int alphaMode, int scaleDenom)
 {
-    if (stream == nullptr)
-        return FALSE;
+    if (stream == nullptr) return FALSE;
     DecodeSession session;
     return Decode(&session, &image, stream, alphaMode, scaleDenom);
 }
@@ -253,8 +238,7 @@ BOOL ReadJpeg(CImage& image, std::FILE* stream, int alphaMode, int scaleDenom)
 BOOL LoadJpeg(CImage& image, const std::string& path, int alphaMode, int scaleDenom)
 {
     std::FILE* stream = std::fopen(path.c_str(), "rb");
-    if (stream == nullptr)
-    {
+    if (stream == nullptr) {
         img_warning("Can't open file %s\n", path.c_str());
         return FALSE;
     }
@@ -266,15 +250,13 @@ BOOL LoadJpeg(CImage& image, const std::string& path, int alphaMode, int scaleDe
 BOOL GetJpegSize(const std::string& path, int& width, int& height)
 {
     std::FILE* stream = std::fopen(path.c_str(), "rb");
-    if (stream == nullptr)
-        return FALSE;
+    if (stream == nullptr) return FALSE;
     DecodeSession session;
     int w = 0;
     int h = 0;
     const BOOL probed = Probe(&session, stream, &w, &h);
     std::fclose(stream);
-    if (probed)
-    {
+    if (probed) {
         width = w;
         height = h;
     }

@@ -1,7 +1,8 @@
 #pragma once
-// JPEG files through the JPEG library: the station's reader, writer and probe. Images are B, G, R (3 channels),
-// B, G, R, A (4, written as the four components of a CMYK file) or grey (1); rows are written and read from the top of
-// the picture down. No JPEG error ends the process: it prints a warning and the call returns FALSE.
+// JPEG files through the JPEG library: the station's reader, writer and probe. Images are B, G, R (3
+// channels), B, G, R, A (4, written as the four components of a CMYK file) or grey (1); rows are written and
+// read from the top of the picture down. No JPEG error ends the process: it prints a warning and the call
+// returns FALSE.
 #include "platform/win/WinTypes.h"
 
 #include <cstdio>
@@ -9,7 +10,8 @@
 
 class CImage;
 
-// quality 1..100; a negative quality means its absolute value with the first component sampled 4x4 (the others 1x1).
+// quality 1..100; a negative quality means its absolute value with the first component sampled 4x4 (the
+// others 1x1).
 BOOL WriteJpeg(const CImage& image, std::FILE* stream, int quality);
 // The file is replaced only when the whole picture was encoded.
 BOOL SaveJpeg(const CImage& image, const std::string& path, int quality);

@@ -4,17 +4,16 @@
 #include <cstddef>
 #include <cstring>
 
-namespace
-{
+namespace {
 
 // Calls pixel(source pixel index, target pixel) for count / step target pixels. A step below 1 counts as 1.
-template <int TargetBytes, class Pixel>
-void ForEachTarget(BYTE* dst, int count, int step, Pixel pixel)
+template <int TargetBytes, class Pixel> void ForEachTarget(BYTE* dst, int count, int step, Pixel pixel)
 {
     step = std::max(step, 1);
     const int n = std::max(count, 0) / step;
     for (int i = 0; i < n; ++i)
-        pixel(static_cast<std::size_t>(i) * static_cast<std::size_t>(step), dst + static_cast<std::size_t>(i) * TargetBytes);
+        pixel(static_cast<std::size_t>(i) * static_cast<std::size_t>(step),
+              dst + static_cast<std::size_t>(i) * TargetBytes);
 }
 
 BYTE Shifted(unsigned value, int shift)
@@ -29,7 +28,7 @@ unsigned Sample16(const BYTE* p)
     return v;
 }
 
-}  // namespace
+} // namespace
 
 void BgrToBgrRow(const BYTE* src, BYTE* dst, const BYTE*, int count, int, int step, int, int, int)
 {
@@ -77,10 +76,12 @@ void RgbaToBgraRow(const BYTE* src, BYTE* dst, const BYTE*, int count, int, int 
 
 void PaletteToBgrRow(const BYTE* src, BYTE* dst, const BYTE* palette, int count, int, int step, int, int, int)
 {
-    ForEachTarget<3>(dst, count, step, [&](std::size_t x, BYTE* t) { std::memcpy(t, palette + 3 * src[x], 3); });
+    ForEachTarget<3>(dst, count, step,
+                     [&](std::size_t x, BYTE* t) { std::memcpy(t, palette + 3 * src[x], 3); });
 }
 
-void PaletteToBgraRow(const BYTE* src, BYTE* dst, const BYTE* palette, int count, int, int step, int, int, int)
+void PaletteToBgraRow(const BYTE* src, BYTE* dst, const BYTE* palette, int count, int, int step, int, int,
+                      int)
 {
     ForEachTarget<4>(dst, count, step, [&](std::size_t x, BYTE* t) {
         std::memcpy(t, palette + 3 * src[x], 3);
@@ -88,7 +89,8 @@ void PaletteToBgraRow(const BYTE* src, BYTE* dst, const BYTE* palette, int count
     });
 }
 
-void PlanarRgbToBgrRow(const BYTE* src, BYTE* dst, const BYTE*, int count, int sampleOffset, int step, int, int, int)
+void PlanarRgbToBgrRow(const BYTE* src, BYTE* dst, const BYTE*, int count, int sampleOffset, int step, int,
+                       int, int)
 {
     const std::ptrdiff_t plane = sampleOffset;
     ForEachTarget<3>(dst, count, step, [&](std::size_t x, BYTE* t) {

@@ -4,5 +4,8 @@
 
 #include <string>
 
+// The title of the station's message boxes: the product's name in capitals.
+constexpr char kMessageTitle[] = "FOTO PIAZZA";
+
 // The text of entry `id`, or an empty string when there is none.
 std::string LoadStringResource(UINT id);

@@ -12,7 +12,6 @@ CPhotoStationApp* g_app = nullptr;
 
 const char kProgram[] = "Program Setting";
 const char kProgramLower[] = "Program setting";
-const char kMessageTitle[] = "FOTO PIAZZA";
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The station's entry point: the toolkit first, then the one application object, built with the real services of
 // this computer, and its run.
+#include "imaging/IplErrorHandler.h"
 #include "platform/display/CreateDisplayModes.h"
 #include "platform/shell/CreateCursorClip.h"
 #include "platform/shell/CreatePowerControl.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     fp::ui::BindUiThread();
+    InstallIplErrorHandler();
 
     int code;
     {

@@ -8,8 +8,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // Liberation Sans (the face Arial resolves to) in design units of its 2048-unit em.
 constexpr double kAscent = 1854.0 / 2048;
@@ -18,16 +17,12 @@ constexpr double kCapHeight = 1409.0 / 2048;
 // Ink of bright text on black within picture rows [rowFrom, rowTo) counted from the top, inclusive bounds.
 InkBox InkOf(const CImage& image, int rowFrom = 0, int rowTo = -1)
 {
-    if (rowTo < 0)
-        rowTo = image.GetHeight();
+    if (rowTo < 0) rowTo = image.GetHeight();
     InkBox ink;
-    for (int y = rowFrom; y < rowTo; ++y)
-    {
+    for (int y = rowFrom; y < rowTo; ++y) {
         const BYTE* row = image.GetRow(image.GetHeight() - 1 - y);
-        for (int x = 0; x < image.GetWidth(); ++x)
-        {
-            if (row[3 * x + 1] > 128)
-                ink.Add(x, y);
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            if (row[3 * x + 1] > 128) ink.Add(x, y);
         }
     }
     return ink;
@@ -42,7 +37,7 @@ void DrawWhite(CImage& image, const std::string& text, float x, float y, CFont& 
     image.ReleaseMemDC();
 }
 
-}  // namespace
+} // namespace
 
 TEST(ImageText, CreateTextFontMakesAPointFontFromImageHeightAngleAndStyle)
 {
@@ -52,19 +47,18 @@ TEST(ImageText, CreateTextFontMakesAPointFontFromImageHeightAngleAndStyle)
         float size;
         float angle;
         int style;
-        LONG lfHeight;  // trunc(height x size) tenths of a point at 96 dots per inch, as a character height
+        LONG lfHeight; // trunc(height x size) tenths of a point at 96 dots per inch, as a character height
         LONG escapement;
         LONG weight;
         BYTE italic;
     };
     const Case cases[] = {
-        {300, 0.75f, 0.0f, 0, -30, 0, FW_NORMAL, 0},  // 225 tenths
-        {100, 0.125f, 3.14f, 1, -2, 1800, FW_BOLD, 0},  // 12 tenths: 1.6 pixels; 3.14 radians is 180 degrees
+        {300, 0.75f, 0.0f, 0, -30, 0, FW_NORMAL, 0},   // 225 tenths
+        {100, 0.125f, 3.14f, 1, -2, 1800, FW_BOLD, 0}, // 12 tenths: 1.6 pixels; 3.14 radians is 180 degrees
         {1000, 0.3f, -1.0f, 2, -40, -573, FW_NORMAL, 1},
         {480, 0.5f, 1.5708f, 3, -32, 900, FW_BOLD, 1},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CImage image;
         ASSERT_TRUE(image.Create(10, c.height));
         CFont font;
@@ -90,12 +84,14 @@ TEST(ImageText, CreateTextFontReplacesTheFontAndRefusesUnusableSizes)
     LOGFONT lf;
     font.GetLogFont(&lf);
     EXPECT_STREQ(lf.lfFaceName, "Courier New");
-    EXPECT_EQ(lf.lfHeight, -7);  // 50 tenths
+    EXPECT_EQ(lf.lfHeight, -7); // 50 tenths
     EXPECT_FALSE(image.CreateTextFont("Arial", std::nanf(""), 0, 0, font));
     EXPECT_EQ(font.GetSafeHandle(), nullptr);
     EXPECT_FALSE(image.CreateTextFont("Arial", 1, INFINITY, 0, font));
     // A long name is cut to the 31 bytes of the record, never inside a character.
-    ASSERT_TRUE(image.CreateTextFont(std::string(30, 'x') + "\xC3\xA8" "yyy", 0.5f, 0, 0, font));
+    ASSERT_TRUE(image.CreateTextFont(std::string(30, 'x') + "\xC3\xA8"
+                                                            "yyy",
+                                     0.5f, 0, 0, font));
     font.GetLogFont(&lf);
     EXPECT_EQ(std::string(lf.lfFaceName), std::string(30, 'x'));
 }
@@ -117,17 +113,15 @@ TEST(ImageText, MeasureTextLinesSplitsAtEveryLineBreak)
     CImage image;
     ASSERT_TRUE(image.Create(100, 100));
     CFont font;
-    ASSERT_TRUE(image.CreateTextFont("Arial", 1.5f, 0.5f, 0, font));  // 150 tenths: 20 pixels
+    ASSERT_TRUE(image.CreateTextFont("Arial", 1.5f, 0.5f, 0, font)); // 150 tenths: 20 pixels
     CDC* dc = image.GetMemDC();
     dc->SetTextAlign(TA_BASELINE);
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         TextLinesMetrics m;
         CImage::MeasureTextLines(dc, c.text, font, m);
         std::vector<int> widths;
         int widest = 0;
-        for (const std::string& line : c.lines)
-        {
+        for (const std::string& line : c.lines) {
             widths.push_back(dc->GetTextExtent(line).cx);
             widest = std::max(widest, widths.back());
         }
@@ -135,7 +129,7 @@ TEST(ImageText, MeasureTextLinesSplitsAtEveryLineBreak)
         EXPECT_EQ(m.nWidest, widest) << c.text;
         EXPECT_EQ(m.nLineHeight, 20);
         EXPECT_EQ(m.nTotalHeight, 20 * static_cast<int>(c.lines.size())) << c.text;
-        EXPECT_DOUBLE_EQ(m.angle, 286 * 0.0017444444444444445);  // trunc(0.5 x 573.248...) = 286
+        EXPECT_DOUBLE_EQ(m.angle, 286 * 0.0017444444444444445); // trunc(0.5 x 573.248...) = 286
     }
     EXPECT_EQ(dc->GetTextAlign(), TA_LEFT | TA_TOP);
     image.ReleaseMemDC();
@@ -147,7 +141,7 @@ TEST(ImageText, ThreeRightAlignedLinesEndAtTheWidestLinesRightEdge)
     CImage image;
     ASSERT_TRUE(image.Create(400, 300, FALSE, TRUE, 0));
     CFont font;
-    ASSERT_TRUE(image.CreateTextFont("Arial", 0.75f, 0, 0, font));  // 225 tenths: 30 pixels
+    ASSERT_TRUE(image.CreateTextFont("Arial", 0.75f, 0, 0, font)); // 225 tenths: 30 pixels
     // Every line ends in the same letter, so right-aligned lines end their ink at the same column.
     const std::string lines[3] = {"LH", "H", "LLLLH"};
     DrawWhite(image, lines[0] + "\r\n" + lines[1] + "\n" + lines[2], 0, 0, font, 2);
@@ -159,15 +153,13 @@ TEST(ImageText, ThreeRightAlignedLinesEndAtTheWidestLinesRightEdge)
     // The block (widest x 3 lines) is centred on the picture: its top is 150 - 45, line i starts 30 i lower.
     const double blockTop = 150 - 1.5 * kEm;
     int rightEdge = -1;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         const int cellTop = static_cast<int>(blockTop) + i * kEm;
         const InkBox ink = InkOf(image, cellTop, cellTop + kEm);
         ASSERT_FALSE(ink.Empty()) << "line " << i;
         EXPECT_NEAR(ink.bottom + 1, blockTop + i * kEm + kAscent * kEm, 1.5) << "line " << i;
         EXPECT_NEAR(ink.top, blockTop + i * kEm + (kAscent - kCapHeight) * kEm, 1.5) << "line " << i;
-        if (rightEdge < 0)
-            rightEdge = ink.right;
+        if (rightEdge < 0) rightEdge = ink.right;
         EXPECT_NEAR(ink.right, rightEdge, 1) << "line " << i;
         EXPECT_LE(ink.right, 200 + widest / 2);
         EXPECT_GE(ink.right, 200 + widest / 2 - kEm / 5);
@@ -180,8 +172,7 @@ TEST(ImageText, OffsetsMoveTheBlockByImageHeightsRightAndUp)
 {
     CImage centred;
     CImage moved;
-    for (CImage* image : {&centred, &moved})
-    {
+    for (CImage* image : {&centred, &moved}) {
         ASSERT_TRUE(image->Create(400, 200, FALSE, TRUE, 0));
         CFont font;
         ASSERT_TRUE(image->CreateTextFont("Arial", 1.0f, 0, 1, font));
@@ -189,8 +180,8 @@ TEST(ImageText, OffsetsMoveTheBlockByImageHeightsRightAndUp)
     }
     const InkBox a = InkOf(centred);
     const InkBox b = InkOf(moved);
-    EXPECT_EQ(b.left - a.left, 50);  // 0.25 x 200
-    EXPECT_EQ(b.top - a.top, -20);   // 0.1 x 200, upward
+    EXPECT_EQ(b.left - a.left, 50); // 0.25 x 200
+    EXPECT_EQ(b.top - a.top, -20);  // 0.1 x 200, upward
     EXPECT_EQ(b.right - b.left, a.right - a.left);
 }
 
@@ -200,8 +191,10 @@ TEST(ImageText, TurnedTextRunsUpFromTheBottomOfItsBlock)
     CImage image;
     ASSERT_TRUE(image.Create(300, 320, FALSE, TRUE, 0));
     CFont font;
-    ASSERT_TRUE(image.CreateTextFont("Arial", 0.9375f, 1.5708f, 0, font));  // 300 tenths: 40 pixels, 90 degrees
-    const std::string text = "H    ";  // the H first, then blanks: it must sit at the low end of the turned line
+    ASSERT_TRUE(
+        image.CreateTextFont("Arial", 0.9375f, 1.5708f, 0, font)); // 300 tenths: 40 pixels, 90 degrees
+    const std::string text =
+        "H    "; // the H first, then blanks: it must sit at the low end of the turned line
     DrawWhite(image, text, 0, 0, font, 0);
 
     CDC* dc = image.GetMemDC();
@@ -209,8 +202,9 @@ TEST(ImageText, TurnedTextRunsUpFromTheBottomOfItsBlock)
     const int width = dc->GetTextExtent(text).cx;
     const int hAdvance = dc->GetTextExtent("H").cx;
     image.ReleaseMemDC();
-    // Turned (almost) a quarter counter-clockwise about the picture centre (150, 160): the block is kEm wide and
-    // width high; the cell's top edge is its left side and the line's start its bottom. The angle is 900 x 3.14 / 1800.
+    // Turned (almost) a quarter counter-clockwise about the picture centre (150, 160): the block is kEm wide
+    // and width high; the cell's top edge is its left side and the line's start its bottom. The angle is 900
+    // x 3.14 / 1800.
     const double a = 900 * 0.0017444444444444445;
     const double cx = std::cos(a) * width / 2.0 + std::sin(a) * kEm / 2.0;
     const double cy = -std::sin(a) * width / 2.0 + std::cos(a) * kEm / 2.0;
@@ -231,7 +225,7 @@ TEST(ImageText, TextBoundsTurnWithTheFont)
     ASSERT_TRUE(image.Create(200, 200));
     CFont flat;
     CFont turned;
-    ASSERT_TRUE(image.CreateTextFont("Arial", 0.6f, 0, 0, flat));  // 120 tenths: 16 pixels
+    ASSERT_TRUE(image.CreateTextFont("Arial", 0.6f, 0, 0, flat)); // 120 tenths: 16 pixels
     ASSERT_TRUE(image.CreateTextFont("Arial", 0.6f, 1.5708f, 0, turned));
     const std::string text = "Foto\nPiazza";
     CDC* dc = image.GetMemDC();

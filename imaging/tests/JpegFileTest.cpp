@@ -1,5 +1,5 @@
-#include "imaging/ImageProgress.h"
 #include "imaging/JpegFile.h"
+#include "imaging/ImageProgress.h"
 #include "imaging/tests/QuadrantPicture.h"
 #include "testing/TempFolder.h"
 
@@ -13,10 +13,9 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
+namespace {
 
-constexpr int kSize = 64;  // quadrants of 32 pixels: whole 16-pixel units, so flat colours survive the coding
+constexpr int kSize = 64; // quadrants of 32 pixels: whole 16-pixel units, so flat colours survive the coding
 
 std::string ReadBytes(const std::string& path)
 {
@@ -39,14 +38,14 @@ std::string SavedPicture(const TempFolder& folder, int channels, const char* nam
 }
 
 // Each channel of the centre of each quadrant against the expected bytes, within JPEG loss.
-void ExpectQuadrants(const CImage& image, const std::array<std::array<int, 4>, 4>& expected, const std::string& what)
+void ExpectQuadrants(const CImage& image, const std::array<std::array<int, 4>, 4>& expected,
+                     const std::string& what)
 {
     const int w = image.GetWidth();
     const int h = image.GetHeight();
     const int xs[4] = {w / 4, 3 * w / 4, w / 4, 3 * w / 4};
     const int ys[4] = {h / 4, h / 4, 3 * h / 4, 3 * h / 4};
-    for (int q = 0; q < 4; ++q)
-    {
+    for (int q = 0; q < 4; ++q) {
         const BYTE* p = quadrants::PixelAt(image, xs[q], ys[q]);
         for (int c = 0; c < image.GetChannels(); ++c)
             EXPECT_NEAR(p[c], expected[q][c], 6) << what << ": quadrant " << q << ", channel " << c;
@@ -56,12 +55,10 @@ void ExpectQuadrants(const CImage& image, const std::array<std::array<int, 4>, 4
 std::array<std::array<int, 4>, 4> ColorQuadrants(bool alphaAsStored)
 {
     std::array<std::array<int, 4>, 4> out{};
-    for (int q = 0; q < 4; ++q)
-    {
+    for (int q = 0; q < 4; ++q) {
         for (int c = 0; c < 4; ++c)
             out[q][c] = quadrants::kColors[q][c];
-        if (!alphaAsStored)
-            out[q][3] = 255;
+        if (!alphaAsStored) out[q][3] = 255;
     }
     return out;
 }
@@ -74,9 +71,10 @@ std::array<std::array<int, 4>, 4> GreyQuadrants()
     return out;
 }
 
-// A four-component file written by the library itself, as a tool other than the station's writer would: constant
-// components, CMYK (Adobe transform 0) or YCCK (transform 2).
-std::string WriteFourComponentFile(const TempFolder& folder, J_COLOR_SPACE fileSpace, std::array<BYTE, 4> components)
+// A four-component file written by the library itself, as a tool other than the station's writer would:
+// constant components, CMYK (Adobe transform 0) or YCCK (transform 2).
+std::string WriteFourComponentFile(const TempFolder& folder, J_COLOR_SPACE fileSpace,
+                                   std::array<BYTE, 4> components)
 {
     const std::string path = folder.Path() + (fileSpace == JCS_YCCK ? "ycck.jpg" : "cmyk.jpg");
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -96,8 +94,7 @@ std::string WriteFourComponentFile(const TempFolder& folder, J_COLOR_SPACE fileS
     std::vector<BYTE> row(kSize * 4);
     for (int x = 0; x < kSize; ++x)
         std::memcpy(&row[x * 4], components.data(), 4);
-    for (int y = 0; y < kSize; ++y)
-    {
+    for (int y = 0; y < kSize; ++y) {
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&c, &r, 1);
     }
@@ -139,7 +136,7 @@ FileHeader ReadFileHeader(const std::string& path)
     return h;
 }
 
-}  // namespace
+} // namespace
 
 TEST(JpegFile, RoundTripsKeepLayoutOrientationAndColours)
 {
@@ -149,15 +146,19 @@ TEST(JpegFile, RoundTripsKeepLayoutOrientationAndColours)
         int alphaMode;
         int expectedChannels;
     };
-    // A four-component file read without alpha keeps its first three components: B, G, R of the image written.
-    const Case cases[] = {{3, 0, 3}, {3, 1, 3}, {3, 2, 4}, {4, 0, 3}, {4, 1, 4}, {4, 2, 4}, {1, 0, 3}, {1, 1, 3}, {1, 2, 4}};
+    // A four-component file read without alpha keeps its first three components: B, G, R of the image
+    // written.
+    const Case cases[] = {{3, 0, 3}, {3, 1, 3}, {3, 2, 4}, {4, 0, 3}, {4, 1, 4},
+                          {4, 2, 4}, {1, 0, 3}, {1, 1, 3}, {1, 2, 4}};
     TempFolder folder;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const std::string path = SavedPicture(folder, c.channels);
-        EXPECT_EQ(ReadFileHeader(path).colorSpace, c.channels == 1 ? JCS_GRAYSCALE : c.channels == 3 ? JCS_YCbCr : JCS_CMYK);
+        EXPECT_EQ(ReadFileHeader(path).colorSpace, c.channels == 1   ? JCS_GRAYSCALE
+                                                   : c.channels == 3 ? JCS_YCbCr
+                                                                     : JCS_CMYK);
         CImage image;
-        const std::string what = std::to_string(c.channels) + " channels, alpha mode " + std::to_string(c.alphaMode);
+        const std::string what =
+            std::to_string(c.channels) + " channels, alpha mode " + std::to_string(c.alphaMode);
         ASSERT_TRUE(LoadJpeg(image, path, c.alphaMode, 1)) << what;
         EXPECT_EQ(image.GetWidth(), kSize);
         EXPECT_EQ(image.GetHeight(), kSize);
@@ -179,9 +180,9 @@ TEST(JpegFile, ScaleDenominatorTakesTheLargestLibraryReductionNotAboveIt)
         int width;
         int height;
     };
-    for (const Case c : {Case{16, 500, 375}, Case{8, 500, 375}, Case{5, 1000, 750}, Case{3, 2000, 1500},
-                         Case{2, 2000, 1500}, Case{1, 4000, 3000}, Case{0, 4000, 3000}, Case{-4, 4000, 3000}})
-    {
+    for (const Case c :
+         {Case{16, 500, 375}, Case{8, 500, 375}, Case{5, 1000, 750}, Case{3, 2000, 1500}, Case{2, 2000, 1500},
+          Case{1, 4000, 3000}, Case{0, 4000, 3000}, Case{-4, 4000, 3000}}) {
         CImage image;
         ASSERT_TRUE(LoadJpeg(image, path, 0, c.denominator)) << c.denominator;
         EXPECT_EQ(image.GetWidth(), c.width) << c.denominator;
@@ -198,11 +199,9 @@ TEST(JpegFile, ScaleDenominatorTakesTheLargestLibraryReductionNotAboveIt)
 TEST(JpegFile, ReducedColourPicturesKeepTheirQuadrants)
 {
     TempFolder folder;
-    for (const int channels : {3, 4})
-    {
+    for (const int channels : {3, 4}) {
         const std::string path = SavedPicture(folder, channels);
-        for (const int denominator : {2, 4, 8})
-        {
+        for (const int denominator : {2, 4, 8}) {
             CImage image;
             ASSERT_TRUE(LoadJpeg(image, path, 1, denominator));
             EXPECT_EQ(image.GetWidth(), kSize / denominator);
@@ -216,12 +215,10 @@ TEST(JpegFile, FourComponentFilesFromOtherToolsReadAsStored)
 {
     TempFolder folder;
     const std::array<BYTE, 4> components = {30, 90, 160, 220};
-    for (const J_COLOR_SPACE space : {JCS_CMYK, JCS_YCCK})
-    {
+    for (const J_COLOR_SPACE space : {JCS_CMYK, JCS_YCCK}) {
         const std::string path = WriteFourComponentFile(folder, space, components);
         ASSERT_EQ(ReadFileHeader(path).colorSpace, space);
-        for (const int alphaMode : {0, 1, 2})
-        {
+        for (const int alphaMode : {0, 1, 2}) {
             CImage image;
             ASSERT_TRUE(LoadJpeg(image, path, alphaMode, 1)) << space << " " << alphaMode;
             ASSERT_EQ(image.GetChannels(), alphaMode == 0 ? 3 : 4);
@@ -236,15 +233,14 @@ TEST(JpegFile, YcckFileFromImageMagickReadsAsItsInvertedComponents)
 {
     TempFolder folder;
     const std::string path = folder.Path() + "im.jpg";
-    const std::string command = "convert -size 64x48 'xc:cmyk(10%,20%,30%,40%)' -colorspace CMYK -quality 100 '" + path +
-                                "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0)
-        GTEST_SKIP() << "ImageMagick's convert is not available";
+    const std::string command =
+        "convert -size 64x48 'xc:cmyk(10%,20%,30%,40%)' -colorspace CMYK -quality 100 '" + path +
+        "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "ImageMagick's convert is not available";
     ASSERT_EQ(ReadFileHeader(path).colorSpace, JCS_YCCK);
     // ImageMagick stores CMYK inverted, as Adobe does: 255 - (25, 51, 76, 102).
     const int stored[4] = {230, 204, 179, 153};
-    for (const int alphaMode : {0, 1})
-    {
+    for (const int alphaMode : {0, 1}) {
         CImage image;
         ASSERT_TRUE(LoadJpeg(image, path, alphaMode, 1));
         EXPECT_EQ(image.GetWidth(), 64);
@@ -261,16 +257,16 @@ TEST(JpegFile, QualityAndSamplingOfTheWrittenFile)
     {
         int channels;
         int quality;
-        int firstLumaQuant;  // the library's table for that quality: 16 x (200 - 2q) / 100, rounded
-        int luma;            // sampling of the first component
+        int firstLumaQuant; // the library's table for that quality: 16 x (200 - 2q) / 100, rounded
+        int luma;           // sampling of the first component
         int chroma;
     };
-    // A negative quality samples the first component 4x4: one scan per component makes that a valid colour file.
-    const Case cases[] = {{3, 75, 8, 2, 1}, {3, -75, 8, 4, 1}, {1, -75, 8, 4, 0}, {1, 50, 16, 1, 0},
-                          {4, -90, 3, 4, 1}, {3, 100, 1, 2, 1}};
+    // A negative quality samples the first component 4x4: one scan per component makes that a valid colour
+    // file.
+    const Case cases[] = {{3, 75, 8, 2, 1},  {3, -75, 8, 4, 1}, {1, -75, 8, 4, 0},
+                          {1, 50, 16, 1, 0}, {4, -90, 3, 4, 1}, {3, 100, 1, 2, 1}};
     TempFolder folder;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CImage image;
         ASSERT_TRUE(quadrants::Make(image, kSize, kSize, c.channels));
         const std::string path = folder.Path() + "q.jpg";
@@ -306,8 +302,7 @@ TEST(JpegFile, DamagedAndForeignFilesFailWithTheReadWarning)
         {"text", "this is not a picture\n"},
         {"a BMP header", std::string("BM\x36\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00", 14)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const std::string path = folder.Path() + "bad.jpg";
         WriteBytes(path, c.bytes);
         CImage image;
@@ -317,7 +312,8 @@ TEST(JpegFile, DamagedAndForeignFilesFailWithTheReadWarning)
         int h = -1;
         EXPECT_FALSE(GetJpegSize(path, w, h)) << c.name;
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out, "\n\nimg_warning : Error reading the file\n\nimg_warning : Error reading the file") << c.name;
+        EXPECT_EQ(out, "\n\nimg_warning : Error reading the file\n\nimg_warning : Error reading the file")
+            << c.name;
         EXPECT_EQ(w, -1);
     }
 }
@@ -343,12 +339,13 @@ TEST(JpegFile, MissingFileAndUnwritableImages)
     CImage image;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(LoadJpeg(image, folder.Path() + "none.jpg", 0, 1));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n\nimg_warning : Can't open file " + folder.Path() + "none.jpg\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\n\nimg_warning : Can't open file " + folder.Path() + "none.jpg\n");
     int w = 0;
     int h = 0;
     EXPECT_FALSE(GetJpegSize(folder.Path() + "none.jpg", w, h));
 
-    EXPECT_FALSE(WriteJpeg(image, stdout, 75));  // empty
+    EXPECT_FALSE(WriteJpeg(image, stdout, 75)); // empty
     CImage picture;
     ASSERT_TRUE(quadrants::Make(picture, 8, 8, 3));
     EXPECT_FALSE(WriteJpeg(picture, nullptr, 75));
@@ -357,8 +354,7 @@ TEST(JpegFile, MissingFileAndUnwritableImages)
     // A layout without a JPEG form fails in the library, and the file that was there stays as it was.
     const std::string kept = folder.Path() + "kept.jpg";
     WriteBytes(kept, "old");
-    for (const int depth : {8, 32})
-    {
+    for (const int depth : {8, 32}) {
         CImage odd;
         ASSERT_TRUE(odd.CreateEx(8, 8, "RGB", "BG", depth == 8 ? 2 : 3, 0, 1, depth));
         testing::internal::CaptureStdout();
@@ -389,7 +385,8 @@ TEST(JpegFile, ProgressHookSeesTheRows)
     calls.clear();
     const ImageProgressFunc saved = ImageProgressHook;
     ImageProgressHook = [](int row, int total, const char* caption) {
-        calls.push_back(std::to_string(row) + "/" + std::to_string(total) + (caption ? std::string(" ") + caption : ""));
+        calls.push_back(std::to_string(row) + "/" + std::to_string(total) +
+                        (caption ? std::string(" ") + caption : ""));
     };
     TempFolder folder;
     CImage picture;
@@ -398,7 +395,8 @@ TEST(JpegFile, ProgressHookSeesTheRows)
     CImage back;
     ASSERT_TRUE(LoadJpeg(back, folder.Path() + "p.jpg", 0, 1));
     ImageProgressHook = saved;
-    EXPECT_EQ(calls, (std::vector<std::string>{"0/3 Writing JPEG", "1/3", "2/3", "3/3", "0/3 Loading JPEG", "3/3"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"0/3 Writing JPEG", "1/3", "2/3", "3/3", "0/3 Loading JPEG", "3/3"}));
 }
 
 TEST(JpegFile, SeveralThreadsCodeAtOnce)
@@ -406,14 +404,14 @@ TEST(JpegFile, SeveralThreadsCodeAtOnce)
     TempFolder folder;
     std::vector<std::thread> threads;
     std::vector<int> ok(6, 0);
-    for (int t = 0; t < 6; ++t)
-    {
+    for (int t = 0; t < 6; ++t) {
         threads.emplace_back([&, t] {
             CImage picture;
             quadrants::Make(picture, kSize, kSize, t % 2 == 0 ? 3 : 4);
             const std::string path = folder.Path() + std::to_string(t) + ".jpg";
             CImage back;
-            ok[t] = SaveJpeg(picture, path, 90) && LoadJpeg(back, path, 1, 1) && back.GetChannels() == picture.GetChannels();
+            ok[t] = SaveJpeg(picture, path, 90) && LoadJpeg(back, path, 1, 1) &&
+                    back.GetChannels() == picture.GetChannels();
         });
     }
     for (std::thread& t : threads)

@@ -13,7 +13,7 @@ TEST(LittleEndian, FieldsReadLowByteFirstAndShortReadsFail)
     EXPECT_EQ(w, 0x1234);
     EXPECT_TRUE(ReadDwordLE(f, &d));
     EXPECT_EQ(d, 0x12345678u);
-    EXPECT_FALSE(ReadWordLE(f, &w));  // one byte left
+    EXPECT_FALSE(ReadWordLE(f, &w)); // one byte left
     EXPECT_FALSE(ReadDwordLE(f, &d));
     std::fclose(f);
     EXPECT_FALSE(ReadWordLE(nullptr, &w));

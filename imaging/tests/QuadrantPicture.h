@@ -1,20 +1,19 @@
 #pragma once
-// An asymmetric test picture: four flat quadrants, bright at the top left, so that a flipped or mirrored result shows.
-// Pixels are addressed the way a viewer sees them: (x, y) with y from the picture's top.
+// An asymmetric test picture: four flat quadrants, bright at the top left, so that a flipped or mirrored
+// result shows. Pixels are addressed the way a viewer sees them: (x, y) with y from the picture's top.
 #include "imaging/Image.h"
 
 #include <array>
 #include <cstring>
 
-namespace quadrants
-{
+namespace quadrants {
 
 // B, G, R, A of each quadrant: top-left, top-right, bottom-left, bottom-right.
 constexpr std::array<std::array<BYTE, 4>, 4> kColors = {{
-    {250, 250, 250, 255},  // white
-    {40, 40, 200, 170},    // red
-    {40, 200, 40, 85},     // green
-    {200, 40, 40, 0},      // blue
+    {250, 250, 250, 255}, // white
+    {40, 40, 200, 170},   // red
+    {40, 200, 40, 85},    // green
+    {200, 40, 40, 0},     // blue
 }};
 constexpr std::array<BYTE, 4> kGrey = {250, 160, 90, 20};
 
@@ -33,12 +32,9 @@ inline bool Make(CImage& image, int width, int height, int channels)
 {
     const bool made = channels == 1 ? image.CreateEx(width, height, "GRAY", "GRAY", 1, 0, 1, 8)
                                     : image.Create(width, height, channels == 4 ? TRUE : FALSE);
-    if (!made)
-        return false;
-    for (int y = 0; y < height; ++y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
+    if (!made) return false;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             const int q = QuadrantOf(image, x, y);
             if (channels == 1)
                 *PixelAt(image, x, y) = kGrey[q];
@@ -49,4 +45,4 @@ inline bool Make(CImage& image, int width, int height, int channels)
     return true;
 }
 
-}  // namespace quadrants
+} // namespace quadrants

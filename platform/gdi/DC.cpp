@@ -5,8 +5,7 @@
 #include <QPaintDevice>
 #include <cmath>
 
-namespace
-{
+namespace {
 
 constexpr int kScreenDpi = 96;
 constexpr int kDefaultFontPixels = 16;
@@ -19,8 +18,7 @@ QColor ColorOf(COLORREF c)
 // The screen's system font stands in while no font is selected.
 std::optional<QFont> DefaultFont()
 {
-    if (qGuiApp == nullptr)
-        return std::nullopt;
+    if (qGuiApp == nullptr) return std::nullopt;
     QFont font(ResolveFontFamily("Arial"));
     font.setPixelSize(kDefaultFontPixels);
     font.setKerning(false);
@@ -33,7 +31,7 @@ int ToMillimetres(int pixels, int dpi)
     return dpi > 0 ? static_cast<int>(std::lround(pixels * 25.4 / dpi)) : 0;
 }
 
-}  // namespace
+} // namespace
 
 CDC::~CDC()
 {
@@ -52,7 +50,8 @@ BOOL CDC::CreateMemoryDC(const BITMAPINFO* pInfo, void* pBits)
 
 BOOL CDC::Attach(QPainter* pPainter, int technology)
 {
-    if (pPainter == nullptr || !pPainter->isActive() || (technology != DT_RASDISPLAY && technology != DT_RASPRINTER))
+    if (pPainter == nullptr || !pPainter->isActive() ||
+        (technology != DT_RASDISPLAY && technology != DT_RASPRINTER))
         return FALSE;
     DeleteDC();
     m_pPainter = pPainter;
@@ -75,16 +74,16 @@ BOOL CDC::DeleteDC()
 
 int CDC::GetDeviceCaps(int index) const
 {
-    if (!m_bValid)
-        return 0;
+    if (!m_bValid) return 0;
     const QPaintDevice* device = m_pPainter != nullptr ? m_pPainter->device() : nullptr;
     const bool printer = m_nTechnology == DT_RASPRINTER && device != nullptr;
-    const int width = device != nullptr ? device->width() : (m_target.image.isNull() ? 1 : m_target.image.width());
-    const int height = device != nullptr ? device->height() : (m_target.image.isNull() ? 1 : m_target.image.height());
+    const int width =
+        device != nullptr ? device->width() : (m_target.image.isNull() ? 1 : m_target.image.width());
+    const int height =
+        device != nullptr ? device->height() : (m_target.image.isNull() ? 1 : m_target.image.height());
     const int dpiX = printer ? device->logicalDpiX() : kScreenDpi;
     const int dpiY = printer ? device->logicalDpiY() : kScreenDpi;
-    switch (index)
-    {
+    switch (index) {
     case TECHNOLOGY:
         return m_nTechnology;
     case HORZRES:
@@ -124,8 +123,7 @@ COLORREF CDC::SetBkColor(COLORREF color)
 
 int CDC::SetBkMode(int mode)
 {
-    if (mode != TRANSPARENT && mode != OPAQUE)
-        return 0;
+    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
     const int old = m_state.bkMode;
     m_state.bkMode = mode;
     return old;
@@ -140,8 +138,7 @@ UINT CDC::SetTextAlign(UINT align)
 
 CFont* CDC::SelectObject(CFont* pFont)
 {
-    if (pFont == nullptr || pFont->GetSafeHandle() == nullptr)
-        return nullptr;
+    if (pFont == nullptr || pFont->GetSafeHandle() == nullptr) return nullptr;
     LOGFONT logFont;
     pFont->GetLogFont(&logFont);
     CFont* old = m_state.pFont;
@@ -153,25 +150,20 @@ CFont* CDC::SelectObject(CFont* pFont)
 
 int CDC::SelectClipRgn(const CRgn* pRgn)
 {
-    if (!m_bValid)
-        return 0;
-    if (pRgn == nullptr)
-    {
+    if (!m_bValid) return 0;
+    if (pRgn == nullptr) {
         m_state.clip.reset();
         return SIMPLEREGION;
     }
-    if (pRgn->GetSafeHandle() == nullptr)
-        return 0;
+    if (pRgn->GetSafeHandle() == nullptr) return 0;
     m_state.clip = pRgn->QtRegion();
-    if (pRgn->QtRegion().isEmpty())
-        return NULLREGION;
+    if (pRgn->QtRegion().isEmpty()) return NULLREGION;
     return pRgn->QtRegion().rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 int CDC::SaveDC()
 {
-    if (!m_bValid)
-        return 0;
+    if (!m_bValid) return 0;
     m_saved.push_back(m_state);
     return static_cast<int>(m_saved.size());
 }
@@ -180,8 +172,7 @@ BOOL CDC::RestoreDC(int nSavedDC)
 {
     const int count = static_cast<int>(m_saved.size());
     const int level = nSavedDC > 0 ? nSavedDC : count + 1 + nSavedDC;
-    if (nSavedDC == 0 || level < 1 || level > count)
-        return FALSE;
+    if (nSavedDC == 0 || level < 1 || level > count) return FALSE;
     m_state = m_saved[level - 1];
     m_saved.resize(level - 1);
     return TRUE;
@@ -194,26 +185,22 @@ std::optional<QFont> CDC::CurrentFont() const
 
 BOOL CDC::Paint(const std::function<void(QPainter&)>& draw)
 {
-    if (!m_bValid)
-        return FALSE;
+    if (!m_bValid) return FALSE;
     const auto run = [&](QPainter& painter) {
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-        if (m_state.clip)
-            painter.setClipRegion(*m_state.clip, Qt::IntersectClip);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                               QPainter::SmoothPixmapTransform);
+        if (m_state.clip) painter.setClipRegion(*m_state.clip, Qt::IntersectClip);
         draw(painter);
     };
-    if (m_pPainter != nullptr)
-    {
+    if (m_pPainter != nullptr) {
         m_pPainter->save();
         run(*m_pPainter);
         m_pPainter->restore();
         return TRUE;
     }
-    if (m_target.image.isNull())
-        return FALSE;
+    if (m_target.image.isNull()) return FALSE;
     QPainter painter(&m_target.image);
-    if (m_target.bBottomUp)
-        painter.setTransform(QTransform(1, 0, 0, -1, 0, m_target.image.height()));
+    if (m_target.bBottomUp) painter.setTransform(QTransform(1, 0, 0, -1, 0, m_target.image.height()));
     run(painter);
     return TRUE;
 }
@@ -221,22 +208,23 @@ BOOL CDC::Paint(const std::function<void(QPainter&)>& draw)
 BOOL CDC::TextOut(int x, int y, const std::string& text)
 {
     const std::optional<QFont> font = CurrentFont();
-    if (!m_bValid || !font)
-        return FALSE;
+    if (!m_bValid || !font) return FALSE;
     const QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     const QFontMetrics metrics(*font);
     const int advance = metrics.horizontalAdvance(line);
     const UINT horizontal = m_state.textAlign & TA_CENTER;
     const UINT vertical = m_state.textAlign & TA_BASELINE;
     const int dx = horizontal == TA_CENTER ? -advance / 2 : horizontal == TA_RIGHT ? -advance : 0;
-    const int baseline = vertical == TA_BASELINE ? 0 : vertical == TA_BOTTOM ? -metrics.descent() : metrics.ascent();
+    const int baseline = vertical == TA_BASELINE ? 0
+                         : vertical == TA_BOTTOM ? -metrics.descent()
+                                                 : metrics.ascent();
     Paint([&](QPainter& painter) {
         painter.translate(x, y);
         painter.rotate(-m_state.escapement / 10.0);
-        if (m_state.bkMode == OPAQUE)
-        {
-            painter.fillRect(QRect(dx, baseline - metrics.ascent(), advance, metrics.ascent() + metrics.descent()),
-                             ColorOf(m_state.bkColor));
+        if (m_state.bkMode == OPAQUE) {
+            painter.fillRect(
+                QRect(dx, baseline - metrics.ascent(), advance, metrics.ascent() + metrics.descent()),
+                ColorOf(m_state.bkColor));
         }
         painter.setFont(*font);
         painter.setPen(ColorOf(m_state.textColor));
@@ -248,8 +236,7 @@ BOOL CDC::TextOut(int x, int y, const std::string& text)
 SIZE CDC::GetTextExtent(const std::string& text) const
 {
     const std::optional<QFont> font = CurrentFont();
-    if (!m_bValid || !font)
-        return SIZE{};
+    if (!m_bValid || !font) return SIZE{};
     const QFontMetrics metrics(*font);
     const QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     return SIZE{metrics.horizontalAdvance(line), metrics.ascent() + metrics.descent()};
@@ -257,10 +244,8 @@ SIZE CDC::GetTextExtent(const std::string& text) const
 
 void CDC::FillRect(const RECT* pRect, const CBrush* pBrush)
 {
-    if (pRect == nullptr || pBrush == nullptr || pBrush->GetSafeHandle() == nullptr)
-        return;
-    if (pRect->right <= pRect->left || pRect->bottom <= pRect->top)
-        return;
+    if (pRect == nullptr || pBrush == nullptr || pBrush->GetSafeHandle() == nullptr) return;
+    if (pRect->right <= pRect->left || pRect->bottom <= pRect->top) return;
     const QColor color = ColorOf(pBrush->GetColor());
     const QRect rect(pRect->left, pRect->top, pRect->right - pRect->left, pRect->bottom - pRect->top);
     Paint([&](QPainter& painter) { painter.fillRect(rect, color); });

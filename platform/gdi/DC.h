@@ -1,7 +1,8 @@
 #pragma once
-// CDC: a device context over Qt. A memory context draws into the rows of a DIB in place (a QImage view, turned upside
-// down for bottom-up rows); an attached context draws through a painter that its owner keeps active (a widget's paint
-// event, a printer page). Coordinates are device pixels, y down, as in GDI's MM_TEXT mode. One thread at a time.
+// CDC: a device context over Qt. A memory context draws into the rows of a DIB in place (a QImage view,
+// turned upside down for bottom-up rows); an attached context draws through a painter that its owner keeps
+// active (a widget's paint event, a printer page). Coordinates are device pixels, y down, as in GDI's MM_TEXT
+// mode. One thread at a time.
 #include "platform/gdi/DibImage.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiObjects.h"
@@ -20,10 +21,12 @@ public:
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
-    // A memory context compatible with the screen over a DIB's rows (8, 24 or 32 bits, uncompressed). Without bits, or
-    // with a layout Qt cannot hold, it measures text but draws into nothing, like a memory context with no bitmap.
+    // A memory context compatible with the screen over a DIB's rows (8, 24 or 32 bits, uncompressed). Without
+    // bits, or with a layout Qt cannot hold, it measures text but draws into nothing, like a memory context
+    // with no bitmap.
     BOOL CreateMemoryDC(const BITMAPINFO* pInfo, void* pBits);
-    // technology is DT_RASDISPLAY or DT_RASPRINTER. A display counts 96 dots per inch, a printer its device's own.
+    // technology is DT_RASDISPLAY or DT_RASPRINTER. A display counts 96 dots per inch, a printer its device's
+    // own.
     BOOL Attach(QPainter* pPainter, int technology);
     // Ends the context (memory or attached); the painter of an attached one stays its owner's.
     BOOL DeleteDC();
@@ -40,7 +43,8 @@ public:
     UINT SetTextAlign(UINT align);
     UINT GetTextAlign() const { return m_state.textAlign; }
 
-    // Returns the font selected before (null for the context's default font), or null when pFont holds no font.
+    // Returns the font selected before (null for the context's default font), or null when pFont holds no
+    // font.
     CFont* SelectObject(CFont* pFont);
     // A copy of the region becomes the clip; null removes the clip. Returns the region kind, or 0 (ERROR).
     int SelectClipRgn(const CRgn* pRgn);
@@ -48,16 +52,16 @@ public:
     // nSavedDC > 0: the state that SaveDC numbered so; < 0: relative to the last save (-1 the last).
     BOOL RestoreDC(int nSavedDC);
 
-    // The reference point and the turn (the font's escapement) follow the text alignment: TA_TOP is the top of the
-    // character cell.
+    // The reference point and the turn (the font's escapement) follow the text alignment: TA_TOP is the top
+    // of the character cell.
     BOOL TextOut(int x, int y, const std::string& text);
     // GetTextExtentPoint32: the advance sum (no kerning) and the cell height of the selected font.
     SIZE GetTextExtent(const std::string& text) const;
     void FillRect(const RECT* pRect, const CBrush* pBrush);
     void FillSolidRect(const RECT* pRect, COLORREF color);
 
-    // Runs draw with a painter on the target in device coordinates, the clip applied. FALSE when the context draws
-    // into nothing.
+    // Runs draw with a painter on the target in device coordinates, the clip applied. FALSE when the context
+    // draws into nothing.
     BOOL Paint(const std::function<void(QPainter&)>& draw);
 
 private:
@@ -77,8 +81,8 @@ private:
 
     bool m_bValid = false;
     int m_nTechnology = DT_RASDISPLAY;
-    QPainter* m_pPainter = nullptr;  // attached contexts
-    DibImage m_target;  // memory contexts
+    QPainter* m_pPainter = nullptr; // attached contexts
+    DibImage m_target;              // memory contexts
     int m_nBitsPixel = 32;
     State m_state;
     std::vector<State> m_saved;

@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace
-{
+namespace {
 
 struct Geometry
 {
@@ -16,13 +15,12 @@ struct Geometry
 
 bool GeometryOf(const BITMAPINFO* pInfo, const void* pBits, Geometry& g)
 {
-    if (pInfo == nullptr || pBits == nullptr)
-        return false;
+    if (pInfo == nullptr || pBits == nullptr) return false;
     const BITMAPINFOHEADER& h = pInfo->bmiHeader;
-    if (h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min())
+    if (h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 ||
+        h.biHeight == std::numeric_limits<LONG>::min())
         return false;
-    if (h.biBitCount != 8 && h.biBitCount != 24 && h.biBitCount != 32)
-        return false;
+    if (h.biBitCount != 8 && h.biBitCount != 24 && h.biBitCount != 32) return false;
     g.width = h.biWidth;
     g.height = std::abs(h.biHeight);
     g.stride = (static_cast<qsizetype>(g.width) * h.biBitCount + 31) / 32 * 4;
@@ -30,20 +28,17 @@ bool GeometryOf(const BITMAPINFO* pInfo, const void* pBits, Geometry& g)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 DibImage DibSourceImage(const BITMAPINFO* pInfo, const void* pBits)
 {
     DibImage out;
     Geometry g;
-    if (!GeometryOf(pInfo, pBits, g))
-        return out;
+    if (!GeometryOf(pInfo, pBits, g)) return out;
     out.bBottomUp = g.bBottomUp;
     const auto* bits = static_cast<const uchar*>(pBits);
-    switch (pInfo->bmiHeader.biBitCount)
-    {
-    case 8:
-    {
+    switch (pInfo->bmiHeader.biBitCount) {
+    case 8: {
         out.image = QImage(bits, g.width, g.height, g.stride, QImage::Format_Indexed8);
         const DWORD used = pInfo->bmiHeader.biClrUsed;
         const int entries = used == 0 || used > 256 ? 256 : static_cast<int>(used);
@@ -51,8 +46,7 @@ DibImage DibSourceImage(const BITMAPINFO* pInfo, const void* pBits)
         // The palette follows the header, whose size the header itself gives.
         const auto* palette =
             reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(pInfo) + pInfo->bmiHeader.biSize);
-        for (int i = 0; i < entries; ++i)
-        {
+        for (int i = 0; i < entries; ++i) {
             const RGBQUAD& q = palette[i];
             table[i] = qRgb(q.rgbRed, q.rgbGreen, q.rgbBlue);
         }
@@ -73,8 +67,7 @@ DibImage DibTargetImage(const BITMAPINFO* pInfo, void* pBits)
 {
     DibImage out;
     Geometry g;
-    if (!GeometryOf(pInfo, pBits, g))
-        return out;
+    if (!GeometryOf(pInfo, pBits, g)) return out;
     out.bBottomUp = g.bBottomUp;
     auto* bits = static_cast<uchar*>(pBits);
     const int depth = pInfo->bmiHeader.biBitCount;

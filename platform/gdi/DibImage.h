@@ -1,13 +1,14 @@
 #pragma once
-// A QImage laid over the rows of a device-independent bitmap without copying them. QImage row 0 is the DIB's first row,
-// which for a bottom-up DIB (positive height) is the picture's bottom row: such a view shows the picture upside down.
+// A QImage laid over the rows of a device-independent bitmap without copying them. QImage row 0 is the DIB's
+// first row, which for a bottom-up DIB (positive height) is the picture's bottom row: such a view shows the
+// picture upside down.
 #include "platform/win/WinTypes.h"
 
 #include <QImage>
 
 struct DibImage
 {
-    QImage image;  // null when Qt cannot hold the layout (compressed, or a depth other than 8, 24 and 32)
+    QImage image; // null when Qt cannot hold the layout (compressed, or a depth other than 8, 24 and 32)
     bool bBottomUp = true;
 };
 

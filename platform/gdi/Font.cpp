@@ -10,8 +10,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace
-{
+namespace {
 
 struct MetricTwin
 {
@@ -33,36 +32,32 @@ LONG MulDiv(LONG a, LONG b, LONG c)
 
 QFont::Weight WeightOf(LONG lfWeight)
 {
-    if (lfWeight <= FW_DONTCARE)
-        return QFont::Normal;
+    if (lfWeight <= FW_DONTCARE) return QFont::Normal;
     return static_cast<QFont::Weight>(std::min<LONG>(std::max<LONG>(lfWeight, 100), 900));
 }
 
-// GDI's character height is the em; a positive height is the cell (ascent + descent), scaled to the em it needs.
+// GDI's character height is the em; a positive height is the cell (ascent + descent), scaled to the em it
+// needs.
 int EmPixels(const QFont& probe, LONG lfHeight)
 {
-    if (lfHeight < 0)
-        return -lfHeight;
-    if (lfHeight == 0)
-        return 1;  // GDI would pick a default size; a zero-height font has nothing to show here
+    if (lfHeight < 0) return -lfHeight;
+    if (lfHeight == 0) return 1; // GDI would pick a default size; a zero-height font has nothing to show here
     QFont atHeight = probe;
     atHeight.setPixelSize(lfHeight);
     const QFontMetricsF metrics(atHeight);
     const double cell = metrics.ascent() + metrics.descent();
-    return cell > 0 ? std::max(1, static_cast<int>(std::lround(double(lfHeight) * lfHeight / cell))) : lfHeight;
+    return cell > 0 ? std::max(1, static_cast<int>(std::lround(double(lfHeight) * lfHeight / cell)))
+                    : lfHeight;
 }
 
-}  // namespace
+} // namespace
 
 QString ResolveFontFamily(const std::string& faceName)
 {
     const QString family = QString::fromUtf8(faceName.c_str());
-    if (QFontDatabase::hasFamily(family))
-        return family;
-    for (const MetricTwin& twin : kMetricTwins)
-    {
-        if (fp::EqualsNoCase(faceName, twin.windowsFamily))
-            return QString::fromLatin1(twin.freeFamily);
+    if (QFontDatabase::hasFamily(family)) return family;
+    for (const MetricTwin& twin : kMetricTwins) {
+        if (fp::EqualsNoCase(faceName, twin.windowsFamily)) return QString::fromLatin1(twin.freeFamily);
     }
     return family;
 }
@@ -89,8 +84,7 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* pLogFont)
 
 BOOL CFont::CreatePointFontIndirect(const LOGFONT* pLogFont, const CDC* pDC)
 {
-    if (pLogFont == nullptr)
-        return FALSE;
+    if (pLogFont == nullptr) return FALSE;
     LOGFONT logFont = *pLogFont;
     const LONG dpi = pDC != nullptr ? pDC->GetDeviceCaps(LOGPIXELSY) : 96;
     logFont.lfHeight = -std::abs(MulDiv(dpi, logFont.lfHeight, 720));
@@ -99,16 +93,14 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* pLogFont, const CDC* pDC)
 
 BOOL CFont::DeleteObject()
 {
-    if (!m_qfont)
-        return FALSE;
+    if (!m_qfont) return FALSE;
     m_qfont.reset();
     return TRUE;
 }
 
 BOOL CFont::GetLogFont(LOGFONT* pLogFont) const
 {
-    if (!m_qfont || pLogFont == nullptr)
-        return FALSE;
+    if (!m_qfont || pLogFont == nullptr) return FALSE;
     *pLogFont = m_logFont;
     return TRUE;
 }

@@ -27,8 +27,7 @@ BOOL CRgn::CreateRectRgn(int left, int top, int right, int bottom)
 
 BOOL CRgn::CreateRectRgnIndirect(const RECT* pRect)
 {
-    if (pRect == nullptr)
-        return FALSE;
+    if (pRect == nullptr) return FALSE;
     return CreateRectRgn(pRect->left, pRect->top, pRect->right, pRect->bottom);
 }
 

@@ -3,9 +3,9 @@
 #include "platform/win/WinTypes.h"
 
 // GetDeviceCaps indices and answers.
-constexpr int HORZSIZE = 4;  // millimetres
+constexpr int HORZSIZE = 4; // millimetres
 constexpr int VERTSIZE = 6;
-constexpr int HORZRES = 8;  // pixels
+constexpr int HORZRES = 8; // pixels
 constexpr int VERTRES = 10;
 constexpr int BITSPIXEL = 12;
 constexpr int TECHNOLOGY = 2;
@@ -52,9 +52,9 @@ constexpr BYTE ANSI_CHARSET = 0;
 
 struct LOGFONT
 {
-    LONG lfHeight = 0;  // < 0: character (em) height in pixels; > 0: cell height; 0: a default size
-    LONG lfWidth = 0;  // average character width; 0 keeps the face's own proportions
-    LONG lfEscapement = 0;  // tenths of a degree, counter-clockwise
+    LONG lfHeight = 0;     // < 0: character (em) height in pixels; > 0: cell height; 0: a default size
+    LONG lfWidth = 0;      // average character width; 0 keeps the face's own proportions
+    LONG lfEscapement = 0; // tenths of a degree, counter-clockwise
     LONG lfOrientation = 0;
     LONG lfWeight = FW_DONTCARE;
     BYTE lfItalic = 0;
@@ -65,5 +65,5 @@ struct LOGFONT
     BYTE lfClipPrecision = 0;
     BYTE lfQuality = 0;
     BYTE lfPitchAndFamily = 0;
-    char lfFaceName[LF_FACESIZE] = {};  // UTF-8, NUL-terminated
+    char lfFaceName[LF_FACESIZE] = {}; // UTF-8, NUL-terminated
 };

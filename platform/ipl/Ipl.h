@@ -54,8 +54,8 @@ struct IplLUT
 // keys pass unchanged. src may be dst.
 void iplContrastStretch(const IplImage* src, IplImage* dst, IplLUT** lut);
 
-// Per-channel histograms of the ROI: lut[c]->value[i] counts key[i] <= x < key[i + 1]; null tables are
-// skipped.
+// Per-channel histograms of the ROI: lut[c]->value[i] counts key[i] <= x < key[i + 1]. One table pointer per
+// channel; null ones are skipped.
 void iplComputeHisto(const IplImage* src, IplLUT** lut);
 
 // Colour twist in fixed point: entries are data[4r + c] / 2^scalingValue; a pixel (B, G, R, A) as a column

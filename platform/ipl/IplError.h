@@ -4,9 +4,6 @@
 // iplSetErrStatus.
 
 constexpr int IPL_StsOk = 0;
-constexpr int IPL_StsBackTrace = -1;
-constexpr int IPL_StsError = -2;
-constexpr int IPL_StsInternal = -3;
 constexpr int IPL_StsNoMem = -4;
 constexpr int IPL_StsBadArg = -5;
 constexpr int IPL_StsNullPtr = -6;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -80,11 +79,11 @@ void ParallelRows(int rows, std::int64_t workPerRow, const std::function<void(in
             body(begin, std::min(begin + chunk, rows));
     };
     std::vector<std::thread> pool;
-    pool.reserve(threads - 1);
     try {
+        pool.reserve(threads - 1);
         for (int i = 1; i < threads; ++i)
             pool.emplace_back(worker);
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
         // Fewer threads than asked: the ones running and this one share the rows.
     }
     worker();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -74,6 +75,25 @@ Taps BuildTaps(int srcSize, int dstSize, int interpolate, bool widen)
     return taps;
 }
 
+// One source row filtered horizontally into 16-bit samples with kMidBits of fraction; C channels when C > 0.
+template <int C>
+void FilterRow(const Taps& taps, const unsigned char* in, int inChannels, short* out, int width, int channels)
+{
+    const int n = C > 0 ? C : channels;
+    for (int x = 0; x < width; ++x) {
+        const int* w = taps.Of(x);
+        const unsigned char* p = in + std::size_t(taps.first[x]) * inChannels;
+        int sum[4] = {};
+        for (int t = 0; t < taps.size; ++t, p += inChannels)
+            for (int c = 0; c < n; ++c)
+                sum[c] += w[t] * p[c];
+        for (int c = 0; c < n; ++c) {
+            const int v = (sum[c] + (1 << (kWeightBits - kMidBits - 1))) >> (kWeightBits - kMidBits);
+            out[x * n + c] = short(std::clamp(v, 0, kMidMax));
+        }
+    }
+}
+
 void Resample(const IplImage* src, IplImage* dst, int interpolate, bool widen, const char* func)
 {
     Region s, d;
@@ -87,41 +107,49 @@ void Resample(const IplImage* src, IplImage* dst, int interpolate, bool widen, c
         const Taps horizontal = BuildTaps(s.width, d.width, interpolate, widen);
         const Taps vertical = BuildTaps(s.height, d.height, interpolate, widen);
         const std::size_t midRow = std::size_t(d.width) * channels;
-        std::vector<short> mid(midRow * s.height);
+        // Every sample is written by the first pass, so the buffer is not cleared first.
+        const auto mid = std::make_unique_for_overwrite<short[]>(midRow * s.height);
 
         ParallelRows(s.height, std::int64_t(d.width) * channels * horizontal.size, [&](int begin, int end) {
             for (int y = begin; y < end; ++y) {
-                const unsigned char* in = s.Row(y);
-                short* out = mid.data() + midRow * y;
-                for (int x = 0; x < d.width; ++x) {
-                    const int* w = horizontal.Of(x);
-                    const unsigned char* p = in + std::size_t(horizontal.first[x]) * s.channels;
-                    for (int c = 0; c < channels; ++c) {
-                        int sum = 0;
-                        for (int t = 0; t < horizontal.size; ++t)
-                            sum += w[t] * p[t * s.channels + c];
-                        const int v = (sum + (1 << (kWeightBits - kMidBits - 1))) >> (kWeightBits - kMidBits);
-                        out[x * channels + c] = short(std::clamp(v, 0, kMidMax));
-                    }
-                }
+                short* out = mid.get() + midRow * y;
+                if (channels == 3)
+                    FilterRow<3>(horizontal, s.Row(y), s.channels, out, d.width, channels);
+                else if (channels == 4)
+                    FilterRow<4>(horizontal, s.Row(y), s.channels, out, d.width, channels);
+                else
+                    FilterRow<0>(horizontal, s.Row(y), s.channels, out, d.width, channels);
             }
         });
 
+        // Vertically a strip of samples at a time, so the sums run over contiguous memory; the strip lives on
+        // the stack, as nothing may throw inside the row loop.
         constexpr int kShift = kWeightBits + kMidBits;
+        constexpr int kStripSamples = 4096;
+        const int stripPixels = kStripSamples / channels;
         ParallelRows(d.height, std::int64_t(d.width) * channels * vertical.size, [&](int begin, int end) {
+            int sum[kStripSamples];
             for (int y = begin; y < end; ++y) {
                 const int* w = vertical.Of(y);
-                const short* in = mid.data() + midRow * vertical.first[y];
+                const short* rows = mid.get() + midRow * vertical.first[y];
                 unsigned char* out = d.Row(y);
-                for (int x = 0; x < d.width; ++x)
-                    for (int c = 0; c < channels; ++c) {
-                        const std::size_t at = std::size_t(x) * channels + c;
-                        int sum = 0;
-                        for (int t = 0; t < vertical.size; ++t)
-                            sum += w[t] * in[midRow * t + at];
-                        const int v = (sum + (1 << (kShift - 1))) >> kShift;
-                        out[x * d.channels + c] = static_cast<unsigned char>(std::clamp(v, 0, 255));
+                for (int x0 = 0; x0 < d.width; x0 += stripPixels) {
+                    const int pixels = std::min(stripPixels, d.width - x0);
+                    const int samples = pixels * channels;
+                    const short* in = rows + std::size_t(x0) * channels;
+                    std::fill(sum, sum + samples, 1 << (kShift - 1));
+                    for (int t = 0; t < vertical.size; ++t, in += midRow) {
+                        const int weight = w[t];
+                        for (int i = 0; i < samples; ++i)
+                            sum[i] += weight * in[i];
                     }
+                    for (int x = 0; x < pixels; ++x)
+                        for (int c = 0; c < channels; ++c) {
+                            const int v = sum[x * channels + c] >> kShift;
+                            out[(x0 + x) * d.channels + c] =
+                                static_cast<unsigned char>(std::clamp(v, 0, 255));
+                        }
+                }
             }
         });
     } catch (const std::bad_alloc&) {

@@ -29,43 +29,56 @@ void Narrow(double start, double slope, double lo, double hi, double& from, doub
     to = std::min(to, std::max(a, b));
 }
 
-struct Sampler
+// Writes the target pixels of one row whose centres map inside the source ROI: columns x0..x1, back-projected
+// to (u0 + du x, v0 + dv x) in source ROI pixels. C channels when C > 0.
+template <int C, bool Linear>
+void WarpRow(const Region& s, unsigned char* row, int dstChannels, int channels, int x0, int x1, double u0,
+             double du, double v0, double dv)
 {
-    const Region& s;
-    int channels;
-    int interpolate;
-
-    // (u, v) relative to the source ROI, inside it.
-    void operator()(double u, double v, unsigned char* out) const
-    {
-        if (interpolate == IPL_INTER_NN) {
+    const int n = C > 0 ? C : channels;
+    for (int x = x0; x < x1; ++x) {
+        const double u = u0 + du * x;
+        const double v = v0 + dv * x;
+        if (!(u >= 0 && u < s.width && v >= 0 && v < s.height)) continue;
+        unsigned char* out = row + std::size_t(x) * dstChannels;
+        if (!Linear) {
             const unsigned char* p = s.Row(int(v)) + std::size_t(int(u)) * s.channels;
-            std::copy(p, p + channels, out);
-            return;
+            for (int c = 0; c < n; ++c)
+                out[c] = p[c];
+            continue;
         }
+        // u - 0.5 >= -0.5, so truncating u + 0.5 and taking one off is the floor.
         const double sx = u - 0.5;
         const double sy = v - 0.5;
-        const double fx = std::floor(sx);
-        const double fy = std::floor(sy);
-        const int wx = int((sx - fx) * kOne + 0.5);
-        const int wy = int((sy - fy) * kOne + 0.5);
-        const int x0 = std::clamp(int(fx), 0, s.width - 1);
-        const int x1 = std::clamp(int(fx) + 1, 0, s.width - 1);
-        const int y0 = std::clamp(int(fy), 0, s.height - 1);
-        const int y1 = std::clamp(int(fy) + 1, 0, s.height - 1);
-        const unsigned char* r0 = s.Row(y0);
-        const unsigned char* r1 = s.Row(y1);
-        const std::size_t c0 = std::size_t(x0) * s.channels;
-        const std::size_t c1 = std::size_t(x1) * s.channels;
+        const int ix = int(u + 0.5) - 1;
+        const int iy = int(v + 0.5) - 1;
+        const int wx = int((sx - ix) * kOne + 0.5);
+        const int wy = int((sy - iy) * kOne + 0.5);
+        const int xa = std::max(ix, 0), xb = std::min(ix + 1, s.width - 1);
+        const int ya = std::max(iy, 0), yb = std::min(iy + 1, s.height - 1);
+        const unsigned char* r0 = s.Row(ya);
+        const unsigned char* r1 = s.Row(yb);
+        const std::size_t c0 = std::size_t(xa) * s.channels;
+        const std::size_t c1 = std::size_t(xb) * s.channels;
         const int w00 = (kOne - wx) * (kOne - wy), w10 = wx * (kOne - wy), w01 = (kOne - wx) * wy,
                   w11 = wx * wy;
-        for (int c = 0; c < channels; ++c) {
+        for (int c = 0; c < n; ++c) {
             const int sum = r0[c0 + c] * w00 + r0[c1 + c] * w10 + r1[c0 + c] * w01 + r1[c1 + c] * w11;
             out[c] =
                 static_cast<unsigned char>((sum + (1 << (2 * kFractionBits - 1))) >> (2 * kFractionBits));
         }
     }
-};
+}
+
+using WarpRowFunction = void (*)(const Region&, unsigned char*, int, int, int, int, double, double, double,
+                                 double);
+
+WarpRowFunction PickWarpRow(int channels, bool linear)
+{
+    if (channels == 3) return linear ? WarpRow<3, true> : WarpRow<3, false>;
+    if (channels == 4) return linear ? WarpRow<4, true> : WarpRow<4, false>;
+    return linear ? WarpRow<0, true> : WarpRow<0, false>;
+}
 
 } // namespace
 
@@ -84,7 +97,8 @@ void iplWarpAffine(const IplImage* src, IplImage* dst, const double coeffs[2][3]
     const bool usable = std::isfinite(m02) && std::isfinite(m12) && std::isfinite(det) && det != 0 &&
                         std::isfinite(i00) && std::isfinite(i01) && std::isfinite(i10) && std::isfinite(i11);
     if (!usable) return;
-    const Sampler sample{s, std::min(s.channels, d.channels), interpolate};
+    const int channels = std::min(s.channels, d.channels);
+    const WarpRowFunction warpRow = PickWarpRow(channels, interpolate == IPL_INTER_LINEAR);
     ParallelRows(d.height, std::int64_t(d.width) * d.channels * 4, [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             // Back-projection of the centre of target pixel (x, y) of the ROI, relative to the source ROI.
@@ -96,16 +110,10 @@ void iplWarpAffine(const IplImage* src, IplImage* dst, const double coeffs[2][3]
             Narrow(u0, i00, 0, s.width, from, to);
             Narrow(v0, i10, 0, s.height, from, to);
             if (!(from < to)) continue;
-            // The span is widened by a pixel each way; the exact test below decides.
+            // The span is widened by a pixel each way; the exact test in WarpRow decides.
             const int x0 = int(std::max(std::floor(from) - 1, 0.0));
             const int x1 = int(std::min(std::ceil(to) + 1, double(d.width)));
-            unsigned char* row = d.Row(y);
-            for (int x = x0; x < x1; ++x) {
-                const double u = u0 + i00 * x;
-                const double v = v0 + i10 * x;
-                if (u >= 0 && u < s.width && v >= 0 && v < s.height)
-                    sample(u, v, row + std::size_t(x) * d.channels);
-            }
+            warpRow(s, d.Row(y), d.channels, channels, x0, x1, u0, i00, v0, i10);
         }
     });
 }

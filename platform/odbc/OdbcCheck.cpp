@@ -2,6 +2,8 @@
 
 #include "platform/odbc/DBException.h"
 
+#include <dlfcn.h>
+
 
 namespace {
 
@@ -9,6 +11,9 @@ struct Environment
 {
     Environment()
     {
+        // The SQLite driver loads the installer library at every connection to read its data source and unloads
+        // it again, losing the library's configuration cache each time; kept loaded, the cache is made once.
+        dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handle)))
             return;
         SQLSetEnvAttr(handle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);

@@ -7,8 +7,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-namespace
-{
+namespace {
 
 // Liberation Sans design metrics (units per em 2048): the ascent of the cell, the cap height and the descent.
 constexpr double kAscent = 1854.0 / 2048;
@@ -19,12 +18,9 @@ constexpr double kDescent = 434.0 / 2048;
 InkBox InkOf(TestDib& dib)
 {
     InkBox box;
-    for (int y = 0; y < dib.Height(); ++y)
-    {
-        for (int x = 0; x < dib.Width(); ++x)
-        {
-            if (dib.At(x, y)[1] > 128)
-                box.Add(x, y);
+    for (int y = 0; y < dib.Height(); ++y) {
+        for (int x = 0; x < dib.Width(); ++x) {
+            if (dib.At(x, y)[1] > 128) box.Add(x, y);
         }
     }
     return box;
@@ -39,21 +35,18 @@ void MakeFont(CFont& font, LONG height, LONG escapement = 0)
     ASSERT_TRUE(font.CreateFontIndirect(&lf));
 }
 
-}  // namespace
+} // namespace
 
 TEST(DCTest, MemoryContextDrawsUprightIntoBottomUpRows)
 {
-    for (const int bitCount : {8, 24, 32})
-    {
+    for (const int bitCount : {8, 24, 32}) {
         TestDib dib(10, 6, bitCount);
         CDC dc;
         ASSERT_TRUE(dc.CreateMemoryDC(dib.Info(), dib.Bits()));
         const RECT topLeft{0, 0, 5, 3};
         dc.FillSolidRect(&topLeft, RGB(255, 255, 255));
-        for (int y = 0; y < 6; ++y)
-        {
-            for (int x = 0; x < 10; ++x)
-            {
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 10; ++x) {
                 const BYTE expected = x < 5 && y < 3 ? 255 : 0;
                 for (int c = 0; c < bitCount / 8; ++c)
                     ASSERT_EQ(dib.At(x, y)[c], expected) << bitCount << " bits at " << x << "," << y;
@@ -68,10 +61,9 @@ TEST(DCTest, TextAlignmentPlacesTheCharacterCell)
     struct Case
     {
         UINT align;
-        double baselineBelowY;  // where the baseline lies relative to the reference point
+        double baselineBelowY; // where the baseline lies relative to the reference point
     };
-    for (const Case c : {Case{TA_TOP, kAscent * em}, Case{TA_BASELINE, 0}, Case{TA_BOTTOM, -kDescent * em}})
-    {
+    for (const Case c : {Case{TA_TOP, kAscent * em}, Case{TA_BASELINE, 0}, Case{TA_BOTTOM, -kDescent * em}}) {
         TestDib dib(200, 120, 24);
         CDC dc;
         ASSERT_TRUE(dc.CreateMemoryDC(dib.Info(), dib.Bits()));
@@ -96,8 +88,7 @@ TEST(DCTest, EscapementTurnsTextCounterClockwiseAboutTheReferencePoint)
     constexpr int em = 30;
     TestDib flat(300, 300, 24);
     TestDib turned(300, 300, 24);
-    for (TestDib* dib : {&flat, &turned})
-    {
+    for (TestDib* dib : {&flat, &turned}) {
         CDC dc;
         ASSERT_TRUE(dc.CreateMemoryDC(dib->Info(), dib->Bits()));
         CFont font;
@@ -135,8 +126,7 @@ TEST(DCTest, ExtentIsTheAdvanceSumWithoutKerning)
 
 TEST(DCTest, OpaqueBackgroundFillsTheCellAndTransparentLeavesIt)
 {
-    for (const int mode : {OPAQUE, TRANSPARENT})
-    {
+    for (const int mode : {OPAQUE, TRANSPARENT}) {
         TestDib dib(80, 60, 24);
         CDC dc;
         ASSERT_TRUE(dc.CreateMemoryDC(dib.Info(), dib.Bits()));
@@ -165,14 +155,12 @@ TEST(DCTest, ClipRegionLimitsDrawing)
     CRgn region;
     region.CreateRectRgn(10, 5, 20, 15);
     EXPECT_EQ(dc.SelectClipRgn(&region), SIMPLEREGION);
-    region.DeleteObject();  // the context holds its own copy
+    region.DeleteObject(); // the context holds its own copy
     const RECT all{0, 0, 30, 30};
     dc.FillSolidRect(&all, RGB(0, 255, 0));
     int filled = 0;
-    for (int y = 0; y < 30; ++y)
-    {
-        for (int x = 0; x < 30; ++x)
-        {
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) {
             const bool inside = x >= 10 && x < 20 && y >= 5 && y < 15;
             EXPECT_EQ(dib.At(x, y)[1], inside ? 255 : 0) << x << "," << y;
             filled += inside;
@@ -246,8 +234,7 @@ TEST(DCTest, TextDrawsOnAWorkerThread)
         LOGFONT lf;
         lf.lfHeight = -24;
         std::strcpy(lf.lfFaceName, "Times New Roman");
-        if (!font.CreateFontIndirect(&lf))
-            return;
+        if (!font.CreateFontIndirect(&lf)) return;
         dc.SelectObject(&font);
         dc.SetTextColor(RGB(255, 255, 255));
         drawn = dc.TextOut(4, 4, "Foto") != FALSE;
@@ -255,4 +242,23 @@ TEST(DCTest, TextDrawsOnAWorkerThread)
     worker.join();
     ASSERT_TRUE(drawn);
     EXPECT_FALSE(InkOf(dib).Empty());
+}
+
+TEST(DCTest, PrinterContextReportsItsPageAndResolution)
+{
+    QImage page(2480, 3508, QImage::Format_RGB32); // A4 at 300 dots per inch
+    page.setDotsPerMeterX(11811);
+    page.setDotsPerMeterY(11811);
+    QPainter painter(&page);
+    CDC dc;
+    ASSERT_TRUE(dc.Attach(&painter, DT_RASPRINTER));
+    EXPECT_EQ(dc.GetDeviceCaps(TECHNOLOGY), DT_RASPRINTER);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 2480);
+    EXPECT_EQ(dc.GetDeviceCaps(VERTRES), 3508);
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 300);
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 300);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZSIZE), 210);
+    EXPECT_EQ(dc.GetDeviceCaps(VERTSIZE), 297);
+    EXPECT_FALSE(dc.Attach(nullptr, DT_RASPRINTER));
+    EXPECT_FALSE(dc.Attach(&painter, 7));
 }

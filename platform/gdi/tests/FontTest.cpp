@@ -1,12 +1,11 @@
-#include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
+#include "platform/gdi/DC.h"
 
 #include <QFontInfo>
 #include <cstring>
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 LOGFONT Record(const char* face, LONG height)
 {
@@ -16,7 +15,7 @@ LOGFONT Record(const char* face, LONG height)
     return lf;
 }
 
-}  // namespace
+} // namespace
 
 TEST(FontTest, PointFontBecomesCharacterHeightAtNinetySixDotsPerInch)
 {
@@ -26,8 +25,7 @@ TEST(FontTest, PointFontBecomesCharacterHeightAtNinetySixDotsPerInch)
         LONG expectedHeight;
     };
     // height x 96 / 720, rounded half away from zero
-    for (const Case c : {Case{240, -32}, Case{100, -13}, Case{105, -14}, Case{-240, -32}, Case{3, 0}})
-    {
+    for (const Case c : {Case{240, -32}, Case{100, -13}, Case{105, -14}, Case{-240, -32}, Case{3, 0}}) {
         const LOGFONT lf = Record("Arial", c.tenthsOfPoint);
         CFont font;
         ASSERT_TRUE(font.CreatePointFontIndirect(&lf));
@@ -41,7 +39,7 @@ TEST(FontTest, PointFontBecomesCharacterHeightAtNinetySixDotsPerInch)
 TEST(FontTest, PointFontOnPrinterUsesThePrinterResolution)
 {
     QImage page(100, 100, QImage::Format_RGB32);
-    page.setDotsPerMeterX(11811);  // 300 dots per inch
+    page.setDotsPerMeterX(11811); // 300 dots per inch
     page.setDotsPerMeterY(11811);
     QPainter painter(&page);
     CDC dc;
@@ -51,7 +49,7 @@ TEST(FontTest, PointFontOnPrinterUsesThePrinterResolution)
     ASSERT_TRUE(font.CreatePointFontIndirect(&lf, &dc));
     LOGFONT out;
     font.GetLogFont(&out);
-    EXPECT_EQ(out.lfHeight, -42);  // 100 x 300 / 720 = 41.67
+    EXPECT_EQ(out.lfHeight, -42); // 100 x 300 / 720 = 41.67
 }
 
 TEST(FontTest, WindowsCoreFamiliesResolveToTheirMetricTwins)
@@ -61,9 +59,9 @@ TEST(FontTest, WindowsCoreFamiliesResolveToTheirMetricTwins)
         const char* face;
         const char* family;
     };
-    for (const Case c : {Case{"Arial", "Liberation Sans"}, Case{"times new roman", "Liberation Serif"},
-                         Case{"Courier New", "Liberation Mono"}, Case{"Liberation Serif", "Liberation Serif"}})
-    {
+    for (const Case c :
+         {Case{"Arial", "Liberation Sans"}, Case{"times new roman", "Liberation Serif"},
+          Case{"Courier New", "Liberation Mono"}, Case{"Liberation Serif", "Liberation Serif"}}) {
         const LOGFONT lf = Record(c.face, -20);
         CFont font;
         ASSERT_TRUE(font.CreateFontIndirect(&lf));

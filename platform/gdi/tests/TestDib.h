@@ -1,5 +1,6 @@
 #pragma once
-// A bottom-up DIB in plain memory for the tests, addressed the way a viewer sees it: (x, y) with y from the top.
+// A bottom-up DIB in plain memory for the tests, addressed the way a viewer sees it: (x, y) with y from the
+// top.
 #include "platform/gdi/GdiTypes.h"
 
 #include <array>
@@ -36,7 +37,10 @@ public:
     }
 
     // Bytes of the pixel at column x, y rows down from the picture's top (the DIB's row height - 1 - y).
-    BYTE* At(int x, int yFromTop) { return &m_bits[static_cast<size_t>(m_height - 1 - yFromTop) * m_stride + x * m_bytes]; }
+    BYTE* At(int x, int yFromTop)
+    {
+        return &m_bits[static_cast<size_t>(m_height - 1 - yFromTop) * m_stride + x * m_bytes];
+    }
 
     void Set(int x, int yFromTop, std::array<BYTE, 4> bgra)
     {
@@ -46,8 +50,7 @@ public:
     // Quadrants of distinct colours: white top-left, red top-right, green bottom-left, blue bottom-right.
     void PaintQuadrants()
     {
-        for (int y = 0; y < m_height; ++y)
-        {
+        for (int y = 0; y < m_height; ++y) {
             for (int x = 0; x < m_width; ++x)
                 Set(x, y, QuadrantColor(x < m_width / 2, y < m_height / 2));
         }
@@ -55,8 +58,7 @@ public:
 
     static std::array<BYTE, 4> QuadrantColor(bool left, bool top)
     {
-        if (top)
-            return left ? std::array<BYTE, 4>{255, 255, 255, 255} : std::array<BYTE, 4>{0, 0, 255, 255};
+        if (top) return left ? std::array<BYTE, 4>{255, 255, 255, 255} : std::array<BYTE, 4>{0, 0, 255, 255};
         return left ? std::array<BYTE, 4>{0, 255, 0, 255} : std::array<BYTE, 4>{255, 0, 0, 255};
     }
 

@@ -1,0 +1,132 @@
+// Speed of the pixel operations on a print's sizes: a 4000x3000 photo into an 1800x2400 print. Each runs on
+// every core (argument 0) and on one thread (argument 1). Mpx/s counts the pixels each pass writes (for the
+// decimation, the pixels it reads).
+#include "imaging/ColorMatrix.h"
+#include "imaging/GainCurve.h"
+#include "imaging/Image.h"
+#include "imaging/IplLut.h"
+#include "platform/ipl/Ipl.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kPhotoWidth = 4000;
+constexpr int kPhotoHeight = 3000;
+constexpr int kPrintWidth = 1800;
+constexpr int kPrintHeight = 2400;
+
+void Paint(CImage& image)
+{
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        BYTE* row = image.GetRow(y);
+        for (int i = 0; i < image.GetWidth() * image.GetChannels(); ++i)
+            row[i] = BYTE((i * 7 + y * 13) ^ (i >> 5));
+    }
+}
+
+CImage& Photo(BOOL alpha)
+{
+    static CImage photos[2];
+    CImage& photo = photos[alpha ? 1 : 0];
+    if (!photo.IsValid()) {
+        photo.Create(kPhotoWidth, kPhotoHeight, alpha, FALSE, 0);
+        Paint(photo);
+        if (alpha) iplPreMultiplyAlpha(photo.GetIplImage(), -1);
+    }
+    photo.ResetROI(0);
+    return photo;
+}
+
+constexpr double kPhotoPixels = double(kPhotoWidth) * kPhotoHeight;
+constexpr double kPrintPixels = double(kPrintWidth) * kPrintHeight;
+
+template <typename Operation> void Measure(benchmark::State& state, double pixels, Operation operation)
+{
+    iplSetNumThreads(int(state.range(0)));
+    state.SetLabel(state.range(0) == 1 ? "one thread" : "all cores");
+    for (auto _ : state)
+        operation();
+    state.counters["Mpx/s"] =
+        benchmark::Counter(pixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    iplSetNumThreads(0);
+}
+
+// The photo placed on a white print: warped, or (with alpha, premultiplied) composited.
+void Place(benchmark::State& state, BOOL composite)
+{
+    CImage& photo = Photo(composite);
+    CImage print;
+    print.Create(kPrintWidth, kPrintHeight, FALSE, TRUE, 255);
+    Measure(state, kPrintPixels, [&] {
+        AffineMatrix m;
+        CImage::BuildTransform(1.2f, 1.2f, 1.5f, 0.02f, -0.03f, m); // nearly upright, covering the print
+        if (composite)
+            photo.WarpCompositeOnto(m, print);
+        else
+            photo.WarpInto(m, print);
+    });
+}
+
+void BM_Warp(benchmark::State& state)
+{
+    Place(state, FALSE);
+}
+
+void BM_WarpComposite(benchmark::State& state)
+{
+    Place(state, TRUE);
+}
+
+void BM_Resize(benchmark::State& state)
+{
+    CImage& photo = Photo(FALSE);
+    CImage print;
+    print.Create(kPrintWidth, kPrintHeight, FALSE, FALSE, 0);
+    Measure(state, kPrintPixels, [&] { photo.ResizeTo(print); });
+}
+
+void BM_Decimate(benchmark::State& state)
+{
+    CImage& photo = Photo(FALSE);
+    CImage preview;
+    preview.Create(1024, 768, FALSE, FALSE, 0);
+    Measure(state, kPhotoPixels,
+            [&] { iplDecimate(photo.GetIplImage(), preview.GetIplImage(), IPL_INTER_CUBIC); });
+}
+
+void BM_ColorTwist(benchmark::State& state)
+{
+    CImage& photo = Photo(FALSE);
+    CImage adjusted;
+    adjusted.Create(kPhotoWidth, kPhotoHeight, FALSE, FALSE, 0);
+    ColorMatrix m;
+    ColorAdjustmentMatrix(10, -5, 3, 20, 10, m);
+    Measure(state, kPhotoPixels, [&] { photo.ApplyColorTwist(m, adjusted); });
+}
+
+void BM_ContrastStretch(benchmark::State& state)
+{
+    CImage& photo = Photo(FALSE);
+    CImage stretched;
+    stretched.Create(kPhotoWidth, kPhotoHeight, FALSE, FALSE, 0);
+    CIplLut lut;
+    FillContrastLut(0.7f, lut);
+    IplLUT* tables[3] = {lut.GetLut(), lut.GetLut(), lut.GetLut()};
+    Measure(state, kPhotoPixels,
+            [&] { iplContrastStretch(photo.GetIplImage(), stretched.GetIplImage(), tables); });
+}
+
+#define FP_IMAGING_BENCHMARK(name)                                                                           \
+    BENCHMARK(name)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()
+
+FP_IMAGING_BENCHMARK(BM_Warp);
+FP_IMAGING_BENCHMARK(BM_WarpComposite);
+FP_IMAGING_BENCHMARK(BM_Resize);
+FP_IMAGING_BENCHMARK(BM_Decimate);
+FP_IMAGING_BENCHMARK(BM_ColorTwist);
+FP_IMAGING_BENCHMARK(BM_ContrastStretch);
+
+} // namespace
+
+BENCHMARK_MAIN();
