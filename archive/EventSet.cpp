@@ -7,13 +7,22 @@
 namespace {
 
 // The name as a text literal: any name selects only its own rows.
-std::string NameFilter(const std::string& name) { return "[EVENTO] = '" + SqlEscapeQuotes(name) + "'"; }
+std::string NameFilter(const std::string& name)
+{
+    return "[EVENTO] = '" + SqlEscapeQuotes(name) + "'";
+}
 
-}  // namespace
+} // namespace
 
-std::string CEventSet::GetDefaultConnect() { return ArchiveConnectString(); }
+std::string CEventSet::GetDefaultConnect()
+{
+    return ArchiveConnectString();
+}
 
-std::string CEventSet::GetDefaultDBName() { return GetApp()->m_strDatabasePath + "Database/eventi.mdb"; }
+std::string CEventSet::GetDefaultDBName()
+{
+    return GetApp()->m_strDatabasePath + "Database/eventi.mdb";
+}
 
 void CEventSet::DoFieldExchange(CFieldExchange* pFX)
 {
@@ -40,8 +49,7 @@ void CEventSet::DeleteEvent(const std::string& strEvent)
     RunDbOperation(*this, [&] {
         m_strFilter = NameFilter(strEvent);
         Open();
-        if (!IsEOF())
-            Delete();
+        if (!IsEOF()) Delete();
         Close();
     });
 }

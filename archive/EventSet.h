@@ -1,6 +1,6 @@
 #pragma once
-// The event names [Eventi]. Each operation opens the set for itself, compares [EVENTO] with the name exactly, closes
-// the set again, and shows a database error in the warning box.
+// The event names [Eventi]. Each operation opens the set for itself, compares [EVENTO] with the name exactly,
+// closes the set again, and shows a database error in the warning box.
 #include "platform/odbc/Recordset.h"
 
 #include <string>

@@ -85,7 +85,8 @@ TEST_P(EventSetEngineTest, EventsAreAddedOnceRenamedAndDeletedInIdOrder)
     EXPECT_TRUE(m_boxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, EventSetEngineTest, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Engines, EventSetEngineTest,
+                         ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
                          [](const auto& info) { return TestEngineName(info.param); });
 
 TEST_F(EventSetTest, AnUnreachableArchiveShowsOneBoxPerOperationAndGivesTheFailureValue)
@@ -104,4 +105,4 @@ TEST_F(EventSetTest, AnUnreachableArchiveShowsOneBoxPerOperationAndGivesTheFailu
         EXPECT_EQ(text.rfind("ODBC Error:\n\n Error Code: -1\nDescription: ", 0), 0u) << text;
 }
 
-}  // namespace
+} // namespace
