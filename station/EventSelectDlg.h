@@ -3,17 +3,14 @@
 // alphabetical, an empty entry first) and the operator's name, over the kiosk's background bitmap. The field
 // flags say which of the two the operator may change. The OK picture button (or Enter) takes the choice and
 // ends with IDOK; Esc ends with IDCANCEL and leaves event and operator as they were given.
-#include "platform/ui/Dialog.h"
-
-#include <QImage>
+#include "station/KioskBoxDlg.h"
 
 #include <string>
 
-class CStaticText;
 class QComboBox;
 class QLineEdit;
 
-class CEventSelectDlg : public CDialog
+class CEventSelectDlg : public CKioskBoxDlg
 {
     Q_OBJECT
 
@@ -23,8 +20,6 @@ public:
 
     explicit CEventSelectDlg(QWidget* parent = nullptr);
 
-    void SetTitle(const std::string& title);
-    void SetMessage(const std::string& message);
     // The initial choice: the first event that begins with it is selected, without regard to case.
     void SetEvent(const std::string& event) { m_strEvent = event; }
     void SetOperator(const std::string& operatorName) { m_strOperator = operatorName; }
@@ -33,16 +28,10 @@ public:
     const std::string& GetEvent() const { return m_strEvent; }
     const std::string& GetOperator() const { return m_strOperator; }
 
-    CStaticText* m_labelTitle = nullptr;
-    CStaticText* m_labelMessage = nullptr;
     QComboBox* m_comboEvent = nullptr;
     std::string m_strEvent;
     QLineEdit* m_editOperator = nullptr;
     std::string m_strOperator;
-    QImage m_bmpBackground;
-    BOOL m_bInitialised = FALSE;
-    std::string m_strTitle;
-    std::string m_strMessage;
     DWORD m_nFlags = EventField | OperatorField;
 
     void done(int result) override;
@@ -50,7 +39,6 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void SelectEvent();

@@ -1,6 +1,6 @@
 #include "station/EventEditorDlg.h"
 #include "platform/ui/DialogColors.h"
-#include "station/tests/EventArchive.h"
+#include "testing/EventArchive.h"
 #include "testing/ModalRun.h"
 
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 #include "platform/ui/DialogColors.h"
 #include "resources/Bitmaps.h"
 #include "station/controls/StaticText.h"
-#include "station/tests/EventArchive.h"
+#include "testing/EventArchive.h"
 #include "testing/ModalRun.h"
 
 #include <QComboBox>
@@ -108,38 +108,33 @@ TEST_F(EventSelectDlgTest, TheFirstEventThatBeginsWithTheGivenOneIsSelected)
     }
 }
 
-TEST_F(EventSelectDlgTest, OkTakesTheOperatorsChoiceAndEscLeavesTheGivenOnes)
+TEST_F(EventSelectDlgTest, OkAndEnterTakeTheOperatorsChoiceAndEscLeavesTheGivenOnes)
 {
-    auto change = [](CEventSelectDlg& dlg) {
-        dlg.m_comboEvent->setFocus();
-        QTest::keyClicks(dlg.m_comboEvent, "COM");
-        dlg.m_editOperator->setFocus();
-        QTest::keyClicks(dlg.m_editOperator, "BIS");
+    struct Case
+    {
+        const char* name;
+        std::function<void(CEventSelectDlg&)> finish;
+        int result;
+        const char *event, *operatorName;
     };
-    const Outcome ok = Run(3, [&](CEventSelectDlg& dlg) {
-        change(dlg);
-        ClickOk(dlg);
-    });
-    EXPECT_EQ(ok.result, 1);
-    EXPECT_EQ(ok.event, "COMUNIONE");
-    EXPECT_EQ(ok.operatorName, "ROSSIBIS");
-
-    const Outcome enter = Run(3, [&](CEventSelectDlg& dlg) {
-        change(dlg);
-        QTest::keyClick(dlg.m_editOperator, Qt::Key_Return);
-    });
-    EXPECT_EQ(enter.result, 1);
-    EXPECT_EQ(enter.event, "COMUNIONE");
-    EXPECT_EQ(enter.operatorName, "ROSSIBIS");
-
-    const Outcome esc = Run(3, [&](CEventSelectDlg& dlg) {
-        change(dlg);
-        QTest::keyClick(dlg.m_editOperator, Qt::Key_Escape);
-    });
-    EXPECT_EQ(esc.result, 2);
-    EXPECT_EQ(esc.event, "SPOSI");
-    EXPECT_EQ(esc.operatorName, "ROSSI");
-
+    const Case cases[] = {
+        {"OK", ClickOk, 1, "COMUNIONE", "ROSSIBIS"},
+        {"Enter", [](CEventSelectDlg& d) { QTest::keyClick(d.m_editOperator, Qt::Key_Return); }, 1,
+         "COMUNIONE", "ROSSIBIS"},
+        {"Esc", [](CEventSelectDlg& d) { QTest::keyClick(d.m_editOperator, Qt::Key_Escape); }, 2, "SPOSI",
+         "ROSSI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome out = Run(3, [&](CEventSelectDlg& dlg) {
+            QTest::keyClicks(dlg.m_comboEvent, "COM");
+            QTest::keyClicks(dlg.m_editOperator, "BIS");
+            c.finish(dlg);
+        });
+        EXPECT_EQ(out.result, c.result);
+        EXPECT_EQ(out.event, c.event);
+        EXPECT_EQ(out.operatorName, c.operatorName);
+    }
     // Esc keeps the event even where no entry matched it.
     const Outcome unknown = Run(
         3, [](CEventSelectDlg& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); }, "MATRIMONIO");

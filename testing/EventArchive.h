@@ -19,7 +19,8 @@ public:
     explicit EventArchive(TestEngine engine) : m_archive(engine)
     {
         m_app.App().WriteProfileString("Program Setting", "ODBC Default Connection", m_archive.Connect());
-        fp::ui::SetMessageBoxHandler([this](const std::string& text, const std::string&, UINT) {
+        fp::ui::SetMessageBoxHandler([this](const std::string& text, const std::string&, UINT flags) {
+            EXPECT_EQ(flags, MB_ICONWARNING) << text;
             m_boxes.push_back(text);
             return IDOK;
         });
