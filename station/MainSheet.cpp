@@ -146,8 +146,16 @@ void CMainSheet::OnDestroy()
     m_requests->Close();
 }
 
-// The window's close command is dropped: the only way out is the station's own shutdown.
-void CMainSheet::closeEvent(QCloseEvent* event) { event->ignore(); }
+BOOL CMainSheet::OnSysCommand(UINT nID) { return nID == SC_CLOSE; }
+
+// The window manager's close (its button, Alt+F4) is the system close command.
+void CMainSheet::closeEvent(QCloseEvent* event)
+{
+    if (OnSysCommand(SC_CLOSE))
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
 
 void CMainSheet::reject() {}
 

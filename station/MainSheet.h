@@ -42,6 +42,8 @@ struct SpoolerRequest
     DWORD flags = 0;  // 4 Yes and No, 16 the details view
 };
 
+constexpr UINT SC_CLOSE = 0xF060;
+
 class CMainSheet : public QDialog
 {
 public:
@@ -61,6 +63,9 @@ public:
     // True when the message is swallowed.
     BOOL PreTranslateMessage(QObject* target, QEvent* event);
     void OnDestroy();
+    // The window's system commands: close is dropped, the only way out being the station's own shutdown. True
+    // when the command was taken here.
+    BOOL OnSysCommand(UINT nID);
 
     // The index of the page shown, -1 while there is none.
     int GetActiveIndex() const;
