@@ -1,14 +1,12 @@
 #include "archive/ArchivePhotoFile.h"
 
+#include "archive/PathMapper.h"
 #include "imaging/LayoutPhoto.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Where an archive path lies on this computer.
-std::string LocalPath(const std::string& path) { return path; }
 
 // A file or folder without the owner's write permission is what a read-only one is here: the permission is given
 // back, the other mode bits kept. A link has no such attribute of its own and is left alone.
@@ -29,13 +27,13 @@ BOOL DeleteArchivePhotoFile(const std::string& databasePath, const std::string& 
     const std::string file = MakeArchivePhotoPath(databasePath, strOperator, nRoll, strFileName);
     if (file.empty())
         return FALSE;
-    const std::string localFile = LocalPath(file);
+    const std::string localFile = MakeLocalPath(file);
     ClearReadOnly(localFile);
     if (unlink(localFile.c_str()) != 0)
         return FALSE;
     const std::string rollFolder = Parent(file);
     for (const std::string& folder : {rollFolder, Parent(rollFolder)}) {
-        const std::string local = LocalPath(folder);
+        const std::string local = MakeLocalPath(folder);
         ClearReadOnly(local);
         // Fails, and is meant to, while the folder still holds files or folders.
         rmdir(local.c_str());

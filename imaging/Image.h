@@ -104,6 +104,18 @@ public:
     // 2 right. The context's text colour and background mode are the caller's.
     void DrawTextLines(const std::string& text, float x, float y, CFont& font, int alignment);
 
+    // ---- Loading and saving (ImageLoad.cpp) ----
+    // Reads the file with the reader its content calls for; step reduces (every step-th pixel, for JPEG the scale
+    // denominator).
+    BOOL Load(const std::string& path, int alphaMode, int step);
+    // A load bounded to 1024 pixels on the long side (with bHighQuality; without it the reduction stops at powers of
+    // two), from the preview trailer within nMaxSide where the file has one; bMakePreview appends a trailer to a
+    // file without one and loads from it.
+    BOOL LoadWithPreview(const std::string& path, int alphaMode, BOOL bMakePreview, int nMaxSide, BOOL bHighQuality);
+    BOOL LoadViaKodakSdk(const std::string& path, int alphaMode, int step);
+    // type IMAGE_FILE_JPEG with quality, or IMAGE_FILE_TIFF; reserved is not used.
+    BOOL Save(const std::string& path, int type, int reserved, int quality);
+
 private:
     BOOL Build(int nChannels, int alphaChannel, int depth, const char* colorModel, const char* channelSeq,
                int origin, int align, int width, int height, BOOL bFill, int fillValue);

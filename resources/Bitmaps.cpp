@@ -3,6 +3,7 @@
 #include "resources/BitmapArt.h"
 
 #include <mutex>
+#include <string>
 
 namespace fp::res {
 namespace {
@@ -10,33 +11,44 @@ namespace {
 std::mutex g_hookLock;
 std::function<QImage(int)> g_hook;
 
-}  // namespace
+} // namespace
 
 QImage LoadBitmapResource(int id)
 {
+    std::function<QImage(int)> hook;
     {
         std::lock_guard lock(g_hookLock);
-        if (g_hook)
-            return g_hook(id);
+        hook = g_hook;
     }
+    if (hook) return hook(id);
     // Drawn once each; QImage shares the pixels of the copies handed out.
     static std::mutex drawLock;
     static QImage background, splash;
     std::lock_guard lock(drawLock);
     switch (id) {
     case 129:
-        if (background.isNull())
-            background = DrawBackgroundBitmap();
+        if (background.isNull()) background = DrawBackgroundBitmap();
         return background;
     case 162:
         return DrawMessageBoxBitmap();
     case 186:
-        if (splash.isNull())
-            splash = DrawSplashBitmap();
+        if (splash.isNull()) splash = DrawSplashBitmap();
         return splash;
     default:
         return {};
     }
+}
+
+QImage LoadBitmapResource(const std::string& name)
+{
+    // "IDB_PAPER_SIZE_%02d_U" and "_D": the up and down pictures of paper 0 to 7.
+    static const std::string prefix = "IDB_PAPER_SIZE_";
+    if (name.size() != prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0) return {};
+    char tens = name[prefix.size()], units = name[prefix.size() + 1], state = name[prefix.size() + 3];
+    if (tens != '0' || units < '0' || units > '7' || name[prefix.size() + 2] != '_' ||
+        (state != 'U' && state != 'D'))
+        return {};
+    return DrawPaperBitmap(units - '0', state == 'D');
 }
 
 void SetBitmapResourceHook(std::function<QImage(int id)> hook)
@@ -45,4 +57,4 @@ void SetBitmapResourceHook(std::function<QImage(int id)> hook)
     g_hook = std::move(hook);
 }
 
-}  // namespace fp::res
+} // namespace fp::res

@@ -3,13 +3,15 @@
 #include <QImage>
 
 #include <functional>
+#include <string>
 
 namespace fp::res {
 
-// The bitmap of that number, or a null image when there is none.
+// The bitmap of that number or name, or a null image when there is none.
 QImage LoadBitmapResource(int id);
+QImage LoadBitmapResource(const std::string& name);
 
 // Tests answer in place of the program's bitmaps (to leave one missing); an empty function restores them.
 void SetBitmapResourceHook(std::function<QImage(int id)> hook);
 
-}  // namespace fp::res
+} // namespace fp::res

@@ -17,21 +17,19 @@ QFont FittedFont(const QString& text, QSize area)
     for (int pixels = std::max(6, area.height() * 2 / 5); pixels > 6; --pixels) {
         font.setPixelSize(pixels);
         QRect needed = QFontMetrics(font).boundingRect(QRect(QPoint(), area), Qt::AlignCenter, text);
-        if (needed.width() <= area.width() && needed.height() <= area.height())
-            return font;
+        if (needed.width() <= area.width() && needed.height() <= area.height()) return font;
     }
     font.setPixelSize(6);
     return font;
 }
 
-}  // namespace
+} // namespace
 
 QImage DrawButtonFace(const std::string& text, QSize size, bool down)
 {
     QImage face(size, QImage::Format_ARGB32_Premultiplied);
     face.fill(Qt::transparent);
-    if (size.isEmpty())
-        return face;
+    if (size.isEmpty()) return face;
     QPainter painter(&face);
     painter.setRenderHint(QPainter::Antialiasing);
     QRectF plate = QRectF(face.rect()).adjusted(1, 1, -1, -1);
@@ -52,8 +50,7 @@ QImage DrawButtonFace(const std::string& text, QSize size, bool down)
     QString caption = QString::fromStdString(text);
     if (!caption.isEmpty()) {
         QRect area = face.rect().adjusted(5, 3, -5, -3);
-        if (down)
-            area.translate(1, 1);
+        if (down) area.translate(1, 1);
         painter.setFont(FittedFont(caption, area.size()));
         painter.setPen(down ? QColor(250, 250, 255) : QColor(20, 34, 84));
         painter.drawText(area, Qt::AlignCenter, caption);
@@ -65,8 +62,7 @@ QImage DrawFrameFace(QSize size)
 {
     QImage face(size, QImage::Format_ARGB32_Premultiplied);
     face.fill(Qt::transparent);
-    if (size.isEmpty())
-        return face;
+    if (size.isEmpty()) return face;
     QPainter painter(&face);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(44, 54, 76), 3));
@@ -76,4 +72,4 @@ QImage DrawFrameFace(QSize size)
     return face;
 }
 
-}  // namespace fp::res
+} // namespace fp::res

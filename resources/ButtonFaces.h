@@ -12,4 +12,4 @@ QImage DrawButtonFace(const std::string& text, QSize size, bool down);
 // A button that frames other controls: only its outline, open in the middle.
 QImage DrawFrameFace(QSize size);
 
-}  // namespace fp::res
+} // namespace fp::res

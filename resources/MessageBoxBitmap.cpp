@@ -35,4 +35,4 @@ QImage DrawMessageBoxBitmap()
     return art.convertToFormat(QImage::Format_Indexed8);
 }
 
-}  // namespace fp::res
+} // namespace fp::res

@@ -10,13 +10,22 @@
 #include "station/controls/StaticText.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QHeaderView>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
 #include <QTreeWidget>
+
+#include <mutex>
 
 using fp::res::ControlKind;
 using fp::res::ControlTemplate;
@@ -24,8 +33,8 @@ using fp::res::DialogTemplate;
 
 namespace {
 
-// The base units of the 8-point "MS Sans Serif" at 96 dots per inch: 4 horizontal units are 6 pixels, 8 vertical
-// units 13 pixels.
+// The base units of the 8-point "MS Sans Serif" at 96 dots per inch: 4 horizontal units are 6 pixels, 8
+// vertical units 13 pixels.
 constexpr int BaseX = 6;
 constexpr int BaseY = 13;
 
@@ -40,6 +49,34 @@ int MulDiv(int value, int numerator, int denominator)
 Qt::Alignment TextAlignment(const ControlTemplate& control)
 {
     return (control.style & fp::res::Centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+void KeepInCapitals(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
+        int caret = edit->cursorPosition();
+        edit->setText(typed.toUpper());
+        edit->setCursorPosition(caret);
+    });
+}
+
+// Items are put in capitals and in order as they are added, as the list's owner adds them.
+void KeepOrdered(QComboBox* combo, unsigned style)
+{
+    bool capitals = style & fp::res::UpperCase;
+    bool sorted = style & fp::res::Sorted;
+    if (!capitals && !sorted) return;
+    QAbstractItemModel* model = combo->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, combo,
+                     [model, capitals, sorted](const QModelIndex&, int first, int last) {
+                         if (capitals) {
+                             for (int row = first; row <= last; ++row) {
+                                 QModelIndex item = model->index(row, 0);
+                                 model->setData(item, item.data().toString().toUpper());
+                             }
+                         }
+                         if (sorted) model->sort(0);
+                     });
 }
 
 QWidget* MakeStandard(const ControlTemplate& control, QWidget* parent)
@@ -58,12 +95,44 @@ QWidget* MakeStandard(const ControlTemplate& control, QWidget* parent)
         return new CColorSelect(parent);
     case ControlKind::ImageDisplay:
         return new CBaseImageHolder(parent);
-    case ControlKind::PushButton:
-        return new QPushButton(text, parent);
+    case ControlKind::PushButton: {
+        auto* button = new QPushButton(text, parent);
+        button->setDefault(control.style & fp::res::Default);
+        return button;
+    }
     case ControlKind::CheckButton: {
         auto* button = new QPushButton(text, parent);
         button->setCheckable(true);
         return button;
+    }
+    case ControlKind::CheckBox:
+        return new QCheckBox(text, parent);
+    case ControlKind::RadioButton:
+        return new QRadioButton(text, parent);
+    case ControlKind::GroupBox:
+        return new QGroupBox(text, parent);
+    case ControlKind::Slider:
+        return new QSlider(Qt::Horizontal, parent);
+    case ControlKind::SpinButton: {
+        bool across = control.cx >= control.cy;
+        auto* arrows = new QScrollBar(across ? Qt::Horizontal : Qt::Vertical, parent);
+        arrows->setPageStep(1);
+        return arrows;
+    }
+    case ControlKind::Progress:
+        return new QProgressBar(parent);
+    case ControlKind::DatePicker: {
+        auto* picker = new QDateEdit(QDate::currentDate(), parent);
+        picker->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+        picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        picker->setCalendarPopup(true);
+        return picker;
+    }
+    case ControlKind::Picture: {
+        auto* area = new QLabel(parent);
+        area->setFrameShape(QFrame::Box);
+        area->setScaledContents(true);
+        return area;
     }
     case ControlKind::Edit: {
         if (control.style & fp::res::MultiLine) {
@@ -77,6 +146,8 @@ QWidget* MakeStandard(const ControlTemplate& control, QWidget* parent)
         auto* edit = new QLineEdit(text, parent);
         edit->setReadOnly(control.style & fp::res::ReadOnly);
         edit->setAlignment(TextAlignment(control));
+        if (control.style & fp::res::Password) edit->setEchoMode(QLineEdit::Password);
+        if (control.style & fp::res::UpperCase) KeepInCapitals(edit);
         return edit;
     }
     case ControlKind::Text: {
@@ -87,16 +158,29 @@ QWidget* MakeStandard(const ControlTemplate& control, QWidget* parent)
     }
     case ControlKind::ListView: {
         auto* list = new QTreeWidget(parent);
+        list->setHeaderLabels({QString()});
         list->setRootIsDecorated(false);
         list->setUniformRowHeights(true);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         list->setAllColumnsShowFocus(true);
         return list;
     }
-    case ControlKind::ComboBox:
-        return new QComboBox(parent);
-    case ControlKind::MonthCalendar:
-        return new QCalendarWidget(parent);
+    case ControlKind::ListBox: {
+        auto* list = new QListWidget(parent);
+        list->setSortingEnabled(control.style & fp::res::Sorted);
+        return list;
+    }
+    case ControlKind::ComboBox: {
+        auto* combo = new QComboBox(parent);
+        KeepOrdered(combo, control.style);
+        return combo;
+    }
+    case ControlKind::MonthCalendar: {
+        auto* calendar = new QCalendarWidget(parent);
+        calendar->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        return calendar;
+    }
     case ControlKind::Marker:
         return new QWidget(parent);
     }
@@ -124,16 +208,35 @@ void ApplyText(const ControlTemplate& control, QWidget* widget)
     }
 }
 
-}  // namespace
+// "MS Sans Serif" is drawn with a face of the same width as far as one is installed, so that texts fit the
+// places the templates give them.
+QFont TemplateFont(const DialogTemplate& dialog)
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    });
+    QFont font(QString::fromStdString(dialog.fontName), dialog.fontPoints);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
 
-void CDialogBuilder::Substitute(int id, Factory factory) { m_byId[id] = std::move(factory); }
+} // namespace
 
-void CDialogBuilder::Substitute(ControlKind kind, Factory factory) { m_byKind[kind] = std::move(factory); }
+void CDialogBuilder::Substitute(int id, Factory factory)
+{
+    m_byId[id] = std::move(factory);
+}
+
+void CDialogBuilder::Substitute(ControlKind kind, Factory factory)
+{
+    m_byKind[kind] = std::move(factory);
+}
 
 QRect CDialogBuilder::ToPixels(const DialogTemplate& dialog, int x, int y, int cx, int cy)
 {
-    if (dialog.units == fp::res::Units::Pixels)
-        return QRect(x, y, cx, cy);
+    if (dialog.units == fp::res::Units::Pixels) return QRect(x, y, cx, cy);
     int left = MulDiv(x, BaseX, 4);
     int top = MulDiv(y, BaseY, 8);
     int right = MulDiv(x + cx, BaseX, 4);
@@ -150,8 +253,7 @@ QWidget* CDialogBuilder::Make(const ControlTemplate& control, QWidget* parent, Q
         widget = kind->second(control, parent);
     else
         widget = MakeStandard(control, parent);
-    if (!widget)
-        return nullptr;
+    if (!widget) return nullptr;
 
     widget->setGeometry(place);
     if (control.style & fp::res::Bold) {
@@ -160,24 +262,21 @@ QWidget* CDialogBuilder::Make(const ControlTemplate& control, QWidget* parent, Q
         widget->setFont(font);
     }
     ApplyText(control, widget);
-    if (control.style & fp::res::Hidden || control.kind == ControlKind::Marker)
-        widget->setHidden(true);
+    if (control.style & fp::res::Disabled) widget->setEnabled(false);
+    if (control.style & fp::res::Hidden || control.kind == ControlKind::Marker) widget->setHidden(true);
     return widget;
 }
 
 std::map<int, QWidget*> CDialogBuilder::Build(const DialogTemplate& dialog, QWidget* parent) const
 {
     std::map<int, QWidget*> controls;
-    if (!parent)
-        return controls;
-    QFont font(QString::fromStdString(dialog.fontName), dialog.fontPoints);
-    font.setStyleHint(QFont::SansSerif);
-    parent->setFont(font);
+    if (!parent) return controls;
+    parent->setFont(TemplateFont(dialog));
     parent->resize(ToPixels(dialog, 0, 0, dialog.cx, dialog.cy).size());
     for (const ControlTemplate& control : dialog.controls) {
-        QWidget* widget = Make(control, parent, ToPixels(dialog, control.x, control.y, control.cx, control.cy));
-        if (widget && control.id != -1)
-            controls[control.id] = widget;
+        QWidget* widget =
+            Make(control, parent, ToPixels(dialog, control.x, control.y, control.cx, control.cy));
+        if (widget && control.id != -1) controls[control.id] = widget;
     }
     return controls;
 }
@@ -187,7 +286,8 @@ void CDialogBuilder::Build(const DialogTemplate& dialog, CDialog& window) const
     if (dialog.caption.empty()) {
         window.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     } else {
-        window.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+        window.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                              Qt::CustomizeWindowHint);
         window.setWindowTitle(QString::fromStdString(dialog.caption));
     }
     for (auto [id, widget] : Build(dialog, static_cast<QWidget*>(&window))) {

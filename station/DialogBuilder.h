@@ -1,6 +1,6 @@
 #pragma once
-// Builds the controls of a dialog template as children of a page or a dialog window, each at its place with its
-// text and style. Picture buttons get faces drawn from their text.
+// Builds the controls of a dialog template as children of a page or a dialog window, each at its place with
+// its text and style. Picture buttons get faces drawn from their text.
 #include "resources/templates/DialogTemplate.h"
 
 #include <QRect>
@@ -21,14 +21,15 @@ public:
     // Every control of that kind is made by the factory, unless its id has a factory of its own.
     void Substitute(fp::res::ControlKind kind, Factory factory);
 
-    // Makes the controls in template order (a later control lies above an earlier one) and sizes the parent to
-    // the template. Returns the controls that have an id, by id.
+    // Makes the controls in template order (a later control lies above an earlier one) and sizes the parent
+    // to the template. Returns the controls that have an id, by id.
     std::map<int, QWidget*> Build(const fp::res::DialogTemplate& dialog, QWidget* parent) const;
     // The same for a dialog window, which also takes the caption (or no frame) and the controls as its items;
     // push buttons 1 and 2 end it through its OK and cancel operations.
     void Build(const fp::res::DialogTemplate& dialog, CDialog& window) const;
 
-    // A rectangle of the template in pixels: dialog units are mapped corner by corner, rounded to the nearest.
+    // A rectangle of the template in pixels: dialog units are mapped corner by corner, rounded to the
+    // nearest.
     static QRect ToPixels(const fp::res::DialogTemplate& dialog, int x, int y, int cx, int cy);
 
 private:

@@ -1,5 +1,6 @@
 #include "station/MainSheet.h"
 
+#include "platform/ui/CrossThreadSend.h"
 #include "resources/Bitmaps.h"
 #include "resources/StringTable.h"
 #include "station/PhotoStationApp.h"
@@ -16,7 +17,9 @@ constexpr RECT kScreen = {0, 0, 1024, 768};
 constexpr int kBackgroundBitmap = 129;
 }  // namespace
 
-CMainSheet::CMainSheet(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint), m_pages(new QStackedWidget(this))
+CMainSheet::CMainSheet(QWidget* parent)
+    : QDialog(parent, Qt::FramelessWindowHint), m_pages(new QStackedWidget(this)),
+      m_requests(std::make_unique<CCrossThreadSend>(false))
 {
     // 1.
     setWindowTitle(QString::fromStdString(LoadStringResource(102)));
@@ -69,6 +72,9 @@ BOOL CMainSheet::OnInitDialog()
 
     // 7.
     setWindowTitle(QString::fromStdString(LoadStringResource(106)));
+
+    // 10. From here on workers' requests reach the window.
+    m_requests->Open();
 
     // 16.
     m_bInitialised = TRUE;
@@ -135,10 +141,21 @@ void CMainSheet::OnDestroy()
 
     if (ICursorClip* clip = GetApp()->Platform().cursorClip.get())
         clip->Release();
+
+    // 6. The window is gone: requests still waiting, and every later one, get 0 at once.
+    m_requests->Close();
 }
 
-// The window's close command is dropped: the only way out is the station's own shutdown.
-void CMainSheet::closeEvent(QCloseEvent* event) { event->ignore(); }
+BOOL CMainSheet::OnSysCommand(UINT nID) { return nID == SC_CLOSE; }
+
+// The window manager's close (its button, Alt+F4) is the system close command.
+void CMainSheet::closeEvent(QCloseEvent* event)
+{
+    if (OnSysCommand(SC_CLOSE))
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
 
 void CMainSheet::reject() {}
 

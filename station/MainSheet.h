@@ -7,9 +7,42 @@
 #include <QDialog>
 #include <QImage>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
+class CCrossThreadSend;
 class QStackedWidget;
+
+// The argument blocks of the operator requests. They live on the asking thread's stack while it waits.
+struct MessageBoxRequest
+{
+    std::string title;
+    std::string message;
+    DWORD type = 0;  // 0 an OK button, 4 Yes and No
+    LONG timeout = 0;  // seconds; 0 or less: none
+};
+
+struct EventSelectorRequest
+{
+    std::string title;
+    std::string message;
+    std::string event;  // in and out
+    std::string operatorName;  // in and out
+    DWORD flags = 3;  // 1 the event can be chosen, 2 the operator can be edited
+};
+
+struct SpoolerRequest
+{
+    std::string message;
+    std::optional<std::string> detail;
+    DWORD flags = 0;  // 4 Yes and No, 16 the details view
+};
+
+constexpr UINT SC_CLOSE = 0xF060;
 
 class CMainSheet : public QDialog
 {
@@ -30,15 +63,31 @@ public:
     // True when the message is swallowed.
     BOOL PreTranslateMessage(QObject* target, QEvent* event);
     void OnDestroy();
+    // The window's system commands: close is dropped, the only way out being the station's own shutdown. True
+    // when the command was taken here.
+    BOOL OnSysCommand(UINT nID);
 
     // The index of the page shown, -1 while there is none.
     int GetActiveIndex() const;
+
+    // Operator requests, from any thread: at once on the user-interface thread, otherwise handed to it and waited
+    // for, one worker at a time. 0 when the window does not exist.
+    int ShowMessageBox(const std::string& title, const std::string& message, DWORD type, LONG timeout);
+    int ShowEventSelector(const std::string& title, const std::string& message, std::string& event,
+                          std::string& operatorName, DWORD flags);
+    int ShowSpooler(const std::string& message, const std::optional<std::string>& detail, DWORD flags);
+
+    // The handlers, on the user-interface thread; a missing block gives 2.
+    int OnShowMessageBox(MessageBoxRequest* block);
+    int OnShowEventSelector(EventSelectorRequest* block);
+    int OnShowSpooler(SpoolerRequest* block);
+    static std::string JoinSpoolerText(const SpoolerRequest& block);
 
     BOOL m_bInitialised = FALSE;
     float m_fAspectRatio = 1.37f;
     float m_fBaseSize = 1024.0f;
     CCriticalSection m_csUi;
-    std::thread::id m_pUiThread;
+    std::atomic<std::thread::id> m_pUiThread;
     QImage m_bmpBackground;
 
 protected:
@@ -50,6 +99,9 @@ protected:
 private:
     bool Owns(QObject* target) const;
     void ClipCursor();
+    int Request(const std::function<int()>& handler);
 
     QStackedWidget* m_pages;
+    // Open from the window's creation to its destruction.
+    std::unique_ptr<CCrossThreadSend> m_requests;
 };

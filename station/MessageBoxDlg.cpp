@@ -25,7 +25,7 @@ constexpr int YesId = 1162;
 constexpr int OkId = 1159;
 constexpr int NoId = 1160;
 
-}  // namespace
+} // namespace
 
 CMessageBoxDlg::CMessageBoxDlg(QWidget* parent) : CDialog(parent)
 {
@@ -46,22 +46,19 @@ CMessageBoxDlg::CMessageBoxDlg(QWidget* parent) : CDialog(parent)
 
 CMessageBoxDlg::~CMessageBoxDlg()
 {
-    if (m_nTimerId)
-        killTimer(m_nTimerId);
+    if (m_nTimerId) killTimer(m_nTimerId);
 }
 
 void CMessageBoxDlg::SetTitle(const std::string& title)
 {
     m_strTitle = title;
-    if (m_bInitialised && m_labelTitle)
-        m_labelTitle->SetCaption(title);
+    if (m_bInitialised && m_labelTitle) m_labelTitle->SetCaption(title);
 }
 
 void CMessageBoxDlg::SetMessage(const std::string& message)
 {
     m_strMessage = message;
-    if (m_bInitialised && m_labelMessage)
-        m_labelMessage->SetCaption(message);
+    if (m_bInitialised && m_labelMessage) m_labelMessage->SetCaption(message);
 }
 
 BOOL CMessageBoxDlg::OnInitDialog()
@@ -69,13 +66,10 @@ BOOL CMessageBoxDlg::OnInitDialog()
     CDialog::OnInitDialog();
     auto* panel = GetDlgItem<CBackLitePane>(PanelId);
     for (CStaticText* label : {m_labelTitle, m_labelMessage}) {
-        if (label)
-            label->SetBackLitePane(panel);
+        if (label) label->SetBackLitePane(panel);
     }
-    if (m_labelTitle)
-        m_labelTitle->SetCaption(m_strTitle);
-    if (m_labelMessage)
-        m_labelMessage->SetCaption(m_strMessage);
+    if (m_labelTitle) m_labelTitle->SetCaption(m_strTitle);
+    if (m_labelMessage) m_labelMessage->SetCaption(m_strMessage);
     m_bInitialised = TRUE;
     CenterWindow();
 
@@ -105,18 +99,15 @@ void CMessageBoxDlg::done(int result)
 void CMessageBoxDlg::timerEvent(QTimerEvent* event)
 {
     CDialog::timerEvent(event);
-    if (event->timerId() == m_nTimerId)
-        OnOK();
+    if (event->timerId() == m_nTimerId) OnOK();
 }
 
 void CMessageBoxDlg::paintEvent(QPaintEvent* event)
 {
     CDialog::paintEvent(event);
-    if (!m_bBitmapLoaded)
-        return;
+    if (!m_bBitmapLoaded) return;
     QRect part = event->rect() & m_bmpBackground.rect();
-    if (part.isEmpty())
-        return;
+    if (part.isEmpty()) return;
     QPainter painter(this);
     painter.drawImage(part.topLeft(), m_bmpBackground, part);
 }

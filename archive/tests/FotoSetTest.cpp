@@ -83,6 +83,10 @@ TEST_P(FotoSetTest, AnAddedPhotoReadsBackWithTheNewRowLayoutAndTheDefaultZoom)
     // What the row holds, not the record's own fields.
     EXPECT_EQ(info.m_nPrintLayout, 4);
     EXPECT_TRUE(info.m_bSelected);
+
+    // An operator name from a card that would lead out of the images folder gives no path.
+    CFotoSet().AddFoto("..", "", 12, 4, kJanuary9, "P0000004.JPG");
+    EXPECT_EQ(Photos().at(1).m_strPath, "");
     EXPECT_TRUE(m_archive.Boxes().empty());
 }
 
@@ -117,6 +121,11 @@ TEST_P(FotoSetTest, TheLastCounterIsTheHighestOfThatOperatorsRollOfThatDay)
     for (const Case& c : cases)
         EXPECT_EQ(CFotoSet().GetLastCounter(c.op, c.roll, c.day), c.last) << c.op << " " << c.roll;
     EXPECT_TRUE(m_archive.Boxes().empty());
+
+    CFotoSet set;
+    set.GetLastCounter("L'ALBA", 12, kJanuary9);
+    EXPECT_EQ(set.m_strFilter, "[OPERATORE] Like 'L''ALBA' AND [RULLINO] = 12 AND [DATA] = ' 9/1/2004 '");
+    EXPECT_EQ(set.m_strSort, "[CONTATORE] DESC");
 }
 
 TEST_P(FotoSetTest, SaveLayoutWritesOnlyTheLayoutColumnsOfTheRecordsOwnRow)
@@ -182,6 +191,11 @@ TEST_P(FotoSetTest, AddToPositionCountsAnEmptyValueAsZero)
     CFotoSet().AddToPosition(info, 3);
     EXPECT_EQ(m_db->Sql("SELECT posizione FROM fotografie"), "5");
     EXPECT_EQ(Photos().at(0).m_nPosition, 5);
+
+    // A count written by another station stops at the column's end instead of wrapping round.
+    m_db->Sql("UPDATE fotografie SET posizione = 2147483646");
+    CFotoSet().AddToPosition(info, 3);
+    EXPECT_EQ(m_db->Sql("SELECT posizione FROM fotografie"), "2147483647");
     EXPECT_TRUE(m_archive.Boxes().empty());
 }
 

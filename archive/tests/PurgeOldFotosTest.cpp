@@ -1,7 +1,9 @@
 // The start-up purge on both engines, over real files in a data folder of the test's own.
 #include "archive/FotoSet.h"
+#include "archive/PathMapper.h"
 #include "archive/PurgeOldFotos.h"
 #include "archive/tests/ArchiveFixture.h"
+#include "platform/share/FakeShareTable.h"
 #include "platform/win/Files.h"
 #include "testing/TempFolder.h"
 #include "testing/TestArchive.h"
@@ -38,6 +40,7 @@ protected:
         app.m_bUseRemoteServer = FALSE;
         app.m_strDaysToDelete = "15";
     }
+    void TearDown() override { SetShareTable(nullptr); }
 
     std::string DataFolder() const { return m_data.Path() + "dati/"; }
     std::string ImagePath(const std::string& op, LONG roll, const std::string& file) const
@@ -155,6 +158,22 @@ TEST_P(PurgeOldFotosTest, ARowWhosePathWouldLeaveTheImagesFolderKeepsItsFileAndI
     EXPECT_TRUE(Exists(DataFolder() + "images/1/vittima.jpg"));
     EXPECT_FALSE(Exists(ImagePath("MARIO", 2, "P1.JPG")));
     EXPECT_TRUE(m_archive.Boxes().empty());
+}
+
+TEST_P(PurgeOldFotosTest, AnArchiveOnThisComputersShareIsPurgedInTheSharedFolder)
+{
+    const std::string host = GetLocalComputerName();
+    ASSERT_FALSE(host.empty());
+    auto shares = std::make_shared<FakeShareTable>();
+    shares->AddShare("Foto", DataFolder());
+    SetShareTable(shares);
+    AddPhoto("MARIO", 1, "P1.JPG", Day(1));
+    m_archive.App().m_strDatabasePath = "//" + host + "/Foto/";
+
+    PurgeOldFotos(COleDateTime(2026, 3, 17, 10, 0, 0));
+
+    EXPECT_EQ(Rows(), "");
+    EXPECT_FALSE(Exists(DataFolder() + "images/MARIO"));
 }
 
 TEST_P(PurgeOldFotosTest, ADatabaseErrorShowsOneBoxAndDeletesNothing)

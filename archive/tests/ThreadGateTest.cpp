@@ -9,29 +9,26 @@
 #include <latch>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
 constexpr DWORD kHour = 3600 * 1000;
 
-// Runs each case twice: on a thread without an event dispatcher, and as the user-interface thread of a Qt
-// application, where Stop keeps dispatching events.
+// Runs each case twice: Stop on the user-interface thread of the test program's application, which keeps
+// dispatching events while it waits, and Stop on a thread without an event dispatcher.
 class ThreadGateTest : public ::testing::TestWithParam<bool>
 {
 protected:
-    void SetUp() override
+    void Stop()
     {
-        if (GetParam() && !QCoreApplication::instance())
-            m_app = std::make_unique<QCoreApplication>(m_argc, m_argv);
+        if (GetParam())
+            m_gate.Stop();
+        else
+            std::thread([this] { m_gate.Stop(); }).join();
     }
 
     CThreadGate m_gate;
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "archive_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QCoreApplication> m_app;
 };
 
 INSTANTIATE_TEST_SUITE_P(Dispatcher, ThreadGateTest, ::testing::Bool(),
@@ -40,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Dispatcher, ThreadGateTest, ::testing::Bool(),
 TEST_P(ThreadGateTest, StoppedGateAdmitsNoneAndNeverSleeps)
 {
     EXPECT_TRUE(m_gate.Wait(1));
-    m_gate.Stop();
+    Stop();
     EXPECT_FALSE(m_gate.IsRunning());
     EXPECT_FALSE(m_gate.Enter());
     EXPECT_FALSE(m_gate.EnterLease());
@@ -50,7 +47,7 @@ TEST_P(ThreadGateTest, StoppedGateAdmitsNoneAndNeverSleeps)
     EXPECT_EQ(m_gate.GetActiveCount(), 0);
     // A pause begun after the stop ends at once instead of holding shutdown for its whole time.
     EXPECT_FALSE(m_gate.Wait(kHour));
-    m_gate.Stop();
+    Stop();
 }
 
 TEST_P(ThreadGateTest, StopWakesManyWorkersInTimedWaitsAndWaitsForAll)
@@ -67,7 +64,7 @@ TEST_P(ThreadGateTest, StopWakesManyWorkersInTimedWaitsAndWaitsForAll)
         }));
     }
     waiting.wait();
-    m_gate.Stop();
+    Stop();
     EXPECT_EQ(cutShort, kWorkers);
     EXPECT_EQ(m_gate.GetActiveCount(), 0);
 }
@@ -76,7 +73,7 @@ TEST_P(ThreadGateTest, WorkerThatThrowsLeavesExactlyOnce)
 {
     ASSERT_TRUE(m_gate.StartWorker([] { throw std::runtime_error("card vanished"); }));
     ASSERT_TRUE(m_gate.StartWorker([] { throw 7; }));
-    m_gate.Stop();
+    Stop();
     EXPECT_EQ(m_gate.GetActiveCount(), 0);
 }
 
@@ -108,8 +105,8 @@ TEST_P(ThreadGateTest, LeaseLeavesOnceWhateverWayItGoes)
 
 TEST(ThreadGateUiTest, StopServesWorkersThatWaitForTheUiThread)
 {
-    // The test program's own application object stands for the station's.
-    QCoreApplication& app = *QCoreApplication::instance();
+    QCoreApplication* app = QCoreApplication::instance();
+    ASSERT_NE(app, nullptr);
     CThreadGate gate;
 
     // Each worker asks the user-interface thread for an answer and waits for it, as an operator request does; the
@@ -117,10 +114,10 @@ TEST(ThreadGateUiTest, StopServesWorkersThatWaitForTheUiThread)
     constexpr int kWorkers = 4;
     std::atomic<int> answered = 0;
     for (int i = 0; i < kWorkers; ++i) {
-        ASSERT_TRUE(gate.StartWorker([&app, &answered, i] {
+        ASSERT_TRUE(gate.StartWorker([app, &answered, i] {
             auto reply = std::make_shared<std::promise<int>>();
             std::future<int> answer = reply->get_future();
-            QMetaObject::invokeMethod(&app, [reply, i] { reply->set_value(i); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(app, [reply, i] { reply->set_value(i); }, Qt::QueuedConnection);
             if (answer.get() == i)
                 ++answered;
         }));

@@ -23,7 +23,10 @@ struct CCrossThreadSend::Request
     }
 };
 
-CCrossThreadSend::CCrossThreadSend() : m_thread(std::this_thread::get_id()), m_receiver(std::make_unique<QObject>()) {}
+CCrossThreadSend::CCrossThreadSend(bool open)
+    : m_thread(std::this_thread::get_id()), m_receiver(std::make_unique<QObject>()), m_closed(!open)
+{
+}
 
 CCrossThreadSend::~CCrossThreadSend() { Close(); }
 
@@ -31,6 +34,12 @@ bool CCrossThreadSend::IsClosed() const
 {
     std::lock_guard lock(m_mutex);
     return m_closed;
+}
+
+void CCrossThreadSend::Open()
+{
+    std::lock_guard lock(m_mutex);
+    m_closed = false;
 }
 
 void CCrossThreadSend::Close()

@@ -13,8 +13,9 @@ class QObject;
 class CCrossThreadSend
 {
 public:
-    // Binds to the calling thread, which must be the user-interface thread.
-    CCrossThreadSend();
+    // Binds to the calling thread, which must be the user-interface thread. A sender made closed refuses every
+    // send until opened (the window it stands for does not exist yet).
+    explicit CCrossThreadSend(bool open = true);
     ~CCrossThreadSend();
     CCrossThreadSend(const CCrossThreadSend&) = delete;
     CCrossThreadSend& operator=(const CCrossThreadSend&) = delete;
@@ -22,6 +23,7 @@ public:
     // True when `work` ran to its end on the user-interface thread.
     bool Send(std::function<void()> work);
     bool IsReceiverThread() const { return std::this_thread::get_id() == m_thread; }
+    void Open();
     void Close();
     bool IsClosed() const;
 

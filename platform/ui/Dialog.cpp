@@ -10,9 +10,12 @@
 
 namespace {
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ToQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
-}  // namespace
+} // namespace
 
 CDialog::CDialog(QWidget* parent) : QDialog(parent) {}
 
@@ -22,7 +25,10 @@ int CDialog::DoModal()
     return exec();
 }
 
-void CDialog::EndDialog(int result) { done(result); }
+void CDialog::EndDialog(int result)
+{
+    done(result);
+}
 
 QWidget* CDialog::GetDlgItem(int id) const
 {
@@ -30,31 +36,40 @@ QWidget* CDialog::GetDlgItem(int id) const
     return it == m_items.end() ? nullptr : it->second;
 }
 
-void CDialog::AddDlgItem(int id, QWidget* control) { m_items[id] = control; }
+void CDialog::AddDlgItem(int id, QWidget* control)
+{
+    m_items[id] = control;
+}
 
-BOOL CDialog::OnInitDialog() { return TRUE; }
+BOOL CDialog::OnInitDialog()
+{
+    return TRUE;
+}
 
-void CDialog::OnOK() { EndDialog(1); }
+void CDialog::OnOK()
+{
+    EndDialog(1);
+}
 
-void CDialog::OnCancel() { EndDialog(2); }
+void CDialog::OnCancel()
+{
+    EndDialog(2);
+}
 
 void CDialog::CenterWindow()
 {
     QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
-    if (owner == this)
-        owner = nullptr;
+    if (owner == this) owner = nullptr;
+    winId(); // the window's frame is known once the window exists
     QRect area;
     if (owner) {
         area = owner->frameGeometry();
-        QWindow* ownerWindow = owner->windowHandle();
-        if (!parentWidget() && ownerWindow) {
-            winId();
-            windowHandle()->setTransientParent(ownerWindow);
-        }
+        if (!parentWidget() && owner->windowHandle())
+            windowHandle()->setTransientParent(owner->windowHandle());
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         area = screen->geometry();
     }
-    QRect box = frameGeometry();
+    QRect box(QPoint(), size().grownBy(windowHandle()->frameMargins()));
     box.moveCenter(area.center());
     move(box.topLeft());
 }

@@ -30,8 +30,8 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
 
-    // Centres the dialog over its owner: the parent's window, else the active window, else the primary screen.
-    // A dialog without a parent is kept above that owner.
+    // Centres the dialog over its owner: the parent's window, else the active window, else the primary
+    // screen. A dialog without a parent is kept above that owner.
     void CenterWindow();
 
     void keyPressEvent(QKeyEvent* event) override;

@@ -6,11 +6,16 @@ namespace fp::res {
 const DialogTemplate* FindDialogTemplate(int id)
 {
     using Maker = const DialogTemplate& (*)();
-    static const Maker all[] = {MessageBoxTemplate};
+    static const Maker all[] = {
+        SendMailTemplate,    PrintPageTemplate,       EditPageTemplate,     DatePickerTemplate,
+        SearchPageTemplate,  GeneralSettingsTemplate, BackupTemplate,       MessageBoxTemplate,
+        OptionsTemplate,     RollSettingsTemplate,    ReportTemplate,       SpoolerTemplate,
+        RecoverRollTemplate, EventEditorTemplate,     PrintFormatsTemplate, EventSelectorTemplate,
+        StatisticsTemplate,
+    };
     for (Maker make : all)
-        if (make().id == id)
-            return &make();
+        if (make().id == id) return &make();
     return nullptr;
 }
 
-}  // namespace fp::res
+} // namespace fp::res

@@ -17,23 +17,20 @@ void CAnibutton::SetState(short state)
 
 QImage CAnibutton::GetPicture() const
 {
-    if (m_nPictureNumber != 1 && m_nPictureNumber != 2)
-        return {};
+    if (m_nPictureNumber != 1 && m_nPictureNumber != 2) return {};
     return m_pictures[m_nPictureNumber - 1];
 }
 
 void CAnibutton::SetPicture(const QImage& picture)
 {
-    if (m_nPictureNumber != 1 && m_nPictureNumber != 2)
-        return;
+    if (m_nPictureNumber != 1 && m_nPictureNumber != 2) return;
     m_pictures[m_nPictureNumber - 1] = picture;
     update();
 }
 
 void CAnibutton::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() != Qt::LeftButton) return;
     m_bPressed = true;
     m_bInside = true;
     update();
@@ -41,8 +38,7 @@ void CAnibutton::mousePressEvent(QMouseEvent* event)
 
 void CAnibutton::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_bPressed)
-        return;
+    if (!m_bPressed) return;
     bool inside = rect().contains(event->position().toPoint());
     if (inside != m_bInside) {
         m_bInside = inside;
@@ -52,23 +48,23 @@ void CAnibutton::mouseMoveEvent(QMouseEvent* event)
 
 void CAnibutton::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_bPressed)
-        return;
+    if (event->button() != Qt::LeftButton || !m_bPressed) return;
     m_bPressed = false;
     update();
-    if (rect().contains(event->position().toPoint()))
-        emit Click(event->modifiers());
+    if (rect().contains(event->position().toPoint())) emit Click(event->modifiers());
 }
 
 // A button held down shows its down picture as it would when set down.
-bool CAnibutton::ShowsDown() const { return m_nState == StateDown || (m_bPressed && m_bInside); }
+bool CAnibutton::ShowsDown() const
+{
+    return m_nState == StateDown || (m_bPressed && m_bInside);
+}
 
 void CAnibutton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QImage& picture = m_pictures[ShowsDown() ? 1 : 0];
-    if (!isEnabled())
-        painter.setOpacity(0.4);
+    if (!isEnabled()) painter.setOpacity(0.4);
     if (picture.isNull()) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(40, 40, 40), 1));

@@ -1,7 +1,7 @@
 #pragma once
-// The picture button: shows picture 1 when up and picture 2 when down, and reports a left click released over it.
-// It takes no keyboard input: Space and Enter belong to the page or dialog around it. It takes the focus on a
-// click, so that a button held down learns when the operator clicks elsewhere.
+// The picture button: shows picture 1 when up and picture 2 when down, and reports a left click released over
+// it. It takes no keyboard input: Space and Enter belong to the page or dialog around it. It takes the focus
+// on a click, so that a button held down learns when the operator clicks elsewhere.
 #include <QImage>
 #include <QWidget>
 

@@ -11,8 +11,7 @@ CBackLitePane::CBackLitePane(QWidget* parent) : QWidget(parent)
 
 void CBackLitePane::Bind(QWidget* control)
 {
-    if (control && control->parentWidget() == parentWidget())
-        control->raise();
+    if (control && control->parentWidget() == parentWidget()) control->raise();
 }
 
 void CBackLitePane::paintEvent(QPaintEvent*)

@@ -14,19 +14,17 @@ constexpr std::int64_t MaxPixels = std::int64_t(1) << 28;
 
 QImage CopyBitmap(const BITMAPINFOHEADER& header, const void* bits)
 {
-    if (header.biCompression != BI_RGB || header.biWidth <= 0 || header.biHeight == 0)
-        return {};
+    if (header.biCompression != BI_RGB || header.biWidth <= 0 || header.biHeight == 0) return {};
     QImage::Format format;
     if (header.biBitCount == 24)
         format = QImage::Format_BGR888;
     else if (header.biBitCount == 32)
-        format = QImage::Format_RGB32;  // B, G, R and a fourth byte that is not shown
+        format = QImage::Format_RGB32; // B, G, R and a fourth byte that is not shown
     else
         return {};
     std::int64_t width = header.biWidth;
     std::int64_t height = std::abs(static_cast<std::int64_t>(header.biHeight));
-    if (width * height > MaxPixels)
-        return {};
+    if (width * height > MaxPixels) return {};
     std::int64_t stride = (width * header.biBitCount + 31) / 32 * 4;
     QImage rows(static_cast<const uchar*>(bits), static_cast<int>(width), static_cast<int>(height),
                 static_cast<qsizetype>(stride), format);
@@ -45,7 +43,7 @@ void DrawBadge(QPainter& painter, QRectF box, QColor colour, const QString& glyp
     painter.drawText(box, Qt::AlignCenter, glyph);
 }
 
-}  // namespace
+} // namespace
 
 CBaseImageHolder::CBaseImageHolder(QWidget* parent) : QWidget(parent)
 {
@@ -65,7 +63,10 @@ void CBaseImageHolder::SetSelectionRect(const RECT& rect)
     update();
 }
 
-std::string CBaseImageHolder::GetCaption() const { return m_caption.toStdString(); }
+std::string CBaseImageHolder::GetCaption() const
+{
+    return m_caption.toStdString();
+}
 
 void CBaseImageHolder::SetCaption(const std::string& caption)
 {
@@ -100,8 +101,7 @@ void CBaseImageHolder::SetCrop(BOOL crop)
 
 QRect CBaseImageHolder::PictureRect() const
 {
-    if (m_picture.isNull())
-        return {};
+    if (m_picture.isNull()) return {};
     QSize fitted = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
     return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
 }
@@ -109,8 +109,7 @@ QRect CBaseImageHolder::PictureRect() const
 QPoint CBaseImageHolder::ToPicture(QPointF point) const
 {
     QRect area = PictureRect();
-    if (area.isEmpty())
-        return {};
+    if (area.isEmpty()) return {};
     double x = (point.x() - area.left()) * m_picture.width() / area.width();
     double y = (point.y() - area.top()) * m_picture.height() / area.height();
     return QPoint(std::clamp(static_cast<int>(x), 0, m_picture.width()),
@@ -129,33 +128,28 @@ QRectF CBaseImageHolder::ToControl(const RECT& rect) const
 
 void CBaseImageHolder::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() != Qt::LeftButton) return;
     m_bPressed = true;
     m_bandStart = m_bandEnd = event->position().toPoint();
 }
 
 void CBaseImageHolder::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_bPressed || !m_bCrop)
-        return;
+    if (!m_bPressed || !m_bCrop) return;
     m_bandEnd = event->position().toPoint();
     update();
 }
 
 void CBaseImageHolder::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_bPressed)
-        return;
+    if (event->button() != Qt::LeftButton || !m_bPressed) return;
     m_bPressed = false;
     if (!m_bCrop) {
-        if (rect().contains(event->position().toPoint()))
-            emit Click(event->modifiers());
+        if (rect().contains(event->position().toPoint())) emit Click(event->modifiers());
         return;
     }
     update();
-    if (m_picture.isNull())
-        return;
+    if (m_picture.isNull()) return;
     m_bandEnd = event->position().toPoint();
     QPoint a = ToPicture(m_bandStart);
     QPoint b = ToPicture(m_bandEnd);
@@ -184,7 +178,9 @@ void CBaseImageHolder::paintEvent(QPaintEvent*)
         QFontMetrics metrics(font());
         QRect band(0, height() - metrics.height() - 4, width(), metrics.height() + 4);
         painter.fillRect(band, QColor(0, 0, 0, 160));
-        Qt::Alignment align = m_nAlignment == 0 ? Qt::AlignLeft : m_nAlignment == 2 ? Qt::AlignRight : Qt::AlignHCenter;
+        Qt::Alignment align = m_nAlignment == 0   ? Qt::AlignLeft
+                              : m_nAlignment == 2 ? Qt::AlignRight
+                                                  : Qt::AlignHCenter;
         painter.setPen(Qt::white);
         painter.drawText(band.adjusted(4, 0, -4, 0), align | Qt::AlignVCenter, m_caption);
     }
@@ -195,7 +191,7 @@ void CBaseImageHolder::DrawMarks(QPainter& painter)
 {
     double side = std::clamp(std::min(width(), height()) / 6.0, 10.0, 32.0);
     if (m_bSelected)
-        DrawBadge(painter, QRectF(width() - side - 4, 4, side, side), QColor(30, 160, 60), QStringLiteral("\u2713"));
-    if (m_bPrinted)
-        DrawBadge(painter, QRectF(4, 4, side, side), QColor(30, 80, 190), QStringLiteral("P"));
+        DrawBadge(painter, QRectF(width() - side - 4, 4, side, side), QColor(30, 160, 60),
+                  QStringLiteral("\u2713"));
+    if (m_bPrinted) DrawBadge(painter, QRectF(4, 4, side, side), QColor(30, 80, 190), QStringLiteral("P"));
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The image display: a picture fitted into the control (aspect kept, centred on black), a caption in a band at
-// the bottom, the selected and printed marks, and, with crop on, a rubber band that chooses a rectangle of the
-// picture.
+// The image display: a picture fitted into the control (aspect kept, centred on black), a caption in a band
+// at the bottom, the selected and printed marks, and, with crop on, a rubber band that chooses a rectangle of
+// the picture.
 #include "platform/win/WinTypes.h"
 
 #include <QImage>

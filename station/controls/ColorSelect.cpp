@@ -8,11 +8,17 @@
 
 namespace {
 
-float Clamp01(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
+float Clamp01(float value)
+{
+    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+}
 
-int Channel(double value) { return std::clamp(static_cast<int>(std::lround(value * 255.0)), 0, 255); }
+int Channel(double value)
+{
+    return std::clamp(static_cast<int>(std::lround(value * 255.0)), 0, 255);
+}
 
-}  // namespace
+} // namespace
 
 CColorSelect::CColorSelect(QWidget* parent) : QWidget(parent)
 {
@@ -34,7 +40,10 @@ void CColorSelect::SetValue2(float value)
     emit Change();
 }
 
-COLORREF CColorSelect::GetColor() const { return ColorAt(m_fValue1, m_fValue2); }
+COLORREF CColorSelect::GetColor() const
+{
+    return ColorAt(m_fValue1, m_fValue2);
+}
 
 // HSL with full saturation.
 COLORREF CColorSelect::ColorAt(float value1, float value2)
@@ -45,12 +54,30 @@ COLORREF CColorSelect::ColorAt(float value1, float value2)
     double second = chroma * (1.0 - std::fabs(std::fmod(hue, 2.0) - 1.0));
     double r = 0, g = 0, b = 0;
     switch (static_cast<int>(hue)) {
-    case 0: r = chroma; g = second; break;
-    case 1: r = second; g = chroma; break;
-    case 2: g = chroma; b = second; break;
-    case 3: g = second; b = chroma; break;
-    case 4: r = second; b = chroma; break;
-    default: r = chroma; b = second; break;
+    case 0:
+        r = chroma;
+        g = second;
+        break;
+    case 1:
+        r = second;
+        g = chroma;
+        break;
+    case 2:
+        g = chroma;
+        b = second;
+        break;
+    case 3:
+        g = second;
+        b = chroma;
+        break;
+    case 4:
+        r = second;
+        b = chroma;
+        break;
+    default:
+        r = chroma;
+        b = second;
+        break;
     }
     double m = lightness - chroma / 2.0;
     return RGB(Channel(r + m), Channel(g + m), Channel(b + m));
@@ -68,25 +95,25 @@ void CColorSelect::ChooseAt(QPointF point)
 
 void CColorSelect::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() != Qt::LeftButton) return;
     m_bPressed = true;
     ChooseAt(event->position());
 }
 
 void CColorSelect::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_bPressed)
-        ChooseAt(event->position());
+    if (m_bPressed) ChooseAt(event->position());
 }
 
 void CColorSelect::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_bPressed = false;
+    if (event->button() == Qt::LeftButton) m_bPressed = false;
 }
 
-void CColorSelect::resizeEvent(QResizeEvent*) { m_field = QImage(); }
+void CColorSelect::resizeEvent(QResizeEvent*)
+{
+    m_field = QImage();
+}
 
 void CColorSelect::paintEvent(QPaintEvent*)
 {

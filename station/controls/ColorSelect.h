@@ -1,7 +1,8 @@
 #pragma once
 // The colour picker: a field of hues across and lightness down. Value 1 is the hue (0 and 1 red, 1/3 green,
 // 2/3 blue), value 2 the lightness (0 black, 0.5 the full hue, 1 white). Change fires once for every choice,
-// the operator's and every set from code, so an owner that sets a value hears back as it would from the operator.
+// the operator's and every set from code, so an owner that sets a value hears back as it would from the
+// operator.
 #include "platform/win/WinTypes.h"
 
 #include <QWidget>

@@ -20,7 +20,10 @@ CEditText::CEditText(QWidget* parent) : QWidget(parent)
     setMouseTracking(true);
 }
 
-std::string CEditText::GetCaption() const { return m_text.toStdString(); }
+std::string CEditText::GetCaption() const
+{
+    return m_text.toStdString();
+}
 
 void CEditText::SetCaption(const std::string& caption)
 {
@@ -31,7 +34,8 @@ void CEditText::SetCaption(const std::string& caption)
 
 void CEditText::SetCaretPos(short position)
 {
-    m_nCaret = static_cast<short>(std::clamp<qsizetype>(position, 0, std::min<qsizetype>(m_text.size(), SHRT_MAX)));
+    m_nCaret =
+        static_cast<short>(std::clamp<qsizetype>(position, 0, std::min<qsizetype>(m_text.size(), SHRT_MAX)));
     update();
 }
 
@@ -44,8 +48,7 @@ void CEditText::SetActive(BOOL active)
 void CEditText::InsertText(const std::string& text)
 {
     QString inserted = QString::fromStdString(text);
-    if (m_text.size() + inserted.size() > SHRT_MAX)
-        return;
+    if (m_text.size() + inserted.size() > SHRT_MAX) return;
     m_text.insert(m_nCaret, inserted);
     m_nCaret = static_cast<short>(m_nCaret + inserted.size());
     update();
@@ -53,8 +56,7 @@ void CEditText::InsertText(const std::string& text)
 
 void CEditText::SetBackLitePane(CBackLitePane* panel)
 {
-    if (!panel)
-        return;
+    if (!panel) return;
     panel->Bind(this);
     m_bOverPanel = true;
     update();
@@ -62,14 +64,16 @@ void CEditText::SetBackLitePane(CBackLitePane* panel)
 
 void CEditText::Backspace()
 {
-    if (m_nCaret == 0)
-        return;
+    if (m_nCaret == 0) return;
     m_text.remove(m_nCaret - 1, 1);
     --m_nCaret;
     update();
 }
 
-QRect CEditText::TextArea() const { return rect().adjusted(Margin, 0, -Margin, 0); }
+QRect CEditText::TextArea() const
+{
+    return rect().adjusted(Margin, 0, -Margin, 0);
+}
 
 short CEditText::CaretAt(int x) const
 {
@@ -89,8 +93,7 @@ short CEditText::CaretAt(int x) const
 
 void CEditText::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() != Qt::LeftButton) return;
     m_bPressed = true;
     m_bSecondPress = false;
     SetCaretPos(CaretAt(event->position().toPoint().x()));
@@ -98,19 +101,16 @@ void CEditText::mousePressEvent(QMouseEvent* event)
 
 void CEditText::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_bPressed)
-        return;
+    if (event->button() != Qt::LeftButton || !m_bPressed) return;
     m_bPressed = false;
     // The release that ends a double click is not a click of its own.
     bool second = std::exchange(m_bSecondPress, false);
-    if (!second && rect().contains(event->position().toPoint()))
-        emit Click(event->modifiers());
+    if (!second && rect().contains(event->position().toPoint())) emit Click(event->modifiers());
 }
 
 void CEditText::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() != Qt::LeftButton) return;
     m_bPressed = true;
     m_bSecondPress = true;
     emit DblClick(event->modifiers());
@@ -122,8 +122,7 @@ void CEditText::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QRectF face = QRectF(rect()).adjusted(1, 1, -1, -1);
     QColor fill = m_bActive ? QColor(255, 250, 205) : QColor(255, 255, 255);
-    if (m_bOverPanel && !m_bActive)
-        fill.setAlpha(110);
+    if (m_bOverPanel && !m_bActive) fill.setAlpha(110);
     painter.setPen(QPen(m_bActive ? QColor(214, 120, 0) : QColor(110, 130, 160), m_bActive ? 2.5 : 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(face, 4, 4);

@@ -1,6 +1,7 @@
 #pragma once
-// The text field: one line of text with a caret, edited through its operations (the page routes the keypad and
-// the keyboard to it; the field takes no keys itself). A click also puts the caret at the nearest character.
+// The text field: one line of text with a caret, edited through its operations (the page routes the keypad
+// and the keyboard to it; the field takes no keys itself). A click also puts the caret at the nearest
+// character.
 #include "platform/win/WinTypes.h"
 
 #include <QWidget>

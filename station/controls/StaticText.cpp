@@ -10,7 +10,10 @@ CStaticText::CStaticText(QWidget* parent) : QWidget(parent)
     setMouseTracking(true);
 }
 
-std::string CStaticText::GetCaption() const { return m_caption.toStdString(); }
+std::string CStaticText::GetCaption() const
+{
+    return m_caption.toStdString();
+}
 
 void CStaticText::SetCaption(const std::string& caption)
 {
@@ -20,8 +23,7 @@ void CStaticText::SetCaption(const std::string& caption)
 
 void CStaticText::SetBackLitePane(CBackLitePane* panel)
 {
-    if (!panel)
-        return;
+    if (!panel) return;
     panel->Bind(this);
     m_bOverPanel = true;
     update();
@@ -30,8 +32,7 @@ void CStaticText::SetBackLitePane(CBackLitePane* panel)
 void CStaticText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (!m_bOverPanel)
-        painter.fillRect(rect(), QColor(226, 230, 236));
+    if (!m_bOverPanel) painter.fillRect(rect(), QColor(226, 230, 236));
     painter.setPen(QColor(16, 32, 92));
     painter.drawText(rect().adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap, m_caption);
 }

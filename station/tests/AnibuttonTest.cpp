@@ -31,15 +31,16 @@ protected:
 
 TEST_F(AnibuttonTest, ClickReachesItsHandlerWithTheModifiersHeldThen)
 {
-    for (Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
-                                       Qt::KeyboardModifiers(Qt::ShiftModifier),
-                                       Qt::ControlModifier | Qt::ShiftModifier}) {
+    for (Qt::KeyboardModifiers held :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
         std::vector<Qt::KeyboardModifiers> signalled;
         std::vector<Qt::KeyboardModifiers> queried;
-        QMetaObject::Connection c = QObject::connect(&m_button, &CAnibutton::Click, [&](Qt::KeyboardModifiers m) {
-            signalled.push_back(m);
-            queried.push_back(QGuiApplication::keyboardModifiers());
-        });
+        QMetaObject::Connection c =
+            QObject::connect(&m_button, &CAnibutton::Click, [&](Qt::KeyboardModifiers m) {
+                signalled.push_back(m);
+                queried.push_back(QGuiApplication::keyboardModifiers());
+            });
         QTest::mouseClick(&m_button, Qt::LeftButton, held);
         QObject::disconnect(c);
         ASSERT_EQ(signalled.size(), 1u);
@@ -91,4 +92,4 @@ TEST_F(AnibuttonTest, PictureNumberOutsideBothSlotsStoresNothing)
     EXPECT_EQ(m_button.GetPicture().pixelColor(0, 0), QColor(Qt::blue));
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,7 @@ struct Bitmap
         const BYTE top[2][3] = {{0, 0, 255}, {255, 255, 255}};
         int bytes = bits / 8;
         int stride = (2 * bits + 31) / 32 * 4;
-        pixels.assign(static_cast<size_t>(stride) * 2, 0xAB);  // padding and the fourth byte are not shown
+        pixels.assign(static_cast<size_t>(stride) * 2, 0xAB); // padding and the fourth byte are not shown
         for (int x = 0; x < 2; ++x)
             for (int c = 0; c < 3; ++c) {
                 pixels[x * bytes + c] = height > 0 ? bottom[x][c] : top[x][c];
@@ -36,7 +36,7 @@ TEST(BaseImageHolderTest, PictureIsCopiedTheRightWayUp)
             CBaseImageHolder holder;
             Bitmap bitmap(bits, height);
             holder.SetImage(&bitmap.header, bitmap.pixels.data());
-            std::fill(bitmap.pixels.begin(), bitmap.pixels.end(), 0);  // the holder keeps its own copy
+            std::fill(bitmap.pixels.begin(), bitmap.pixels.end(), 0); // the holder keeps its own copy
             const QImage& shown = holder.GetPicture();
             ASSERT_EQ(shown.size(), QSize(2, 2));
             EXPECT_EQ(shown.pixelColor(0, 0), QColor(255, 0, 0));
@@ -60,7 +60,8 @@ TEST(BaseImageHolderTest, NullPointersAndUnsupportedBitmapsEmptyTheDisplay)
 
     BITMAPINFOHEADER odd = bitmap.header;
     for (auto change : std::vector<std::function<void(BITMAPINFOHEADER&)>>{
-             [](BITMAPINFOHEADER& h) { h.biBitCount = 16; }, [](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE8; },
+             [](BITMAPINFOHEADER& h) { h.biBitCount = 16; },
+             [](BITMAPINFOHEADER& h) { h.biCompression = BI_RLE8; },
              [](BITMAPINFOHEADER& h) { h.biWidth = 0; }, [](BITMAPINFOHEADER& h) { h.biHeight = 0; },
              [](BITMAPINFOHEADER& h) { h.biWidth = h.biHeight = 1 << 15; }}) {
         refill();
@@ -116,8 +117,9 @@ TEST_F(HolderMouseTest, WithCropADragChoosesARectangleInPicturePixels)
     m_holder.SetCrop(TRUE);
     QSignalSpy clicks(&m_holder, &CBaseImageHolder::Click);
     std::vector<RECT> chosen;
-    QObject::connect(&m_holder, &CBaseImageHolder::SelectionChosen,
-                     [&](LONG l, LONG t, LONG r, LONG b) { chosen.push_back({l, t, r, b}); });
+    QObject::connect(&m_holder, &CBaseImageHolder::SelectionChosen, [&](LONG l, LONG t, LONG r, LONG b) {
+        chosen.push_back({l, t, r, b});
+    });
 
     // Dragged up and to the left, and past the picture's edge: normalised and kept within the picture.
     QTest::mousePress(&m_holder, Qt::LeftButton, {}, QPoint(120, 60));
@@ -150,8 +152,7 @@ TEST(BaseImageHolderTest, MarksAndCaptionShowAsSet)
     auto differs = [&](const QImage& shot, QRect area) {
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
-                if (shot.pixel(x, y) != plain.pixel(x, y))
-                    return true;
+                if (shot.pixel(x, y) != plain.pixel(x, y)) return true;
         return false;
     };
     const QRect topLeft(0, 0, 30, 30), topRight(90, 0, 30, 30), bottom(0, 100, 120, 20);
@@ -164,4 +165,4 @@ TEST(BaseImageHolderTest, MarksAndCaptionShowAsSet)
     EXPECT_EQ(holder.GetAlignment(), 2);
 }
 
-}  // namespace
+} // namespace

@@ -13,9 +13,9 @@ TEST(ColorSelectTest, ValuesGiveTheColourAsStored)
         COLORREF expected;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 0x000000},       {0.0f, 0.5f, 0x0000FF},       {1.0f / 3, 0.5f, 0x00FF00},
-        {2.0f / 3, 0.5f, 0xFF0000},   {1.0f, 0.5f, 0x0000FF},       {0.5f, 1.0f, 0xFFFFFF},
-        {1.0f / 6, 0.5f, 0x00FFFF},   {0.0f, 0.25f, RGB(128, 0, 0)}, {0.0f, 0.75f, RGB(255, 128, 128)},
+        {0.0f, 0.0f, 0x000000},     {0.0f, 0.5f, 0x0000FF},        {1.0f / 3, 0.5f, 0x00FF00},
+        {2.0f / 3, 0.5f, 0xFF0000}, {1.0f, 0.5f, 0x0000FF},        {0.5f, 1.0f, 0xFFFFFF},
+        {1.0f / 6, 0.5f, 0x00FFFF}, {0.0f, 0.25f, RGB(128, 0, 0)}, {0.0f, 0.75f, RGB(255, 128, 128)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value1 << ", " << c.value2);
@@ -58,4 +58,4 @@ TEST(ColorSelectTest, PressAndDragChooseTheValuesUnderTheMouse)
     EXPECT_EQ(picker.GetColor(), 0xFFFFFFu);
 }
 
-}  // namespace
+} // namespace

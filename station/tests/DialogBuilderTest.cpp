@@ -1,5 +1,5 @@
-#include "platform/ui/Dialog.h"
 #include "station/DialogBuilder.h"
+#include "platform/ui/Dialog.h"
 #include "station/controls/Anibutton.h"
 #include "station/controls/BackLitePane.h"
 #include "station/controls/BaseImageHolder.h"
@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -40,9 +41,12 @@ TEST(DialogBuilderTest, MessageBoxTemplateControlsLandAtTheirPlaces)
         const std::type_info& type;
     };
     const Expected expected[] = {
-        {1042, QRect(38, 33, 352, 78), typeid(CBackLitePane)}, {1059, QRect(38, 33, 352, 26), typeid(CStaticText)},
-        {1060, QRect(38, 59, 352, 52), typeid(CStaticText)},   {1162, QRect(161, 133, 49, 51), typeid(CAnibutton)},
-        {1159, QRect(192, 133, 50, 51), typeid(CAnibutton)},   {1160, QRect(222, 133, 50, 51), typeid(CAnibutton)},
+        {1042, QRect(38, 33, 352, 78), typeid(CBackLitePane)},
+        {1059, QRect(38, 33, 352, 26), typeid(CStaticText)},
+        {1060, QRect(38, 59, 352, 52), typeid(CStaticText)},
+        {1162, QRect(161, 133, 49, 51), typeid(CAnibutton)},
+        {1159, QRect(192, 133, 50, 51), typeid(CAnibutton)},
+        {1160, QRect(222, 133, 50, 51), typeid(CAnibutton)},
     };
     ASSERT_EQ(controls.size(), std::size(expected));
     for (const Expected& e : expected) {
@@ -69,7 +73,8 @@ TEST(DialogBuilderTest, DialogUnitsRoundToTheNearestPixelCornerByCorner)
 {
     DialogTemplate form{1, "", Units::DialogUnits, 0, 0, "MS Sans Serif", 8, {}};
     EXPECT_EQ(CDialogBuilder::ToPixels(form, 0, 0, 313, 350), QRect(0, 0, 470, 569));
-    EXPECT_EQ(CDialogBuilder::ToPixels(form, 1, 1, 1, 1), QRect(2, 2, 1, 1));  // 1.5 and 1.625 up to 2; 3 and 3.25 to 3
+    EXPECT_EQ(CDialogBuilder::ToPixels(form, 1, 1, 1, 1),
+              QRect(2, 2, 1, 1)); // 1.5 and 1.625 up to 2; 3 and 3.25 to 3
     form.units = Units::Pixels;
     EXPECT_EQ(CDialogBuilder::ToPixels(form, 1, 2, 3, 4), QRect(1, 2, 3, 4));
 }
@@ -89,7 +94,13 @@ public:
 TEST(DialogBuilderTest, EveryKindStylesAndTheOwnersClasses)
 {
     const DialogTemplate form{
-        2, "", Units::Pixels, 600, 400, "DejaVu Sans", 10,
+        2,
+        "",
+        Units::Pixels,
+        600,
+        400,
+        "DejaVu Sans",
+        10,
         {
             {10, ControlKind::PictureButton, 0, 0, 60, 40, "Cerca"},
             {11, ControlKind::PictureButton, 60, 0, 60, 40, "Pulisci"},
@@ -100,12 +111,15 @@ TEST(DialogBuilderTest, EveryKindStylesAndTheOwnersClasses)
             {16, ControlKind::ImageDisplay, 200, 0, 100, 100, "3/41"},
             {17, ControlKind::ImageDisplay, 300, 0, 100, 100, ""},
             {18, ControlKind::PushButton, 200, 110, 80, 20, "&1", Hidden},
+            {26, ControlKind::PushButton, 400, 110, 80, 20, "OK", Default},
+            {27, ControlKind::Edit, 400, 140, 80, 20, "", UpperCase},
+            {28, ControlKind::ListBox, 400, 170, 80, 60, ""},
             {19, ControlKind::CheckButton, 200, 140, 80, 20, "Dettagli"},
             {20, ControlKind::Edit, 200, 170, 80, 20, "", ReadOnly | Centred},
             {21, ControlKind::Edit, 200, 200, 80, 60, "", MultiLine | ReadOnly},
             {-1, ControlKind::Text, 300, 110, 80, 20, "Stampanti"},
             {22, ControlKind::ListView, 300, 140, 200, 100, ""},
-            {23, ControlKind::ComboBox, 0, 230, 100, 24, ""},
+            {23, ControlKind::ComboBox, 0, 230, 100, 24, "", Sorted | UpperCase | Disabled},
             {24, ControlKind::MonthCalendar, 0, 260, 200, 130, ""},
             {25, ControlKind::Marker, 0, 0, 600, 200, ""},
         }};
@@ -120,7 +134,8 @@ TEST(DialogBuilderTest, EveryKindStylesAndTheOwnersClasses)
     EXPECT_EQ(c.size(), form.controls.size() - 1);
     EXPECT_EQ(typeid(*c.at(10)), typeid(CAnibutton));
     EXPECT_EQ(typeid(*c.at(11)), typeid(OwnButton));
-    EXPECT_FALSE(static_cast<CAnibutton*>(c.at(11))->GetPicture().isNull());  // the owner's button gets faces too
+    EXPECT_FALSE(
+        static_cast<CAnibutton*>(c.at(11))->GetPicture().isNull()); // the owner's button gets faces too
     EXPECT_EQ(static_cast<CStaticText*>(c.at(12))->GetCaption(), "Rullino");
     EXPECT_TRUE(c.at(12)->font().bold());
     EXPECT_NE(dynamic_cast<CBackLitePane*>(c.at(13)), nullptr);
@@ -144,7 +159,22 @@ TEST(DialogBuilderTest, EveryKindStylesAndTheOwnersClasses)
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_NE(dynamic_cast<QTreeWidget*>(c.at(22)), nullptr);
-    EXPECT_NE(dynamic_cast<QComboBox*>(c.at(23)), nullptr);
+    auto* combo = dynamic_cast<QComboBox*>(c.at(23));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(combo->isEnabled());
+    combo->addItem("sposi");
+    combo->addItem("");
+    combo->addItem("Battesimo");
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), "");
+    EXPECT_EQ(combo->itemText(1), "BATTESIMO");
+    EXPECT_EQ(combo->itemText(2), "SPOSI");
+    EXPECT_TRUE(static_cast<QPushButton*>(c.at(26))->isDefault());
+    EXPECT_FALSE(hidden->isDefault());
+    auto* capitals = static_cast<QLineEdit*>(c.at(27));
+    QTest::keyClicks(capitals, "l'alba");
+    EXPECT_EQ(capitals->text(), "L'ALBA");
+    EXPECT_NE(dynamic_cast<QListWidget*>(c.at(28)), nullptr);
     EXPECT_NE(dynamic_cast<QCalendarWidget*>(c.at(24)), nullptr);
     EXPECT_TRUE(c.at(25)->isHidden());
     EXPECT_EQ(c.at(25)->geometry(), QRect(0, 0, 600, 200));
@@ -153,7 +183,13 @@ TEST(DialogBuilderTest, EveryKindStylesAndTheOwnersClasses)
 
 TEST(DialogBuilderTest, DialogWindowTakesCaptionItemsAndEndsWithButtonsOneAndTwo)
 {
-    const DialogTemplate form{3, "Spooler", Units::DialogUnits, 100, 60, "MS Sans Serif", 8,
+    const DialogTemplate form{3,
+                              "Spooler",
+                              Units::DialogUnits,
+                              100,
+                              60,
+                              "MS Sans Serif",
+                              8,
                               {
                                   {1, ControlKind::PushButton, 5, 5, 40, 14, "Chiudi"},
                                   {2, ControlKind::PushButton, 50, 5, 40, 14, "Annulla"},
@@ -166,11 +202,11 @@ TEST(DialogBuilderTest, DialogWindowTakesCaptionItemsAndEndsWithButtonsOneAndTwo
         EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint);
         ASSERT_NE(window.GetDlgItem<QPushButton>(1000), nullptr);
         QTimer::singleShot(0, &window, [&] {
-            QTest::mouseClick(window.GetDlgItem(1000), Qt::LeftButton);  // a check button ends nothing
+            QTest::mouseClick(window.GetDlgItem(1000), Qt::LeftButton); // a check button ends nothing
             QTest::mouseClick(window.GetDlgItem(pressed), Qt::LeftButton);
         });
         EXPECT_EQ(window.DoModal(), pressed);
     }
 }
 
-}  // namespace
+} // namespace

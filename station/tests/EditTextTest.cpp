@@ -80,4 +80,4 @@ TEST(EditTextTest, ClickPutsTheCaretAtTheNearestCharacterAndKeysDoNotType)
     EXPECT_EQ(field.GetCaption(), "123456");
 }
 
-}  // namespace
+} // namespace

@@ -1,12 +1,12 @@
+#include "station/MessageBoxDlg.h"
 #include "platform/ui/DialogColors.h"
 #include "resources/Bitmaps.h"
-#include "station/MessageBoxDlg.h"
 #include "station/controls/Anibutton.h"
 #include "station/controls/StaticText.h"
+#include "testing/ModalRun.h"
 
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,18 +16,10 @@ namespace {
 
 constexpr int YesId = 1162, OkId = 1159, NoId = 1160;
 
-// Runs the box modally with `during` called once it is up; a box still open afterwards ends with 99.
-int RunWith(CMessageBoxDlg& box, std::function<void()> during)
+void Click(CMessageBoxDlg& box, int id)
 {
-    QTimer::singleShot(0, &box, [&box, during] {
-        during();
-        if (box.isVisible())
-            box.done(99);
-    });
-    return box.DoModal();
+    QTest::mouseClick(box.GetDlgItem(id), Qt::LeftButton);
 }
-
-void Click(CMessageBoxDlg& box, int id) { QTest::mouseClick(box.GetDlgItem(id), Qt::LeftButton); }
 
 TEST(MessageBoxDlgTest, ButtonsEnterAndEscAnswer)
 {
@@ -66,7 +58,7 @@ TEST(MessageBoxDlgTest, ButtonsEnterAndEscAnswer)
         SCOPED_TRACE(c.name);
         CMessageBoxDlg box;
         box.SetType(c.type);
-        EXPECT_EQ(RunWith(box, [&] { c.answer(box); }), c.expected);
+        EXPECT_EQ(RunModalWith(box, [&] { c.answer(box); }), c.expected);
     }
 }
 
@@ -85,11 +77,11 @@ TEST(MessageBoxDlgTest, TimeoutOfZeroOrLessStartsNoTimer)
         CMessageBoxDlg box;
         box.SetTimeout(timeout);
         int timer = -1;
-        EXPECT_EQ(RunWith(box,
-                          [&] {
-                              timer = box.m_nTimerId;
-                              Click(box, OkId);
-                          }),
+        EXPECT_EQ(RunModalWith(box,
+                               [&] {
+                                   timer = box.m_nTimerId;
+                                   Click(box, OkId);
+                               }),
                   1);
         EXPECT_EQ(timer, 0) << timeout;
     }
@@ -107,7 +99,7 @@ TEST(MessageBoxDlgTest, TypeChoosesTheButtonsAndOtherTypesKeepAllThree)
         CMessageBoxDlg box;
         box.SetType(c.type);
         bool ok = false, yes = false, no = false;
-        RunWith(box, [&] {
+        RunModalWith(box, [&] {
             ok = box.GetDlgItem(OkId)->isVisible();
             yes = box.GetDlgItem(YesId)->isVisible();
             no = box.GetDlgItem(NoId)->isVisible();
@@ -130,7 +122,7 @@ TEST(MessageBoxDlgTest, TextsReachTheLabelsAtInitAndAtOnceAfterIt)
     box.SetMessage("Rimuovere le fotografie selezionate?");
     EXPECT_EQ(box.m_labelTitle->GetCaption(), "");
     std::string title, message, later;
-    RunWith(box, [&] {
+    RunModalWith(box, [&] {
         title = box.m_labelTitle->GetCaption();
         message = box.m_labelMessage->GetCaption();
         box.SetMessage("ATTENZIONE le fotografie rimosse non saranno\nrecuperabili.");
@@ -148,7 +140,7 @@ TEST(MessageBoxDlgTest, BoxIsBorderlessAndCentredOnTheScreen)
     EXPECT_EQ(box.size(), QSize(428, 198));
     EXPECT_TRUE(box.windowFlags() & Qt::FramelessWindowHint);
     QRect placed;
-    RunWith(box, [&] {
+    RunModalWith(box, [&] {
         placed = box.frameGeometry();
         box.done(1);
     });
@@ -168,7 +160,7 @@ protected:
     {
         CMessageBoxDlg box;
         QColor corner;
-        int result = RunWith(box, [&] {
+        int result = RunModalWith(box, [&] {
             corner = box.grab().toImage().pixelColor(10, 190);
             Click(box, OkId);
         });
@@ -193,4 +185,4 @@ TEST_F(MessageBoxBitmapTest, MissingBitmapLeavesTheDialogBackgroundAndTheBoxWork
     EXPECT_EQ(CornerOfBox(), QColor(114, 200, 146));
 }
 
-}  // namespace
+} // namespace

@@ -12,4 +12,7 @@ inline void ShowAndWait(QWidget& widget)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
 }
 
-inline QColor PixelAt(QWidget& widget, QPoint point) { return widget.grab().toImage().pixelColor(point); }
+inline QColor PixelAt(QWidget& widget, QPoint point)
+{
+    return widget.grab().toImage().pixelColor(point);
+}

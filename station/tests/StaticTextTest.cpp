@@ -1,6 +1,6 @@
+#include "station/controls/StaticText.h"
 #include "station/controls/BackLitePane.h"
 #include "station/controls/EditText.h"
-#include "station/controls/StaticText.h"
 #include "station/tests/ShownWidget.h"
 
 namespace {
@@ -15,7 +15,7 @@ protected:
         m_label->setGeometry(20, 20, 200, 40);
         m_field = new CEditText(&m_host);
         m_field->setGeometry(20, 80, 200, 40);
-        m_panel = new CBackLitePane(&m_host);  // made last, so it starts above both
+        m_panel = new CBackLitePane(&m_host); // made last, so it starts above both
         m_panel->setGeometry(10, 10, 260, 140);
         ShowAndWait(m_host);
     }
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(PanelTest, BoundControlsShowAboveThePanelAndLetItShowThrough)
 {
-    const QPoint labelCorner(22, 22);  // the label's free area, away from its text
+    const QPoint labelCorner(22, 22); // the label's free area, away from its text
     m_label->hide();
     QColor panel = PixelAt(m_host, labelCorner);
     m_label->show();
@@ -56,4 +56,4 @@ TEST_F(PanelTest, CaptionChangeShowsAtOnce)
     EXPECT_EQ(m_label->GetCaption(), "Pagina\n1 di 3");
 }
 
-}  // namespace
+} // namespace

@@ -1,0 +1,104 @@
+#include "imaging/Image.h"
+
+#include "imaging/ImageFileType.h"
+#include "imaging/JpegFile.h"
+#include "imaging/PreviewTrailer.h"
+#include "imaging/TiffFile.h"
+#include "platform/ipl/Ipl.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr int kPreviewSide = 1024;
+constexpr int kHighQualityReadSide = 2048;
+
+// The size of the bounded image: 1024 on the long side, the other side in proportion, at least one pixel.
+void PreviewSize(int width, int height, int& w, int& h)
+{
+    const auto scaled = [](int side, int longSide) {
+        return std::max(1, static_cast<int>(std::int64_t(side) * kPreviewSide / longSide));
+    };
+    if (width > height) {
+        w = kPreviewSide;
+        h = scaled(height, width);
+    } else {
+        w = scaled(width, height);
+        h = kPreviewSide;
+    }
+}
+
+}  // namespace
+
+BOOL CImage::Load(const std::string& path, int alphaMode, int step)
+{
+    int width = 0;
+    int height = 0;
+    const int type = ProbeBuiltInType(path, width, height);
+    if (type == IMAGE_FILE_UNKNOWN)
+        return LoadViaKodakSdk(path, alphaMode, step);
+    if (type == IMAGE_FILE_TIFF && LoadViaKodakSdk(path, alphaMode, step))
+        return TRUE;
+    return ReadImageFile(type, *this, path, alphaMode, step);
+}
+
+BOOL CImage::LoadViaKodakSdk(const std::string&, int, int)
+{
+    // The station has no camera-SDK reader: files that only the camera SDK reads are not readable.
+    return FALSE;
+}
+
+BOOL CImage::LoadWithPreview(const std::string& path, int alphaMode, BOOL bMakePreview, int nMaxSide,
+                             BOOL bHighQuality)
+{
+    if (LoadPreview(*this, path, alphaMode, nMaxSide))
+        return TRUE;
+    int width = 0;
+    int height = 0;
+    const int type = GetImageFileType(path, width, height);
+    if (type == IMAGE_FILE_UNKNOWN)
+        return FALSE;
+
+    // The fixed bounds: nMaxSide is for the trailer only.
+    const int longSide = std::max(width, height);
+    int d = 1;
+    bool decimate = false;
+    if (bHighQuality) {
+        while (longSide / d > kHighQualityReadSide)
+            d *= 2;
+        decimate = longSide / d > kPreviewSide;
+    } else {
+        while (longSide / d > kPreviewSide)
+            d *= 2;
+    }
+
+    const int readMode = bMakePreview ? 1 : alphaMode;
+    CImage temp;
+    CImage& read = decimate ? temp : *this;
+    const BOOL loaded = type == IMAGE_FILE_CAMERA_SDK ? read.LoadViaKodakSdk(path, readMode, d)
+                                                      : ReadImageFile(type, read, path, readMode, d);
+    if (!loaded)
+        return FALSE;
+    if (decimate) {
+        int w = 0;
+        int h = 0;
+        PreviewSize(temp.GetWidth(), temp.GetHeight(), w, h);
+        if (!Create(w, h, temp.HasAlpha() ? TRUE : FALSE, FALSE))
+            return FALSE;
+        iplDecimate(temp.GetIplImage(), GetIplImage(), IPL_INTER_CUBIC);
+    }
+    if (!bMakePreview)
+        return TRUE;
+    AppendPreview(*this, path);
+    return LoadPreview(*this, path, alphaMode, nMaxSide);
+}
+
+BOOL CImage::Save(const std::string& path, int type, int, int quality)
+{
+    if (type == IMAGE_FILE_JPEG)
+        return SaveJpeg(*this, path, quality);
+    if (type == IMAGE_FILE_TIFF)
+        return SaveTiff(*this, path);
+    return FALSE;
+}

@@ -1,0 +1,178 @@
+#include "imaging/ImageFileType.h"
+
+#include "imaging/Image.h"
+#include "imaging/JpegFile.h"
+#include "imaging/TiffFile.h"
+#include "imaging/tests/QuadrantPicture.h"
+#include "platform/win/Files.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+std::string Bytes(const std::string& path) { return fp::ReadWholeFile(path).value_or(""); }
+
+std::uint32_t Le32At(const std::string& bytes, size_t at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<BYTE>(bytes[at + i]);
+    return v;
+}
+
+class ImageLoadTest : public ::testing::Test
+{
+protected:
+    // A picture of four flat quadrants saved in the given format under the given name.
+    std::string Saved(const char* name, int width, int height, int type = IMAGE_FILE_JPEG, int channels = 3)
+    {
+        CImage image;
+        EXPECT_TRUE(quadrants::Make(image, width, height, channels));
+        const std::string path = m_folder.Path() + name;
+        EXPECT_TRUE(image.Save(path, type, 0, 90));
+        return path;
+    }
+
+    TempFolder m_folder;
+};
+
+TEST_F(ImageLoadTest, TypeComesFromTheContentNotTheName)
+{
+    const std::string jpegAsTiff = Saved("photo.tif", 40, 30);
+    const std::string tiffAsJpeg = Saved("scan.jpg", 24, 18, IMAGE_FILE_TIFF);
+    const std::string text = m_folder.Path() + "notes.jpg";
+    ASSERT_TRUE(fp::WriteFileAtomic(text, "not a picture at all\n"));
+    const struct
+    {
+        std::string path;
+        int type;
+        int width;
+        int height;
+    } cases[] = {
+        {jpegAsTiff, IMAGE_FILE_JPEG, 40, 30},
+        {tiffAsJpeg, IMAGE_FILE_TIFF, 24, 18},
+        {text, IMAGE_FILE_UNKNOWN, -7, -7},
+        {m_folder.Path() + "missing.jpg", IMAGE_FILE_UNKNOWN, -7, -7},
+    };
+    for (const auto& c : cases) {
+        int w = -7;
+        int h = -7;
+        EXPECT_EQ(GetImageFileType(c.path, w, h), c.type) << c.path;
+        EXPECT_EQ(w, c.width) << c.path;
+        EXPECT_EQ(h, c.height) << c.path;
+        w = h = -7;
+        EXPECT_EQ(GetImageFileSize(c.path, w, h), c.type != IMAGE_FILE_UNKNOWN ? TRUE : FALSE) << c.path;
+        EXPECT_EQ(w, c.width) << c.path;
+    }
+}
+
+TEST_F(ImageLoadTest, LoadReadsByContentAndTellsWhatItCannotRead)
+{
+    CImage image;
+    ASSERT_TRUE(image.Load(Saved("photo.tif", 40, 30), 0, 1));
+    EXPECT_EQ(image.GetWidth(), 40);
+    EXPECT_EQ(image.GetChannels(), 3);
+    EXPECT_NEAR(quadrants::PixelAt(image, 2, 2)[0], 250, 6);
+    ASSERT_TRUE(image.Load(Saved("photo.tif", 40, 30), 2, 2));
+    EXPECT_EQ(image.GetWidth(), 20);
+    EXPECT_EQ(image.GetChannels(), 4);
+
+    // A TIFF file is recognised but has no reader here.
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(image.Load(Saved("scan.jpg", 24, 18, IMAGE_FILE_TIFF), 0, 1));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.substr(out.rfind("\n\n")), "\n\nimg_warning : Can not handle format") << out;
+
+    const std::string text = m_folder.Path() + "notes.jpg";
+    ASSERT_TRUE(fp::WriteFileAtomic(text, "not a picture at all\n"));
+    EXPECT_FALSE(image.Load(text, 0, 1));
+}
+
+TEST_F(ImageLoadTest, BoundedLoadReducesByThePowersOfTwoAndDecimatesTheRest)
+{
+    const struct
+    {
+        int width;
+        int height;
+        BOOL highQuality;
+        int loadedWidth;
+        int loadedHeight;
+    } cases[] = {
+        {6000, 4000, TRUE, 1024, 682},   // read at a quarter (1500 x 1000), then decimated
+        {6000, 4000, FALSE, 750, 500},   // read at an eighth
+        {1000, 800, TRUE, 1000, 800},    // read as it is
+        {1000, 800, FALSE, 1000, 800},
+        {2048, 1536, TRUE, 1024, 768},   // read whole, then decimated
+        {1536, 2048, TRUE, 768, 1024},
+        {1024, 1024, TRUE, 1024, 1024},
+    };
+    std::string path;
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + ".jpg";
+        if (path != m_folder.Path() + name)
+            path = Saved(name.c_str(), c.width, c.height);
+        const std::string before = Bytes(path);
+        CImage image;
+        ASSERT_TRUE(image.LoadWithPreview(path, 0, FALSE, 256, c.highQuality)) << c.width << "x" << c.height;
+        EXPECT_EQ(image.GetWidth(), c.loadedWidth) << c.width << "x" << c.height << " hq " << c.highQuality;
+        EXPECT_EQ(image.GetHeight(), c.loadedHeight) << c.width << "x" << c.height << " hq " << c.highQuality;
+        EXPECT_NEAR(quadrants::PixelAt(image, 4, 4)[0], 250, 8);
+        EXPECT_NEAR(quadrants::PixelAt(image, image.GetWidth() - 4, 4)[2], 200, 8);
+        EXPECT_EQ(Bytes(path), before);
+    }
+}
+
+TEST_F(ImageLoadTest, MakePreviewAppendsOneTrailerThatLaterLoadsUse)
+{
+    const std::string path = Saved("p.jpg", 2048, 1536);
+    const std::string picture = Bytes(path);
+    CImage image;
+    ASSERT_TRUE(image.LoadWithPreview(path, 0, TRUE, 256, TRUE));
+    // The reload from the new trailer: 1024 x 768 reduced by 4 to fit 256.
+    EXPECT_EQ(image.GetWidth(), 256);
+    EXPECT_EQ(image.GetHeight(), 192);
+
+    const std::string grown = Bytes(path);
+    ASSERT_GT(grown.size(), picture.size());
+    EXPECT_EQ(grown.compare(0, picture.size(), picture), 0);
+    EXPECT_EQ(Le32At(grown, grown.size() - 4), grown.size() - picture.size());
+    EXPECT_EQ(Le32At(grown, picture.size()), 1024u);
+    EXPECT_EQ(Le32At(grown, picture.size() + 4), 768u);
+
+    CImage again;
+    ASSERT_TRUE(again.LoadWithPreview(path, 0, TRUE, 600, TRUE));
+    EXPECT_EQ(again.GetWidth(), 512);
+    EXPECT_EQ(Bytes(path), grown);
+}
+
+TEST_F(ImageLoadTest, BoundedLoadOfWhatCannotBeReadFails)
+{
+    CImage image;
+    EXPECT_FALSE(image.LoadWithPreview(Saved("scan.tif", 24, 18, IMAGE_FILE_TIFF), 0, TRUE, 256, TRUE));
+    const std::string text = m_folder.Path() + "notes.jpg";
+    ASSERT_TRUE(fp::WriteFileAtomic(text, "not a picture at all\n"));
+    EXPECT_FALSE(image.LoadWithPreview(text, 0, TRUE, 256, TRUE));
+    EXPECT_EQ(Bytes(text), "not a picture at all\n");
+}
+
+TEST_F(ImageLoadTest, SaveWritesJpegAndTiffOnly)
+{
+    CImage image;
+    ASSERT_TRUE(quadrants::Make(image, 16, 8, 3));
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(image.Save(m_folder.Path() + "a.jpg", IMAGE_FILE_JPEG, 0, 80));
+    EXPECT_EQ(GetImageFileType(m_folder.Path() + "a.jpg", w, h), IMAGE_FILE_JPEG);
+    ASSERT_TRUE(image.Save(m_folder.Path() + "a.tif", IMAGE_FILE_TIFF, 0, 80));
+    EXPECT_EQ(GetImageFileType(m_folder.Path() + "a.tif", w, h), IMAGE_FILE_TIFF);
+    for (int type : {0, 1, 3, 5, 6, -1}) {
+        EXPECT_FALSE(image.Save(m_folder.Path() + "other", type, 0, 80)) << type;
+        EXPECT_FALSE(fp::ReadWholeFile(m_folder.Path() + "other")) << type;
+    }
+}
+
+}  // namespace

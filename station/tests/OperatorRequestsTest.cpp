@@ -1,0 +1,148 @@
+#include "station/MainSheet.h"
+#include "station/MessageBoxDlg.h"
+#include "testing/TestApp.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <map>
+#include <set>
+
+namespace {
+
+// Plays the operator: answers each kiosk box on top with the answer given for its message, one tick after it
+// appeared, and records when boxes open and close.
+class Operator
+{
+public:
+    explicit Operator(std::map<std::string, int> answers) : m_answers(std::move(answers))
+    {
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { Tick(); });
+        m_tick.start(5);
+    }
+
+    // Called for a box when it is first seen, before it is answered.
+    std::function<void(const std::string&)> onOpen;
+    std::vector<std::string> log;
+
+private:
+    void Tick()
+    {
+        auto* box = qobject_cast<CMessageBoxDlg*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        const std::string message = box->m_strMessage;
+        if (m_open.insert(box).second) {
+            log.push_back("open " + message);
+            if (onOpen)
+                onOpen(message);
+            return;
+        }
+        log.push_back("close " + message);
+        m_open.erase(box);
+        box->done(m_answers.at(message));
+    }
+
+    std::map<std::string, int> m_answers;
+    QTimer m_tick;
+    std::set<CMessageBoxDlg*> m_open;
+};
+
+template <typename T>
+T PumpUntil(std::future<T>& done)
+{
+    while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        QApplication::processEvents();
+    return done.get();
+}
+
+class OperatorRequestsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_sheet.OnInitDialog(); }
+
+    TestApp m_test;
+    CMainSheet m_sheet;
+};
+
+TEST_F(OperatorRequestsTest, WorkerWaitsForTheOperatorsAnswerWhileTheUserInterfaceRuns)
+{
+    Operator op({{"Stampante ferma", 2}});
+    auto answer = std::async(std::launch::async,
+                             [&] { return m_sheet.ShowMessageBox("FOTO PIAZZA", "Stampante ferma", 4, 0); });
+    EXPECT_EQ(PumpUntil(answer), 2);
+    EXPECT_EQ(op.log, (std::vector<std::string>{"open Stampante ferma", "close Stampante ferma"}));
+}
+
+TEST_F(OperatorRequestsTest, TwoWorkersAreServedOneAfterTheOther)
+{
+    Operator op({{"A", 1}, {"B", 2}});
+    std::promise<void> firstAsked;
+    auto a = std::async(std::launch::async, [&] {
+        firstAsked.set_value();
+        return m_sheet.ShowMessageBox("T", "A", 4, 0);
+    });
+    firstAsked.get_future().wait();
+    auto b = std::async(std::launch::async, [&] { return m_sheet.ShowMessageBox("T", "B", 4, 0); });
+    const int ra = PumpUntil(a);
+    const int rb = PumpUntil(b);
+    EXPECT_EQ(ra + rb, 3);  // each got its own answer, whichever asked first
+    ASSERT_EQ(op.log.size(), 4u);
+    // Never two boxes at once: every open is followed by its own close.
+    EXPECT_EQ(op.log[1], "close " + op.log[0].substr(5));
+    EXPECT_EQ(op.log[3], "close " + op.log[2].substr(5));
+}
+
+TEST_F(OperatorRequestsTest, UserInterfaceRequestOpensAtOnceOverAWorkersBox)
+{
+    Operator op({{"worker", 1}, {"pagina", 2}});
+    int pageAnswer = -1;
+    op.onOpen = [&](const std::string& message) {
+        if (message == "worker")
+            QTimer::singleShot(0, [&] { pageAnswer = m_sheet.ShowMessageBox("T", "pagina", 4, 0); });
+    };
+    auto worker = std::async(std::launch::async, [&] { return m_sheet.ShowMessageBox("T", "worker", 4, 0); });
+    EXPECT_EQ(PumpUntil(worker), 1);
+    EXPECT_EQ(pageAnswer, 2);
+    EXPECT_EQ(op.log,
+              (std::vector<std::string>{"open worker", "open pagina", "close pagina", "close worker"}));
+}
+
+TEST_F(OperatorRequestsTest, RequestAfterTheWindowIsGoneReturnsZeroAtOnce)
+{
+    m_sheet.OnDestroy();
+    auto answer = std::async(std::launch::async, [&] { return m_sheet.ShowMessageBox("T", "x", 0, 0); });
+    EXPECT_EQ(answer.get(), 0);
+    std::string event = "E", op = "O";
+    auto selector = std::async(std::launch::async, [&] { return m_sheet.ShowEventSelector("T", "m", event, op, 3); });
+    EXPECT_EQ(selector.get(), 0);
+    EXPECT_EQ(event, "E");
+    EXPECT_EQ(op, "O");
+}
+
+TEST_F(OperatorRequestsTest, RequestBeforeTheWindowExistsReturnsZero)
+{
+    CMainSheet notYetShown;
+    auto answer = std::async(std::launch::async, [&] { return notYetShown.ShowMessageBox("T", "x", 0, 0); });
+    EXPECT_EQ(answer.get(), 0);
+}
+
+TEST_F(OperatorRequestsTest, HandlersWithoutABlockAnswerNo)
+{
+    EXPECT_EQ(m_sheet.OnShowMessageBox(nullptr), 2);
+    EXPECT_EQ(m_sheet.OnShowEventSelector(nullptr), 2);
+    EXPECT_EQ(m_sheet.OnShowSpooler(nullptr), 2);
+}
+
+TEST_F(OperatorRequestsTest, SpoolerTextJoinsTheDetailOnItsOwnLine)
+{
+    EXPECT_EQ(CMainSheet::JoinSpoolerText({"FOTO PIAZZA: errore in stampa (1,2)", "Carta terminata", 4}),
+              "FOTO PIAZZA: errore in stampa (1,2)\nCarta terminata");
+    EXPECT_EQ(CMainSheet::JoinSpoolerText({"FOTO PIAZZA: Immagini in stampa", "", 16}), "FOTO PIAZZA: Immagini in stampa");
+    EXPECT_EQ(CMainSheet::JoinSpoolerText({"solo", std::nullopt, 0}), "solo");
+}
+
+}  // namespace
