@@ -10,7 +10,22 @@
 
 namespace {
 
-std::string IdFilter(LONG nId) { return "[ID] Like " + std::to_string(nId); }
+// Changes the record's row, when it has one. The blank record has none: it never reaches the archive.
+template <typename Change> void EditRowOf(CFotoSet& set, const CFotoInfo& info, Change change)
+{
+    if (info.IsBlank())
+        return;
+    RunDbOperation(set, [&] {
+        set.m_strFilter = "[ID] Like " + std::to_string(info.m_nId);
+        set.Open();
+        if (!set.IsEOF() && !set.IsBOF()) {
+            set.Edit();
+            change();
+            set.Update();
+        }
+        set.Close();
+    });
+}
 
 }  // namespace
 
@@ -75,35 +90,15 @@ void CFotoSet::SetDefaultLayout()
 
 void CFotoSet::SaveLayout(const CFotoInfo& info)
 {
-    if (info.IsBlank())
-        return;
-    RunDbOperation(*this, [&] {
-        m_strFilter = IdFilter(info.m_nId);
-        Open();
-        if (!IsEOF() && !IsBOF()) {
-            Edit();
-            CopyLayoutFrom(info);
-            Update();
-        }
-        Close();
-    });
+    EditRowOf(*this, info, [&] { CopyLayoutFrom(info); });
 }
 
 void CFotoSet::AddToPosition(const CFotoInfo& info, LONG nCount)
 {
-    if (info.IsBlank())
-        return;
-    RunDbOperation(*this, [&] {
-        m_strFilter = IdFilter(info.m_nId);
-        Open();
-        if (!IsEOF() && !IsBOF()) {
-            Edit();
-            // An empty [POSIZIONE] reads as 0. The count stops at the ends of the column's range.
-            const std::int64_t sum = std::int64_t{m_POSIZIONE} + nCount;
-            m_POSIZIONE = static_cast<LONG>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
-            Update();
-        }
-        Close();
+    EditRowOf(*this, info, [&] {
+        // An empty [POSIZIONE] reads as 0. The count stops at the ends of the column's range.
+        const std::int64_t sum = std::int64_t{m_POSIZIONE} + nCount;
+        m_POSIZIONE = static_cast<LONG>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
     });
 }
 
