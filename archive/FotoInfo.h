@@ -1,6 +1,7 @@
 #pragma once
-// A photo of the archive as the pages, the slide show and the print queue pass it around: its layout photo (the
-// photo's file and layout) with the fields of its [Fotografie] row and whether it is selected in the photo list.
+// A photo of the archive as the pages, the slide show and the print queue pass it around: its layout photo
+// (the photo's file and layout) with the fields of its [Fotografie] row and whether it is selected in the
+// photo list.
 #include "imaging/LayoutPhoto.h"
 #include "platform/win/OleDateTime.h"
 #include "platform/win/WinTypes.h"
@@ -16,8 +17,8 @@ class CFotoInfo : public CLayoutPhoto
 public:
     CFotoInfo() = default;
     ~CFotoInfo() override = default;
-    // Copies carry the path, every layout field with the sheet template index, and the fields below; never the
-    // loaded image.
+    // Copies carry the path, every layout field with the sheet template index, and the fields below; never
+    // the loaded image.
     CFotoInfo(const CFotoInfo&) = default;
     CFotoInfo& operator=(const CFotoInfo&) = default;
 

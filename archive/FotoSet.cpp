@@ -13,8 +13,7 @@ namespace {
 // Changes the record's row, when it has one. The blank record has none: it never reaches the archive.
 template <typename Change> void EditRowOf(CFotoSet& set, const CFotoInfo& info, Change change)
 {
-    if (info.IsBlank())
-        return;
+    if (info.IsBlank()) return;
     RunDbOperation(set, [&] {
         set.m_strFilter = "[ID] Like " + std::to_string(info.m_nId);
         set.Open();
@@ -27,11 +26,17 @@ template <typename Change> void EditRowOf(CFotoSet& set, const CFotoInfo& info, 
     });
 }
 
-}  // namespace
+} // namespace
 
-std::string CFotoSet::GetDefaultConnect() { return ArchiveConnectString(); }
+std::string CFotoSet::GetDefaultConnect()
+{
+    return ArchiveConnectString();
+}
 
-std::string CFotoSet::GetDefaultDBName() { return GetApp()->m_strDatabasePath + "Database/Foto.mdb"; }
+std::string CFotoSet::GetDefaultDBName()
+{
+    return GetApp()->m_strDatabasePath + "Database/Foto.mdb";
+}
 
 void CFotoSet::DoFieldExchange(CFieldExchange* pFX)
 {
@@ -117,8 +122,8 @@ void CFotoSet::GetFotoInfo(CFotoInfo& info) const
 LONG CFotoSet::GetLastCounter(const std::string& strOperator, LONG nRoll, const COleDateTime& date)
 {
     return RunDbOperation(*this, LONG{0}, [&] {
-        m_strFilter = "[OPERATORE] Like '" + SqlEscapeQuotes(strOperator) + "' AND [RULLINO] = " +
-                      std::to_string(nRoll) + " AND [DATA] = " + SqlDateLiteral(date);
+        m_strFilter = "[OPERATORE] Like '" + SqlEscapeQuotes(strOperator) +
+                      "' AND [RULLINO] = " + std::to_string(nRoll) + " AND [DATA] = " + SqlDateLiteral(date);
         m_strSort = "[CONTATORE] DESC";
         Open();
         const LONG nCounter = IsEOF() ? 0 : m_CONTATORE;
@@ -142,20 +147,17 @@ void CFotoSet::RequeryFiltered(const std::string& strFilter)
 
 std::string CFotoSet::GetText(const char* column) const
 {
-    if (std::strcmp(column, "OPERATORE") == 0)
-        return m_OPERATORE;
-    if (std::strcmp(column, "NOME_FILE") == 0)
-        return m_NOME_FILE;
-    if (std::strcmp(column, "EVENTO") == 0)
-        return m_EVENTO;
+    if (std::strcmp(column, "OPERATORE") == 0) return m_OPERATORE;
+    if (std::strcmp(column, "NOME_FILE") == 0) return m_NOME_FILE;
+    if (std::strcmp(column, "EVENTO") == 0) return m_EVENTO;
     return CLayoutColumns::GetText(column);
 }
 
 long CFotoSet::GetLong(const char* column) const
 {
-    for (const auto& [name, value] : {std::pair{"ID", m_ID}, std::pair{"RULLINO", m_RULLINO},
-                                      std::pair{"CONTATORE", m_CONTATORE}, std::pair{"POSIZIONE", m_POSIZIONE}})
-        if (std::strcmp(column, name) == 0)
-            return value;
+    for (const auto& [name, value] :
+         {std::pair{"ID", m_ID}, std::pair{"RULLINO", m_RULLINO}, std::pair{"CONTATORE", m_CONTATORE},
+          std::pair{"POSIZIONE", m_POSIZIONE}})
+        if (std::strcmp(column, name) == 0) return value;
     return CLayoutColumns::GetLong(column);
 }

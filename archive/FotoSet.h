@@ -1,6 +1,7 @@
 #pragma once
-// The photo table [Fotografie]: one row per archived photo. Each operation opens the set with a filter of its own,
-// acts and closes it; a database error is shown in the warning box and the operation gives its failure value.
+// The photo table [Fotografie]: one row per archived photo. Each operation opens the set with a filter of its
+// own, acts and closes it; a database error is shown in the warning box and the operation gives its failure
+// value.
 #include "archive/FotoInfo.h"
 #include "archive/LayoutColumns.h"
 #include "platform/odbc/Recordset.h"
@@ -31,7 +32,8 @@ public:
     // Fills the record from the current row: the archive fields, the photo's path and the layout. The sheet
     // template index and the selected flag keep their values.
     void GetFotoInfo(CFotoInfo& info) const;
-    // The highest counter of the operator's roll of that day, or 0 when the roll has no row (or on a database error).
+    // The highest counter of the operator's roll of that day, or 0 when the roll has no row (or on a database
+    // error).
     LONG GetLastCounter(const std::string& strOperator, LONG nRoll, const COleDateTime& date);
     // Requeries the open set on the given filter and puts the set's own filter back. A database error reaches
     // the caller.

@@ -16,12 +16,11 @@ template <typename T> struct Column
 template <typename T, size_t N> T CLayoutColumns::*Find(const Column<T> (&columns)[N], const char* name)
 {
     for (const Column<T>& c : columns)
-        if (std::strcmp(c.name, name) == 0)
-            return c.member;
+        if (std::strcmp(c.name, name) == 0) return c.member;
     throw std::out_of_range(std::string("no layout column ") + name);
 }
 
-}  // namespace
+} // namespace
 
 void CLayoutColumns::ExchangeLayout(CFieldExchange* pFX)
 {
@@ -105,20 +104,31 @@ std::string CLayoutColumns::GetText(const char* column) const
 
 long CLayoutColumns::GetLong(const char* column) const
 {
-    static const Column<LONG> kLongs[] = {
-        {"IMAGEX", &CLayoutColumns::m_IMAGEX},         {"IMAGEY", &CLayoutColumns::m_IMAGEY},
-        {"CROPLEFT", &CLayoutColumns::m_CROPLEFT},     {"CROPTOP", &CLayoutColumns::m_CROPTOP},
-        {"CROPRIGHT", &CLayoutColumns::m_CROPRIGHT},   {"CROPBOTTOM", &CLayoutColumns::m_CROPBOTTOM},
-        {"ZOOM", &CLayoutColumns::m_ZOOM},             {"ROTATION", &CLayoutColumns::m_ROTATION},
-        {"RED", &CLayoutColumns::m_RED},               {"GREEN", &CLayoutColumns::m_GREEN},
-        {"BLUE", &CLayoutColumns::m_BLUE},             {"CONTRAST", &CLayoutColumns::m_CONTRAST},
-        {"BRIGHTNESS", &CLayoutColumns::m_BRIGHTNESS}, {"SATURATION", &CLayoutColumns::m_SATURATION},
-        {"ICONX", &CLayoutColumns::m_ICONX},           {"ICONY", &CLayoutColumns::m_ICONY},
-        {"ICONZOOM", &CLayoutColumns::m_ICONZOOM},     {"ICONROTATION", &CLayoutColumns::m_ICONROTATION},
-        {"TEXTX", &CLayoutColumns::m_TEXTX},           {"TEXTY", &CLayoutColumns::m_TEXTY},
-        {"TEXTZOOM", &CLayoutColumns::m_TEXTZOOM},     {"TEXTROTATION", &CLayoutColumns::m_TEXTROTATION},
-        {"TEXTALIGN", &CLayoutColumns::m_TEXTALIGN},   {"TEXTCOLOR", &CLayoutColumns::m_TEXTCOLOR},
-        {"FONTSTYLE", &CLayoutColumns::m_FONTSTYLE}};
+    static const Column<LONG> kLongs[] = {{"IMAGEX", &CLayoutColumns::m_IMAGEX},
+                                          {"IMAGEY", &CLayoutColumns::m_IMAGEY},
+                                          {"CROPLEFT", &CLayoutColumns::m_CROPLEFT},
+                                          {"CROPTOP", &CLayoutColumns::m_CROPTOP},
+                                          {"CROPRIGHT", &CLayoutColumns::m_CROPRIGHT},
+                                          {"CROPBOTTOM", &CLayoutColumns::m_CROPBOTTOM},
+                                          {"ZOOM", &CLayoutColumns::m_ZOOM},
+                                          {"ROTATION", &CLayoutColumns::m_ROTATION},
+                                          {"RED", &CLayoutColumns::m_RED},
+                                          {"GREEN", &CLayoutColumns::m_GREEN},
+                                          {"BLUE", &CLayoutColumns::m_BLUE},
+                                          {"CONTRAST", &CLayoutColumns::m_CONTRAST},
+                                          {"BRIGHTNESS", &CLayoutColumns::m_BRIGHTNESS},
+                                          {"SATURATION", &CLayoutColumns::m_SATURATION},
+                                          {"ICONX", &CLayoutColumns::m_ICONX},
+                                          {"ICONY", &CLayoutColumns::m_ICONY},
+                                          {"ICONZOOM", &CLayoutColumns::m_ICONZOOM},
+                                          {"ICONROTATION", &CLayoutColumns::m_ICONROTATION},
+                                          {"TEXTX", &CLayoutColumns::m_TEXTX},
+                                          {"TEXTY", &CLayoutColumns::m_TEXTY},
+                                          {"TEXTZOOM", &CLayoutColumns::m_TEXTZOOM},
+                                          {"TEXTROTATION", &CLayoutColumns::m_TEXTROTATION},
+                                          {"TEXTALIGN", &CLayoutColumns::m_TEXTALIGN},
+                                          {"TEXTCOLOR", &CLayoutColumns::m_TEXTCOLOR},
+                                          {"FONTSTYLE", &CLayoutColumns::m_FONTSTYLE}};
     return this->*Find(kLongs, column);
 }
 

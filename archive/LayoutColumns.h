@@ -1,6 +1,6 @@
 #pragma once
-// The 31 layout columns that [Fotografie], [Spooler] and [Layout] share, one member each, named after its column.
-// They read as a photo row by column name; a table with more columns adds its own.
+// The 31 layout columns that [Fotografie], [Spooler] and [Layout] share, one member each, named after its
+// column. They read as a photo row by column name; a table with more columns adds its own.
 #include "imaging/PhotoRow.h"
 #include "platform/odbc/FieldExchange.h"
 

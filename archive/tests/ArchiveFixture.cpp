@@ -16,7 +16,10 @@ ArchiveFixture::ArchiveFixture()
     });
 }
 
-ArchiveFixture::~ArchiveFixture() { fp::ui::SetMessageBoxHandler(nullptr); }
+ArchiveFixture::~ArchiveFixture()
+{
+    fp::ui::SetMessageBoxHandler(nullptr);
+}
 
 void ArchiveFixture::SetConnect(const std::string& connect)
 {

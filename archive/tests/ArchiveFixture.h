@@ -1,7 +1,7 @@
 #pragma once
-// What the archive tests stand on: the station's settings in a file of their own, no data source of the person
-// running the tests in sight (a test must never reach their archive), and the operator's boxes recorded from
-// whichever thread shows them.
+// What the archive tests stand on: the station's settings in a file of their own, no data source of the
+// person running the tests in sight (a test must never reach their archive), and the operator's boxes
+// recorded from whichever thread shows them.
 #include "testing/TestApp.h"
 
 #include <mutex>

@@ -62,4 +62,4 @@ TEST(FotoInfoTest, CopiesCarryEveryFieldButNeverTheLoadedImage)
     expectCopied(assigned);
 }
 
-}  // namespace
+} // namespace

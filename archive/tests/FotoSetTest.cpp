@@ -1,5 +1,6 @@
 // The photo table's operations on both engines.
 #include "archive/FotoSet.h"
+#include "archive/SqlLiterals.h"
 #include "archive/tests/ArchiveFixture.h"
 #include "platform/odbc/DBException.h"
 #include "platform/ui/MessageBox.h"
@@ -14,7 +15,7 @@
 namespace {
 
 const COleDateTime kJanuary9(2004, 1, 9, 0, 0, 0);
-const COleDateTime kSeptember1(2004, 9, 1, 0, 0, 0);  // the same day and month the other way round
+const COleDateTime kSeptember1(2004, 9, 1, 0, 0, 0); // the same day and month the other way round
 
 class FotoSetTest : public ::testing::TestWithParam<TestEngine>
 {
@@ -78,7 +79,8 @@ TEST_P(FotoSetTest, AnAddedPhotoReadsBackWithTheNewRowLayoutAndTheDefaultZoom)
     EXPECT_EQ(info.m_nZoom, 7);
     EXPECT_FLOAT_EQ(info.m_fAspectRatio, 1.5f);
     EXPECT_EQ(info.m_nImageX + info.m_nRotation + info.m_nRed + info.m_nSaturation + info.m_nIconZoom +
-                  info.m_nTextY + info.m_nTextAlign + static_cast<int>(info.m_crTextColor) + info.m_nFontStyle,
+                  info.m_nTextY + info.m_nTextAlign + static_cast<int>(info.m_crTextColor) +
+                  info.m_nFontStyle,
               0);
     // What the row holds, not the record's own fields.
     EXPECT_EQ(info.m_nPrintLayout, 4);
@@ -98,9 +100,10 @@ TEST_P(FotoSetTest, TheLastCounterIsTheHighestOfThatOperatorsRollOfThatDay)
         LONG roll, counter;
         COleDateTime day;
     };
-    const Row rows[] = {{"MARIO", 12, 1, kJanuary9},  {"MARIO", 12, 7, kJanuary9},  {"MARIO", 12, 3, kJanuary9},
-                        {"MARIO", 12, 50, kSeptember1}, {"MARIO", 13, 90, kJanuary9}, {"M_RIO", 12, 2, kJanuary9},
-                        {"100%", 12, 20, kJanuary9},  {"1000", 12, 30, kJanuary9},  {"L'ALBA", 12, 5, kJanuary9}};
+    const Row rows[] = {
+        {"MARIO", 12, 1, kJanuary9},    {"MARIO", 12, 7, kJanuary9},  {"MARIO", 12, 3, kJanuary9},
+        {"MARIO", 12, 50, kSeptember1}, {"MARIO", 13, 90, kJanuary9}, {"M_RIO", 12, 2, kJanuary9},
+        {"100%", 12, 20, kJanuary9},    {"1000", 12, 30, kJanuary9},  {"L'ALBA", 12, 5, kJanuary9}};
     for (const Row& r : rows)
         CFotoSet().AddFoto(r.op, "", r.roll, r.counter, r.day, "P.JPG");
 
@@ -112,11 +115,17 @@ TEST_P(FotoSetTest, TheLastCounterIsTheHighestOfThatOperatorsRollOfThatDay)
         LONG last;
     };
     const Case cases[] = {
-        {"MARIO", 12, kJanuary9, 7},    {"MARIO", 12, kSeptember1, 50}, {"MARIO", 14, kJanuary9, 0},
+        {"MARIO", 12, kJanuary9, 7},
+        {"MARIO", 12, kSeptember1, 50},
+        {"MARIO", 14, kJanuary9, 0},
         {"MARIO", 12, COleDateTime(2004, 1, 10, 0, 0, 0), 0},
         // Names are matched as they stand: no wildcard, and an apostrophe is part of the name.
-        {"M_RIO", 12, kJanuary9, 2},    {"M%", 12, kJanuary9, 0},       {"100%", 12, kJanuary9, 20},
-        {"L'ALBA", 12, kJanuary9, 5},   {"L''ALBA", 12, kJanuary9, 0},  {"%", 12, kJanuary9, 0},
+        {"M_RIO", 12, kJanuary9, 2},
+        {"M%", 12, kJanuary9, 0},
+        {"100%", 12, kJanuary9, 20},
+        {"L'ALBA", 12, kJanuary9, 5},
+        {"L''ALBA", 12, kJanuary9, 0},
+        {"%", 12, kJanuary9, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CFotoSet().GetLastCounter(c.op, c.roll, c.day), c.last) << c.op << " " << c.roll;
@@ -126,6 +135,19 @@ TEST_P(FotoSetTest, TheLastCounterIsTheHighestOfThatOperatorsRollOfThatDay)
     set.GetLastCounter("L'ALBA", 12, kJanuary9);
     EXPECT_EQ(set.m_strFilter, "[OPERATORE] Like 'L''ALBA' AND [RULLINO] = 12 AND [DATA] = ' 9/1/2004 '");
     EXPECT_EQ(set.m_strSort, "[CONTATORE] DESC");
+}
+
+TEST_P(FotoSetTest, EventNamesInAFilterAreMatchedAsTheyStand)
+{
+    const char* const events[] = {"SPOSI_2026", "SPOSIX2026", "100%", "1000", "L'ALBA", "LALBA"};
+    for (const char* event : events)
+        CFotoSet().AddFoto("MARIO", event, 12, 1, kJanuary9, "P1.JPG");
+    for (const char* event : events) {
+        std::vector<std::string> found;
+        for (const CFotoInfo& p : Photos("[EVENTO] Like '" + SqlEscapeQuotes(event) + "'"))
+            found.push_back(p.m_strEvent);
+        EXPECT_EQ(found, std::vector<std::string>{event});
+    }
 }
 
 TEST_P(FotoSetTest, SaveLayoutWritesOnlyTheLayoutColumnsOfTheRecordsOwnRow)
@@ -145,7 +167,7 @@ TEST_P(FotoSetTest, SaveLayoutWritesOnlyTheLayoutColumnsOfTheRecordsOwnRow)
     edited.m_strFontName = "DejaVu Sans";
     edited.m_crTextColor = RGB(200, 10, 30);
     edited.m_fAspectRatio = 0.75f;
-    edited.m_strOperator = "ALTRO";  // not a layout column
+    edited.m_strOperator = "ALTRO"; // not a layout column
     edited.m_nPosition = 9;
     CFotoSet().SaveLayout(edited);
 
@@ -181,8 +203,10 @@ TEST_P(FotoSetTest, SaveLayoutWritesOnlyTheLayoutColumnsOfTheRecordsOwnRow)
 TEST_P(FotoSetTest, AddToPositionCountsAnEmptyValueAsZero)
 {
     // A row that the roll recovery inserts leaves [POSIZIONE] empty.
-    m_db->Sql("INSERT INTO fotografie (operatore, rullino, contatore, nome_file) VALUES ('MARIO', 4, 1, 'P1.JPG')");
-    ASSERT_EQ(m_db->Sql("SELECT posizione IS NULL FROM fotografie"), GetParam() == TestEngine::SQLite ? "1" : "t");
+    m_db->Sql(
+        "INSERT INTO fotografie (operatore, rullino, contatore, nome_file) VALUES ('MARIO', 4, 1, 'P1.JPG')");
+    ASSERT_EQ(m_db->Sql("SELECT posizione IS NULL FROM fotografie"),
+              GetParam() == TestEngine::SQLite ? "1" : "t");
     CFotoInfo info = Photos().at(0);
     EXPECT_EQ(info.m_nPosition, 0);
 
@@ -279,7 +303,8 @@ TEST_P(FotoSetTest, SeveralThreadsFileTheirRollsAtOnce)
         threads.emplace_back([t] {
             for (int i = 0; i < kPhotos; ++i) {
                 const LONG counter = CFotoSet().GetLastCounter("MARIO", t, kJanuary9) + 1;
-                CFotoSet().AddFoto("MARIO", "", t, counter, kJanuary9, "P" + std::to_string(counter) + ".JPG");
+                CFotoSet().AddFoto("MARIO", "", t, counter, kJanuary9,
+                                   "P" + std::to_string(counter) + ".JPG");
             }
         });
     for (std::thread& t : threads)
@@ -288,10 +313,13 @@ TEST_P(FotoSetTest, SeveralThreadsFileTheirRollsAtOnce)
     EXPECT_TRUE(m_archive.Boxes().empty());
     std::string expected;
     for (int t = 0; t < kThreads; ++t)
-        expected += (t ? "\n" : "") + std::to_string(t) + "|" + std::to_string(kPhotos) + "|" + std::to_string(kPhotos);
-    EXPECT_EQ(m_db->Sql("SELECT rullino, COUNT(DISTINCT contatore), MAX(contatore) FROM fotografie GROUP BY rullino "
-                        "ORDER BY rullino"),
-              expected);
+        expected += (t ? "\n" : "") + std::to_string(t) + "|" + std::to_string(kPhotos) + "|" +
+                    std::to_string(kPhotos);
+    EXPECT_EQ(
+        m_db->Sql(
+            "SELECT rullino, COUNT(DISTINCT contatore), MAX(contatore) FROM fotografie GROUP BY rullino "
+            "ORDER BY rullino"),
+        expected);
     std::set<LONG> ids;
     for (const CFotoInfo& p : Photos())
         ids.insert(p.m_nId);
@@ -301,4 +329,4 @@ TEST_P(FotoSetTest, SeveralThreadsFileTheirRollsAtOnce)
 INSTANTIATE_TEST_SUITE_P(Engines, FotoSetTest, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
                          [](const auto& info) { return TestEngineName(info.param); });
 
-}  // namespace
+} // namespace

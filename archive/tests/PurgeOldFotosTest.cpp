@@ -1,7 +1,7 @@
 // The start-up purge on both engines, over real files in a data folder of the test's own.
+#include "archive/PurgeOldFotos.h"
 #include "archive/FotoSet.h"
 #include "archive/PathMapper.h"
-#include "archive/PurgeOldFotos.h"
 #include "archive/tests/ArchiveFixture.h"
 #include "platform/share/FakeShareTable.h"
 #include "platform/win/Files.h"
@@ -16,7 +16,10 @@
 
 namespace {
 
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool Exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
 
 void WriteFile(const std::string& path)
 {
@@ -24,7 +27,10 @@ void WriteFile(const std::string& path)
     ASSERT_TRUE(fp::WriteFileAtomic(path, "JPEG"));
 }
 
-COleDateTime Day(int nDay, int nMonth = 3) { return COleDateTime(2026, nMonth, nDay, 0, 0, 0); }
+COleDateTime Day(int nDay, int nMonth = 3)
+{
+    return COleDateTime(2026, nMonth, nDay, 0, 0, 0);
+}
 
 class PurgeOldFotosTest : public ::testing::TestWithParam<TestEngine>
 {
@@ -53,14 +59,14 @@ protected:
                   bool bWithFile = true)
     {
         CFotoSet().AddFoto(op, "", roll, 1, day, file);
-        if (bWithFile)
-            WriteFile(ImagePath(op, roll, file));
+        if (bWithFile) WriteFile(ImagePath(op, roll, file));
     }
 
     // The rows left, "operator/roll/file" a line, by [ID].
     std::string Rows() const
     {
-        return m_db->Sql("SELECT operatore || '/' || rullino || '/' || nome_file FROM fotografie ORDER BY id");
+        return m_db->Sql(
+            "SELECT operatore || '/' || rullino || '/' || nome_file FROM fotografie ORDER BY id");
     }
 
     ArchiveFixture m_archive;
@@ -70,10 +76,10 @@ protected:
 
 TEST_P(PurgeOldFotosTest, ThePhotosOfTheDayNDaysAgoAndEarlierGoWithTheirFilesAndEmptiedFolders)
 {
-    AddPhoto("MARIO", 1, "P1.JPG", Day(2));  // the last photo of its roll
+    AddPhoto("MARIO", 1, "P1.JPG", Day(2)); // the last photo of its roll
     AddPhoto("MARIO", 2, "P1.JPG", Day(1));
-    AddPhoto("MARIO", 2, "P2.JPG", Day(3));  // one day too young
-    AddPhoto("ANNA", 5, "P1.JPG", Day(20, 2));  // the last roll of its operator
+    AddPhoto("MARIO", 2, "P2.JPG", Day(3));    // one day too young
+    AddPhoto("ANNA", 5, "P1.JPG", Day(20, 2)); // the last roll of its operator
     AddPhoto("LUCA", 3, "P1.JPG", Day(1), false);
     ASSERT_EQ(chmod(ImagePath("MARIO", 1, "P1.JPG").c_str(), 0444), 0);
 
@@ -93,7 +99,7 @@ TEST_P(PurgeOldFotosTest, ACutOffAtMidnightTakesThatDaysPhotos)
 {
     AddPhoto("MARIO", 1, "P1.JPG", Day(2));
     AddPhoto("MARIO", 2, "P1.JPG", Day(3));
-    AddPhoto("MARIO", 3, "P1.JPG", COleDateTime(2025, 12, 31, 0, 0, 0));  // across the turn of the year
+    AddPhoto("MARIO", 3, "P1.JPG", COleDateTime(2025, 12, 31, 0, 0, 0)); // across the turn of the year
     m_archive.App().m_strDaysToDelete = "1";
     PurgeOldFotos(COleDateTime(2026, 1, 1, 0, 0, 0));
     EXPECT_EQ(Rows(), "MARIO/1/P1.JPG\nMARIO/2/P1.JPG");
@@ -112,9 +118,9 @@ TEST_P(PurgeOldFotosTest, SettingsThatAskForNoPurgeDeleteNothing)
         BOOL bDeleteImages, bUseRemoteServer;
         const char* days;
     };
-    const Case cases[] = {{FALSE, FALSE, "15"}, {TRUE, TRUE, "15"},      {TRUE, FALSE, ""},
-                          {TRUE, FALSE, "0"},   {TRUE, FALSE, "abc"},    {TRUE, FALSE, "-3"},
-                          {TRUE, FALSE, "+15"}, {TRUE, FALSE, "1.5"},    {TRUE, FALSE, "15 giorni"},
+    const Case cases[] = {{FALSE, FALSE, "15"}, {TRUE, TRUE, "15"},          {TRUE, FALSE, ""},
+                          {TRUE, FALSE, "0"},   {TRUE, FALSE, "abc"},        {TRUE, FALSE, "-3"},
+                          {TRUE, FALSE, "+15"}, {TRUE, FALSE, "1.5"},        {TRUE, FALSE, "15 giorni"},
                           {TRUE, FALSE, "   "}, {TRUE, FALSE, "99999999999"}};
     for (const Case& c : cases) {
         m_archive.App().m_bDeleteImages = c.bDeleteImages;
@@ -150,8 +156,9 @@ TEST_P(PurgeOldFotosTest, ARowWhosePathWouldLeaveTheImagesFolderKeepsItsFileAndI
 
     PurgeOldFotos(COleDateTime(2026, 3, 17, 10, 0, 0));
 
-    EXPECT_EQ(Rows(), "../1/vittima.jpg\nMARIO/1/../../../vittima.jpg\nMARIO/../../1/vittima.jpg\n/1/vittima.jpg\n"
-                      "./1/../../vittima.jpg");
+    EXPECT_EQ(Rows(),
+              "../1/vittima.jpg\nMARIO/1/../../../vittima.jpg\nMARIO/../../1/vittima.jpg\n/1/vittima.jpg\n"
+              "./1/../../vittima.jpg");
     EXPECT_TRUE(Exists(DataFolder() + "1/vittima.jpg"));
     EXPECT_TRUE(Exists(DataFolder() + "vittima.jpg"));
     EXPECT_TRUE(Exists(m_data.Path() + "vittima.jpg"));
@@ -186,7 +193,8 @@ TEST_P(PurgeOldFotosTest, ADatabaseErrorShowsOneBoxAndDeletesNothing)
     EXPECT_EQ(Rows(), "MARIO/1/P1.JPG");
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, PurgeOldFotosTest, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Engines, PurgeOldFotosTest,
+                         ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
                          [](const auto& info) { return TestEngineName(info.param); });
 
-}  // namespace
+} // namespace
