@@ -1,5 +1,6 @@
 #include "station/MainSheet.h"
 
+#include "archive/PurgeOldFotos.h"
 #include "platform/ui/CrossThreadSend.h"
 #include "resources/Bitmaps.h"
 #include "resources/StringTable.h"
@@ -23,6 +24,9 @@ CMainSheet::CMainSheet(QWidget* parent)
 {
     // 1.
     setWindowTitle(QString::fromStdString(LoadStringResource(102)));
+
+    // 3.
+    PurgeOldFotos();
 
     // 4. Without the bitmap the pages keep no background and size themselves by their windows.
     m_bmpBackground = fp::res::LoadBitmapResource(kBackgroundBitmap);
