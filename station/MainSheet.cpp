@@ -43,7 +43,18 @@ CMainSheet::CMainSheet(QWidget* parent)
     m_bInitialised = FALSE;
 }
 
-CMainSheet::~CMainSheet() = default;
+CMainSheet::~CMainSheet()
+{
+    // The lists that hold pictures and texts are emptied under their own locks before anything else goes.
+    auto empty = [](auto& list) {
+        CSingleLock lock(list.m_cs);
+        list.m_categories.SetSize(0);
+    };
+    empty(m_listFrames);
+    empty(m_listBackgrounds);
+    empty(m_listTexts);
+    empty(m_listIcons);
+}
 
 int CMainSheet::DoModal()
 {
@@ -76,6 +87,11 @@ BOOL CMainSheet::OnInitDialog()
 
     // 7.
     setWindowTitle(QString::fromStdString(LoadStringResource(106)));
+
+    // 9. Each list's thumbnail loader starts right after its scan.
+    ScanResourceFolders(GetApp()->m_strApplicationPath,
+                        {m_listFrames, m_listBackgrounds, m_listIcons, m_listTexts, m_listLayouts},
+                        GetApp()->m_threadGate);
 
     // 10. From here on workers' requests reach the window.
     m_requests->Open();

@@ -66,6 +66,7 @@ class OperatorRequestsTest : public ::testing::Test
 {
 protected:
     void SetUp() override { m_sheet.OnInitDialog(); }
+    void TearDown() override { m_sheet.OnDestroy(); }
 
     TestApp m_test;
     CMainSheet m_sheet;
@@ -134,6 +135,7 @@ TEST(OperatorEventRequestTest, WorkersEventQuestionConfirmedUnchangedGivesTheIni
     EXPECT_EQ(event, "SPOSI");
     EXPECT_EQ(op, "ROSSI");
     EXPECT_TRUE(archive.m_boxes.empty());
+    sheet.OnDestroy();
 }
 
 TEST_F(OperatorRequestsTest, RequestAfterTheWindowIsGoneReturnsZeroAtOnce)
