@@ -40,12 +40,9 @@ enum class ScsiHostStatus : BYTE
 // Target status bytes (SAM).
 constexpr BYTE kScsiGood = 0x00;
 constexpr BYTE kScsiCheckCondition = 0x02;
-constexpr BYTE kScsiBusy = 0x08;
 
 // Sense keys of the fixed sense format, and its length up to and including the ASCQ.
 constexpr BYTE kSenseNotReady = 0x02;
-constexpr BYTE kSenseMediumError = 0x03;
-constexpr BYTE kSenseHardwareError = 0x04;
 constexpr BYTE kSenseIllegalRequest = 0x05;
 constexpr BYTE kSenseUnitAttention = 0x06;
 constexpr int kMaxSenseLength = 18;
@@ -73,6 +70,8 @@ struct ScsiRequest
     DWORD residual = 0; // bytes of the data length that were not moved
     std::array<BYTE, kMaxSenseLength> sense{};
 
+    // A CDB of 6 to 16 bytes, sense that fits, and a data buffer exactly when there is a data direction.
+    bool IsWellFormed() const;
     BYTE SenseKey() const { return sense[2] & 0x0F; }
     BYTE AdditionalSenseCode() const { return sense[12]; }
 };

@@ -51,14 +51,6 @@ void Complete(ScsiRequest& request, ScsiStatus status)
     if (request.completion) request.completion->SetEvent();
 }
 
-bool IsWellFormed(const ScsiRequest& request)
-{
-    if (request.cdbLength < 6 || request.cdbLength > request.cdb.size()) return false;
-    if (request.senseLength > kMaxSenseLength) return false;
-    if ((request.direction == ScsiDirection::None) != (request.dataLength == 0)) return false;
-    return request.dataLength == 0 || request.data != nullptr;
-}
-
 // The answer of an SG_IO call that the kernel took.
 ScsiStatus MapAnswer(const sg_io_hdr& header, ScsiRequest& request)
 {
@@ -183,7 +175,7 @@ ScsiStatus SgIoTransport::Execute(ScsiRequest& request)
     request.targetStatus = kScsiGood;
     request.residual = 0;
     request.sense.fill(0);
-    if (!IsWellFormed(request)) {
+    if (!request.IsWellFormed()) {
         Complete(request, SS_INVALID_SRB);
         return request.status;
     }
