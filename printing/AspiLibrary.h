@@ -1,7 +1,7 @@
 #pragma once
 // The station's SCSI layer, one for the whole process: built at start-up over the transport chosen there, it
-// sets the time-out of every command, and every driver reaches the layer through it. Without a library, or with
-// one built without a transport, every SCSI command fails at once.
+// sets the time-out of every command, and every driver reaches the layer through it. Without a library, or
+// with one built without a transport, every SCSI command fails at once.
 #include "platform/scsi/ScsiTransport.h"
 
 #include <memory>

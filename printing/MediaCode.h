@@ -2,8 +2,8 @@
 // The paper kinds of every printer, print button and statistic, and what a driver knows of a page.
 #include <array>
 
-// One small number per kind of paper, 0 to 16; 0 stands for no paper or an unknown one. Bit n of a paper-format
-// mask stands for code n.
+// One small number per kind of paper, 0 to 16; 0 stands for no paper or an unknown one. Bit n of a
+// paper-format mask stands for code n.
 using MediaCode = int;
 constexpr MediaCode kMediaUndefined = 0;
 constexpr int kMediaCodeCount = 17;

@@ -115,7 +115,8 @@ BOOL CSCSIPrt::TryLock()
 
 void CSCSIPrt::Lock()
 {
-    while (!TryLock()) m_bLocked.wait(true);
+    while (!TryLock())
+        m_bLocked.wait(true);
 }
 
 void CSCSIPrt::Unlock()

@@ -1,7 +1,7 @@
 #pragma once
-// The printer driver interface that the spooler talks to, with its base behaviour. A printer sits at an address
-// (see ScsiTargets.h), keeps the copies of the job set up last, reports notices and questions to its listener,
-// and is locked while a job prints on it. Each driver class derives from it and is created by name
+// The printer driver interface that the spooler talks to, with its base behaviour. A printer sits at an
+// address (see ScsiTargets.h), keeps the copies of the job set up last, reports notices and questions to its
+// listener, and is locked while a job prints on it. Each driver class derives from it and is created by name
 // (PrinterClasses.h).
 #include "platform/scsi/ScsiRequest.h"
 #include "printing/MediaCode.h"
@@ -37,12 +37,12 @@ public:
     // A null path means no tone table.
     virtual void SetupFromFile(int copies, int paperSize, int paperType, int paperColor, int laminate,
                                const char* toneTablePath);
-    // Scale mode 0 crops to the page, 1 fits inside it, 2 fits only a larger picture, 3 stretches, 5 borderless;
-    // orientation 0 keeps the picture, 1 turns it a quarter, 2 turns it when it and the page differ. Returns the
-    // copies printed.
+    // Scale mode 0 crops to the page, 1 fits inside it, 2 fits only a larger picture, 3 stretches, 5
+    // borderless; orientation 0 keeps the picture, 1 turns it a quarter, 2 turns it when it and the page
+    // differ. Returns the copies printed.
     virtual int Print(CImage& sheet, int scaleMode, int orientation, int center, int mirror);
-    // The paper loaded; `info` (when given) gets what the driver knows of the page, `systemPrinter` (when given)
-    // whether this is a system printer.
+    // The paper loaded; `info` (when given) gets what the driver knows of the page, `systemPrinter` (when
+    // given) whether this is a system printer.
     virtual MediaCode GetMediaInfo(MEDIAINFO* info, int* systemPrinter);
     virtual void NotifyListener(const std::string& text, int code);
     virtual BOOL AskListener(const std::string& text, int code);
@@ -64,7 +64,8 @@ public:
     int GetAdapter() const { return m_nAdapter; }
     int GetTarget() const { return m_nTarget; }
 
-    // The printer's lock, held while a job prints; it may be released by another thread than the one that took it.
+    // The printer's lock, held while a job prints; it may be released by another thread than the one that
+    // took it.
     BOOL TryLock();
     void Lock();
     void Unlock();
@@ -74,10 +75,11 @@ public:
     static constexpr BYTE kSenseLength = 14;
 
 protected:
-    // One SCSI command at this printer's address, the way every driver sends them: the request's final status,
-    // SS_NO_ASPI on a station without a SCSI layer. `answer` (when given) gets the whole answer, sense included.
-    ScsiStatus ExecuteScsiCommand(std::span<const BYTE> cdb, ScsiDirection direction, BYTE* data, DWORD length,
-                                  ScsiRequest* answer = nullptr);
+    // One SCSI command at this printer's address, the way every driver sends them: the request's final
+    // status, SS_NO_ASPI on a station without a SCSI layer. `answer` (when given) gets the whole answer,
+    // sense included.
+    ScsiStatus ExecuteScsiCommand(std::span<const BYTE> cdb, ScsiDirection direction, BYTE* data,
+                                  DWORD length, ScsiRequest* answer = nullptr);
 
     int m_nAdapter = -1;
     int m_nLun = 0;
@@ -86,8 +88,8 @@ protected:
     IPrinterListener* m_pListener = nullptr;
     std::string m_strName;
     MediaCode m_nMediaCode = kMediaUndefined;
-    // Set when this printer's command has completed. The mutex keeps a second thread (the spooler window asking
-    // for the paper) from sending a command while one is under way.
+    // Set when this printer's command has completed. The mutex keeps a second thread (the spooler window
+    // asking for the paper) from sending a command while one is under way.
     CEvent m_commandEvent{false, true};
     std::mutex m_commandLock;
     std::atomic<bool> m_bLocked{false};

@@ -32,7 +32,8 @@ void EnableGroup(const std::string& group, ScsiTargetFlags& flags)
     const std::optional<int> adapter = AddressNumber(group.substr(0, comma));
     if (!adapter) return;
     if (comma == std::string::npos) {
-        for (int target = 0; target < kScsiTargets; ++target) flags[*adapter * kScsiTargets + target] = TRUE;
+        for (int target = 0; target < kScsiTargets; ++target)
+            flags[*adapter * kScsiTargets + target] = TRUE;
         return;
     }
     const std::string targets = group.substr(comma + 1);

@@ -39,14 +39,16 @@ BOOL CToneTable::Read(std::span<const BYTE> bytes)
 {
     if (bytes.size() < kHeaderBytes) return FALSE;
     const bool bigEndian = bytes[0] == 'm' && bytes[1] == 'm';
-    for (int i = 0; i < kHeaderWords; ++i) m_header[i] = WordAt(bytes, i, bigEndian);
+    for (int i = 0; i < kHeaderWords; ++i)
+        m_header[i] = WordAt(bytes, i, bigEndian);
 
     const DWORD count = static_cast<DWORD>(Rows()) * static_cast<DWORD>(Columns());
     // A short table would print with curves that fall to 0 where its data ends.
     if (count > kMaxValues || bytes.size() - kHeaderBytes < 2 * std::size_t{count}) return FALSE;
     const std::span<const BYTE> data = bytes.subspan(kHeaderBytes);
     std::vector<WORD> values(count);
-    for (DWORD i = 0; i < count; ++i) values[i] = WordAt(data, i, bigEndian);
+    for (DWORD i = 0; i < count; ++i)
+        values[i] = WordAt(data, i, bigEndian);
     m_values = std::move(values);
     return TRUE;
 }

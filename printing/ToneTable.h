@@ -20,8 +20,8 @@ public:
     // Larger grids are not tone tables.
     static constexpr DWORD kMaxValues = 1u << 20;
 
-    // False when the resource is missing, the file does not open, or the table is malformed or shorter than its
-    // header says; the table is not loaded then.
+    // False when the resource is missing, the file does not open, or the table is malformed or shorter than
+    // its header says; the table is not loaded then.
     BOOL LoadFromResource(int id);
     BOOL LoadFromFile(const std::string& path);
     BOOL IsLoaded() const { return m_values.has_value(); }

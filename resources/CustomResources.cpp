@@ -10,15 +10,15 @@ namespace {
 
 // The tone curve: a monotone piecewise cubic (Fritsch-Carlson) through these points, rounded to the nearest
 // integer. The curve holds the shadows back over the first dozen steps, rises steeply through the lower
-// quarter and flattens towards white; a monotone cubic never overshoots between the points, so the curve never
-// falls.
+// quarter and flattens towards white; a monotone cubic never overshoots between the points, so the curve
+// never falls.
 struct CurvePoint
 {
     double x, y;
 };
 constexpr std::array<CurvePoint, 24> kCurvePoints = {{
-    {0, 0},    {1, 0},    {2, 0},     {3, 1},     {4, 1},     {5, 2},     {6, 3},     {7, 4},
-    {8, 5},    {9, 7},    {10, 8},    {11, 10},   {16, 21},   {32, 69},   {48, 104},  {64, 130},
+    {0, 0},    {1, 0},     {2, 0},     {3, 1},     {4, 1},     {5, 2},     {6, 3},     {7, 4},
+    {8, 5},    {9, 7},     {10, 8},    {11, 10},   {16, 21},   {32, 69},   {48, 104},  {64, 130},
     {96, 167}, {128, 193}, {160, 213}, {192, 229}, {224, 243}, {240, 249}, {248, 252}, {255, 255},
 }};
 
@@ -49,10 +49,12 @@ std::array<WORD, 256> ToneCurve()
     std::array<WORD, 256> curve{};
     std::size_t k = 0;
     for (int x = 0; x < 256; ++x) {
-        while (k + 2 < n && x >= kCurvePoints[k + 1].x) ++k;
+        while (k + 2 < n && x >= kCurvePoints[k + 1].x)
+            ++k;
         const double t = (x - kCurvePoints[k].x) / width[k];
         const double t2 = t * t, t3 = t2 * t;
-        const double y = (2 * t3 - 3 * t2 + 1) * kCurvePoints[k].y + (t3 - 2 * t2 + t) * width[k] * tangent[k] +
+        const double y = (2 * t3 - 3 * t2 + 1) * kCurvePoints[k].y +
+                         (t3 - 2 * t2 + t) * width[k] * tangent[k] +
                          (-2 * t3 + 3 * t2) * kCurvePoints[k + 1].y + (t3 - t2) * width[k] * tangent[k + 1];
         curve[x] = static_cast<WORD>(std::lround(y));
     }
@@ -63,10 +65,9 @@ std::array<WORD, 256> ToneCurve()
 std::vector<BYTE> ToneTable9200()
 {
     static constexpr WORD header[] = {
-        0x6D6D, 512, 0, 0, 4, 256, 4,          // "mm", rows at byte 8, columns at byte 10
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        30, 30, 30, 30, 30, 30, 30, 30,
-        0, 256, 0, 0, 0, 256, 0, 0, 0, 256, 50, 0, 0,
+        0x6D6D, 512, 0,  0,  4, 256, 4, // "mm", rows at byte 8, columns at byte 10
+        0,      0,   0,  0,  0, 0,   0, 0, 0, 0,   0, 0, 0, 30,  30, 30, 30,
+        30,     30,  30, 30, 0, 256, 0, 0, 0, 256, 0, 0, 0, 256, 50, 0,  0,
     };
     static_assert(std::size(header) == 41);
     std::vector<BYTE> bytes;
@@ -74,10 +75,12 @@ std::vector<BYTE> ToneTable9200()
         bytes.push_back(static_cast<BYTE>(word >> 8));
         bytes.push_back(static_cast<BYTE>(word & 0xFF));
     };
-    for (WORD word : header) put(word);
+    for (WORD word : header)
+        put(word);
     const std::array<WORD, 256> curve = ToneCurve();
     for (int row = 0; row < 4; ++row)
-        for (WORD value : curve) put(value);
+        for (WORD value : curve)
+            put(value);
     return bytes;
 }
 

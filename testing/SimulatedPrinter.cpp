@@ -1,12 +1,11 @@
 #include "testing/SimulatedPrinter.h"
 
-SimulatedPrinter::SimulatedPrinter(Identity identity) : SimulatedScsiDevice(std::move(identity))
-{
-}
+SimulatedPrinter::SimulatedPrinter(Identity identity) : SimulatedScsiDevice(std::move(identity)) {}
 
 void SimulatedPrinter::Tick(int intervals)
 {
-    for (int i = 0; i < intervals && m_fault == Fault::None && IsPrinting(); ++i) ++m_sheets.back().copiesPrinted;
+    for (int i = 0; i < intervals && m_fault == Fault::None && IsPrinting(); ++i)
+        ++m_sheets.back().copiesPrinted;
 }
 
 int SimulatedPrinter::CopiesPending() const

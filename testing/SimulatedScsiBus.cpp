@@ -8,7 +8,8 @@ SimulatedScsiBus::SimulatedScsiBus(int adapters) : m_adapters(adapters) {}
 
 SimulatedScsiBus::~SimulatedScsiBus()
 {
-    for (BYTE* buffer : m_buffers) delete[] buffer;
+    for (BYTE* buffer : m_buffers)
+        delete[] buffer;
 }
 
 void SimulatedScsiBus::Detach(int adapter, int target, int lun)
@@ -72,7 +73,8 @@ ScsiStatus SimulatedScsiBus::Execute(ScsiRequest& request)
     logged.adapter = request.adapter;
     logged.target = request.target;
     logged.lun = request.lun;
-    logged.cdb.assign(request.cdb.begin(), request.cdb.begin() + std::min<std::size_t>(request.cdbLength, 16));
+    logged.cdb.assign(request.cdb.begin(),
+                      request.cdb.begin() + std::min<std::size_t>(request.cdbLength, 16));
     logged.direction = request.direction;
     logged.dataLength = request.dataLength;
     request.hostStatus = ScsiHostStatus::Ok;

@@ -1,8 +1,8 @@
 #pragma once
-// A SCSI bus for tests, in place of the station's SG_IO layer: devices at addresses, a log of every command in
-// the order sent, and the refusals of a real bus: a malformed request, an adapter or address with nothing there,
-// and a buffer larger than the bus can move. A request with a completion event answers SS_PENDING and sets the
-// event, as a layer that runs commands in the background does.
+// A SCSI bus for tests, in place of the station's SG_IO layer: devices at addresses, a log of every command
+// in the order sent, and the refusals of a real bus: a malformed request, an adapter or address with nothing
+// there, and a buffer larger than the bus can move. A request with a completion event answers SS_PENDING and
+// sets the event, as a layer that runs commands in the background does.
 #include "platform/scsi/ScsiTransport.h"
 #include "testing/SimulatedScsiDevice.h"
 

@@ -18,7 +18,8 @@ void PutPadded(BYTE* to, const std::string& text, std::size_t width)
 DWORD BigEndian(const BYTE* bytes, int count)
 {
     DWORD value = 0;
-    for (int i = 0; i < count; ++i) value = (value << 8) | bytes[i];
+    for (int i = 0; i < count; ++i)
+        value = (value << 8) | bytes[i];
     return value;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A device on the simulated SCSI bus. It answers INQUIRY and TEST UNIT READY, takes the further commands that a
-// model adds, and refuses what a real device refuses: an opcode it does not know, a CDB of another length or with
-// a field it does not take, and a data phase whose direction or length is not the one the CDB asks for.
+// A device on the simulated SCSI bus. It answers INQUIRY and TEST UNIT READY, takes the further commands that
+// a model adds, and refuses what a real device refuses: an opcode it does not know, a CDB of another length
+// or with a field it does not take, and a data phase whose direction or length is not the one the CDB asks
+// for.
 #include "platform/scsi/ScsiRequest.h"
 
 #include <functional>
@@ -54,8 +55,8 @@ protected:
         int lengthBytes = 0;
         // The CDB fields besides the opcode and the length; by default each must be 0.
         std::function<bool(const BYTE* cdb)> fieldsValid;
-        // Runs the command on its data (zeroed first when it goes to the host); a command that moves fewer bytes
-        // than asked sets `residual` to the rest.
+        // Runs the command on its data (zeroed first when it goes to the host); a command that moves fewer
+        // bytes than asked sets `residual` to the rest.
         std::function<Answer(const BYTE* cdb, BYTE* data, DWORD length, DWORD& residual)> run;
     };
     // Adds a command, or replaces the one of that opcode.

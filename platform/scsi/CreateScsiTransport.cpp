@@ -21,7 +21,8 @@ public:
     int Io(int fd, sg_io_hdr& header) override
     {
         int result;
-        do result = ::ioctl(fd, SG_IO, &header);
+        do
+            result = ::ioctl(fd, SG_IO, &header);
         while (result < 0 && errno == EINTR);
         return result < 0 ? -errno : 0;
     }

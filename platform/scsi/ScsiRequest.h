@@ -1,7 +1,7 @@
 #pragma once
-// One SCSI command as the printer drivers send it, with the answer the transport fills in, and the status values
-// of a request. A request completes with SS_COMP, or SS_ERR when a device answered with an error; the other final
-// values say that no device took the command.
+// One SCSI command as the printer drivers send it, with the answer the transport fills in, and the status
+// values of a request. A request completes with SS_COMP, or SS_ERR when a device answered with an error; the
+// other final values say that no device took the command.
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
 

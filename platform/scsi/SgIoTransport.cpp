@@ -41,7 +41,8 @@ int NumberAfter(const std::string& name, const std::string& prefix)
 
 std::string Trimmed(std::string text)
 {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
     return text;
 }
 
@@ -89,7 +90,8 @@ ScsiStatus MapAnswer(const sg_io_hdr& header, ScsiRequest& request)
 
 SgIoTransport::SgIoTransport(std::string sysfsRoot, std::string devRoot, std::unique_ptr<ISgSystem> system,
                              DWORD maxBuffer)
-    : m_sysfs(std::move(sysfsRoot)), m_dev(std::move(devRoot)), m_system(std::move(system)), m_maxBuffer(maxBuffer)
+    : m_sysfs(std::move(sysfsRoot)), m_dev(std::move(devRoot)), m_system(std::move(system)),
+      m_maxBuffer(maxBuffer)
 {
     std::lock_guard lock(m_lock);
     ScanLocked();
@@ -97,7 +99,8 @@ SgIoTransport::SgIoTransport(std::string sysfsRoot, std::string devRoot, std::un
 
 SgIoTransport::~SgIoTransport()
 {
-    for (BYTE* buffer : m_buffers) std::free(buffer);
+    for (BYTE* buffer : m_buffers)
+        std::free(buffer);
 }
 
 void SgIoTransport::ScanLocked()
@@ -115,12 +118,12 @@ void SgIoTransport::ScanLocked()
         if (NumberAfter(name, "sg") < 0) continue;
         // The device link ends in the SCSI address "host:channel:target:lun".
         std::error_code linkError;
-        const std::string address = std::filesystem::read_symlink(entry.path() / "device", linkError)
-                                        .filename()
-                                        .string();
+        const std::string address =
+            std::filesystem::read_symlink(entry.path() / "device", linkError).filename().string();
         int host, channel, target, lun;
         char end;
-        if (linkError || std::sscanf(address.c_str(), "%d:%d:%d:%d%c", &host, &channel, &target, &lun, &end) != 4)
+        if (linkError ||
+            std::sscanf(address.c_str(), "%d:%d:%d:%d%c", &host, &channel, &target, &lun, &end) != 4)
             continue;
         // Only channel 0 has an address in the adapter-target-lun space.
         if (channel == 0) m_nodes.push_back({host, target, lun, name});
@@ -146,8 +149,8 @@ ScsiStatus SgIoTransport::InquireHostAdapter(int adapter, HostAdapterInfo& info)
     std::lock_guard lock(m_lock);
     info.adapterCount = static_cast<int>(m_hosts.size());
     if (adapter < 0 || adapter >= info.adapterCount) return SS_INVALID_HA;
-    const auto name = fp::ReadWholeFile(m_sysfs + "class/scsi_host/host" + std::to_string(m_hosts[adapter]) +
-                                        "/proc_name");
+    const auto name =
+        fp::ReadWholeFile(m_sysfs + "class/scsi_host/host" + std::to_string(m_hosts[adapter]) + "/proc_name");
     info.name = name ? Trimmed(*name) : std::string();
     return SS_COMP;
 }
@@ -188,12 +191,14 @@ ScsiStatus SgIoTransport::Execute(ScsiRequest& request)
     }
     const std::string node = FindNode(request.adapter, request.target, request.lun);
     const ScsiStatus status =
-        node.empty() ? SS_NO_DEVICE : Run(request, node, TimeoutFor(request.adapter, request.target, request.lun));
+        node.empty() ? SS_NO_DEVICE
+                     : Run(request, node, TimeoutFor(request.adapter, request.target, request.lun));
     Complete(request, status);
     return status;
 }
 
-ScsiStatus SgIoTransport::Run(ScsiRequest& request, const std::string& node, std::chrono::milliseconds timeout)
+ScsiStatus SgIoTransport::Run(ScsiRequest& request, const std::string& node,
+                              std::chrono::milliseconds timeout)
 {
     const int fd = m_system->Open(m_dev + node);
     if (fd < 0) return SS_NO_DEVICE;
@@ -202,9 +207,15 @@ ScsiStatus SgIoTransport::Run(ScsiRequest& request, const std::string& node, std
     std::memset(&header, 0, sizeof header);
     header.interface_id = 'S';
     switch (request.direction) {
-    case ScsiDirection::None: header.dxfer_direction = SG_DXFER_NONE; break;
-    case ScsiDirection::In: header.dxfer_direction = SG_DXFER_FROM_DEV; break;
-    case ScsiDirection::Out: header.dxfer_direction = SG_DXFER_TO_DEV; break;
+    case ScsiDirection::None:
+        header.dxfer_direction = SG_DXFER_NONE;
+        break;
+    case ScsiDirection::In:
+        header.dxfer_direction = SG_DXFER_FROM_DEV;
+        break;
+    case ScsiDirection::Out:
+        header.dxfer_direction = SG_DXFER_TO_DEV;
+        break;
     }
     header.cmd_len = request.cdbLength;
     header.mx_sb_len = request.senseLength;
@@ -222,7 +233,8 @@ ScsiStatus SgIoTransport::Run(ScsiRequest& request, const std::string& node, std
         return result == -EINVAL ? SS_INVALID_SRB : SS_ABORTED;
     }
     // Only the bytes the kernel wrote are sense.
-    std::fill(request.sense.begin() + std::min<int>(header.sb_len_wr, request.senseLength), request.sense.end(), 0);
+    std::fill(request.sense.begin() + std::min<int>(header.sb_len_wr, request.senseLength),
+              request.sense.end(), 0);
     return MapAnswer(header, request);
 }
 
@@ -231,7 +243,8 @@ std::chrono::milliseconds SgIoTransport::TimeoutFor(int adapter, int target, int
     std::lock_guard lock(m_lock);
     for (auto rule = m_timeouts.rbegin(); rule != m_timeouts.rend(); ++rule)
         if ((rule->adapter == kScsiAll || rule->adapter == adapter) &&
-            (rule->target == kScsiAll || rule->target == target) && (rule->lun == kScsiAll || rule->lun == lun))
+            (rule->target == kScsiAll || rule->target == target) &&
+            (rule->lun == kScsiAll || rule->lun == lun))
             return rule->timeout;
     return kDefaultTimeout;
 }
@@ -239,7 +252,8 @@ std::chrono::milliseconds SgIoTransport::TimeoutFor(int adapter, int target, int
 ScsiStatus SgIoTransport::SetTimeout(int adapter, int target, int lun, std::chrono::milliseconds timeout)
 {
     std::lock_guard lock(m_lock);
-    if (adapter != kScsiAll && (adapter < 0 || adapter >= static_cast<int>(m_hosts.size()))) return SS_INVALID_HA;
+    if (adapter != kScsiAll && (adapter < 0 || adapter >= static_cast<int>(m_hosts.size())))
+        return SS_INVALID_HA;
     if (timeout.count() <= 0) return SS_INVALID_SRB;
     m_timeouts.push_back({adapter, target, lun, timeout});
     return SS_COMP;

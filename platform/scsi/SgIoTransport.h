@@ -1,7 +1,7 @@
 #pragma once
-// The SCSI layer over Linux's SCSI generic driver. Host adapter i is the i-th SCSI host of this computer by host
-// number; a device is the sg node whose SCSI address is (host, channel 0, target, lun). Each command is one SG_IO
-// call on the node, opened read-write for the call.
+// The SCSI layer over Linux's SCSI generic driver. Host adapter i is the i-th SCSI host of this computer by
+// host number; a device is the sg node whose SCSI address is (host, channel 0, target, lun). Each command is
+// one SG_IO call on the node, opened read-write for the call.
 #include "platform/scsi/ScsiTransport.h"
 
 #include <memory>

@@ -9,9 +9,9 @@ namespace {
 
 TEST(MediaCodeTest, PaperNamesHaveOneEntryPerCodeAsTheSpoolerWindowShowsThem)
 {
-    const char* const expected[] = {"Undefined", "A",     "A4",    "A Spec", "A4 Spec", "CID",
+    const char* const expected[] = {"Undefined", "A",     "A4",     "A Spec",  "A4 Spec", "CID",
                                     "A XL",      "A4 XL", "CID XL", "5\"x7\"", "A3",      "A6",
-                                    "13x9",      "13x18", "10x15", "15x22",  "A0 XL"};
+                                    "13x9",      "13x18", "10x15",  "15x22",   "A0 XL"};
     ASSERT_EQ(PaperNames.size(), std::size(expected));
     ASSERT_EQ(PaperNames.size(), 17u);
     for (std::size_t code = 0; code < PaperNames.size(); ++code)

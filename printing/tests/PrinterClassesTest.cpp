@@ -54,8 +54,9 @@ TEST_F(PrinterClassesTest, UnknownNameIsAConfigurationError)
         EXPECT_EQ(object, nullptr);
     }
     ASSERT_EQ(m_boxes.size(), 5u);
-    EXPECT_EQ(m_boxes[0], "Configuration error: Cannot find runtime class 'CKodak8650'. Please add the file with "
-                          "this class to the project or add DECLARE_SERIAL/IMPLEMENT_SERIAL to the class");
+    EXPECT_EQ(m_boxes[0],
+              "Configuration error: Cannot find runtime class 'CKodak8650'. Please add the file with "
+              "this class to the project or add DECLARE_SERIAL/IMPLEMENT_SERIAL to the class");
     EXPECT_EQ(m_captions[0], "FOTO PIAZZA");
 }
 
@@ -70,9 +71,10 @@ TEST_F(PrinterClassesTest, ClassThatCannotBeMadeIsAnInternalError)
     }
     RegisterPrinterClass("CNull", {});
     RegisterPrinterClass("CThrows", {});
-    EXPECT_EQ(m_boxes, (std::vector<std::string>{"Internal error: Cannot instantiate object for runtime class 'CNull'",
-                                                 "Internal error: Cannot instantiate object for runtime class "
-                                                 "'CThrows'"}));
+    EXPECT_EQ(m_boxes,
+              (std::vector<std::string>{"Internal error: Cannot instantiate object for runtime class 'CNull'",
+                                        "Internal error: Cannot instantiate object for runtime class "
+                                        "'CThrows'"}));
 }
 
 } // namespace

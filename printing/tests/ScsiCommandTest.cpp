@@ -37,7 +37,8 @@ TEST_F(ScsiCommandTest, InquiryAnswersWithTheIdentityOfTheDeviceAtTheAddress)
     std::memset(inquiry, 0xEE, sizeof inquiry);
     const BYTE cdb[] = {0x12, 0x00, 0x00, 0x00, 0x24, 0x00};
     ScsiRequest answer;
-    EXPECT_EQ(m_printer.ExecuteScsiCommand(cdb, ScsiDirection::In, inquiry, sizeof inquiry, &answer), SS_COMP);
+    EXPECT_EQ(m_printer.ExecuteScsiCommand(cdb, ScsiDirection::In, inquiry, sizeof inquiry, &answer),
+              SS_COMP);
     EXPECT_EQ(answer.targetStatus, kScsiGood);
     EXPECT_EQ(inquiry[0], 0x02);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(inquiry + 8), 24), "SONY    UP-D70A         ");
@@ -46,7 +47,8 @@ TEST_F(ScsiCommandTest, InquiryAnswersWithTheIdentityOfTheDeviceAtTheAddress)
     // Asking for more than the standard data moves what there is.
     BYTE longer[48];
     const BYTE longerCdb[] = {0x12, 0x00, 0x00, 0x00, 0x30, 0x00};
-    EXPECT_EQ(m_printer.ExecuteScsiCommand(longerCdb, ScsiDirection::In, longer, sizeof longer, &answer), SS_COMP);
+    EXPECT_EQ(m_printer.ExecuteScsiCommand(longerCdb, ScsiDirection::In, longer, sizeof longer, &answer),
+              SS_COMP);
     EXPECT_EQ(answer.residual, 12u);
     EXPECT_EQ(std::memcmp(longer, inquiry, 36), 0);
 
@@ -87,7 +89,10 @@ struct RefusalCase
     BYTE asc;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class ScsiRefusalTest : public ScsiCommandTest, public ::testing::WithParamInterface<RefusalCase>
 {
@@ -108,7 +113,8 @@ TEST_P(ScsiRefusalTest, DeviceRefusesWhatARealOneRefuses)
         EXPECT_EQ(answer.targetStatus, kScsiCheckCondition);
         EXPECT_EQ(answer.sense[0], 0x70);
         // Only the 14 bytes the driver asked for.
-        for (int i = CSCSIPrt::kSenseLength; i < kMaxSenseLength; ++i) EXPECT_EQ(answer.sense[i], 0);
+        for (int i = CSCSIPrt::kSenseLength; i < kMaxSenseLength; ++i)
+            EXPECT_EQ(answer.sense[i], 0);
     }
 }
 
@@ -122,8 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, ScsiRefusalTest,
     ::testing::Values(
         RefusalCase{"unknown opcode", {0x1B, 0, 0, 0, 0, 0}, kNone, 0, SS_ERR, kOk, 0x05, 0x20},
-        RefusalCase{"ten-byte INQUIRY", {0x12, 0, 0, 0, 0x24, 0, 0, 0, 0, 0}, kIn, 36, SS_ERR, kOk, 0x05, 0x24},
-        RefusalCase{"vital product data page", {0x12, 0x01, 0xC0, 0, 0x19, 0}, kIn, 25, SS_ERR, kOk, 0x05, 0x24},
+        RefusalCase{
+            "ten-byte INQUIRY", {0x12, 0, 0, 0, 0x24, 0, 0, 0, 0, 0}, kIn, 36, SS_ERR, kOk, 0x05, 0x24},
+        RefusalCase{
+            "vital product data page", {0x12, 0x01, 0xC0, 0, 0x19, 0}, kIn, 25, SS_ERR, kOk, 0x05, 0x24},
         RefusalCase{"control byte", {0x12, 0, 0, 0, 0x24, 0x80}, kIn, 36, SS_ERR, kOk, 0x05, 0x24},
         RefusalCase{"INQUIRY sent out", {0x12, 0, 0, 0, 0x24, 0}, kOut, 36, SS_ERR, kPhase, 0, 0},
         RefusalCase{"buffer longer than asked", {0x12, 0, 0, 0, 0x24, 0}, kIn, 48, SS_ERR, kPhase, 0, 0},

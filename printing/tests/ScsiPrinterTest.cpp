@@ -54,8 +54,10 @@ class ScsiPrinterTest : public ::testing::Test
 protected:
     ScsiPrinterTest()
     {
-        m_aspi.Bus().Attach<SimulatedScsiDevice>(0, 2, 0, SimulatedScsiDevice::Identity{0x03, "OTHER", "DISK", "1.0"});
-        m_aspi.Bus().Attach<SimulatedScsiDevice>(0, 5, 0, SimulatedScsiDevice::Identity{0x02, "ACME", "P1", "1.0"});
+        m_aspi.Bus().Attach<SimulatedScsiDevice>(0, 2, 0,
+                                                 SimulatedScsiDevice::Identity{0x03, "OTHER", "DISK", "1.0"});
+        m_aspi.Bus().Attach<SimulatedScsiDevice>(0, 5, 0,
+                                                 SimulatedScsiDevice::Identity{0x02, "ACME", "P1", "1.0"});
     }
 
     SimulatedAspi m_aspi{2};
@@ -92,7 +94,8 @@ TEST_F(ScsiPrinterTest, UnitIsReadyWhenADeviceAnswersEvenWithAnError)
     CSCSIPrt printer;
     printer.OpenAddress(0, 5, 0, FALSE);
     EXPECT_TRUE(printer.UnitReady());
-    m_aspi.Bus().Attach<SimulatedScsiDevice>(0, 5, 0, SimulatedScsiDevice::Identity{0x02, "ACME", "P1", "1.0"})
+    m_aspi.Bus()
+        .Attach<SimulatedScsiDevice>(0, 5, 0, SimulatedScsiDevice::Identity{0x02, "ACME", "P1", "1.0"})
         .SetReady(false);
     EXPECT_TRUE(printer.UnitReady());
     printer.OpenAddress(0, 6, 0, FALSE);
@@ -110,7 +113,8 @@ TEST_F(ScsiPrinterTest, UnitIsReadyWhenADeviceAnswersEvenWithAnError)
 
 TEST_F(ScsiPrinterTest, SystemPrinterAdapterIsNoScsiUnit)
 {
-    m_aspi.Bus().Attach<SimulatedScsiDevice>(7, 0, 0, SimulatedScsiDevice::Identity{0x02, "ACME", "P1", "1.0"});
+    m_aspi.Bus().Attach<SimulatedScsiDevice>(7, 0, 0,
+                                             SimulatedScsiDevice::Identity{0x02, "ACME", "P1", "1.0"});
     CSCSIPrt printer;
     EXPECT_FALSE(printer.OpenAddress(7, 0, 0, TRUE));
     EXPECT_FALSE(printer.UnitReady());
@@ -144,7 +148,8 @@ TEST_F(ScsiPrinterTest, OpenFirstPresentWalksTheEnabledAddressesInOrder)
     EXPECT_EQ(printer.GetTarget(), 5);
 
     std::vector<std::pair<int, int>> asked;
-    for (const auto& command : m_aspi.Bus().Log()) asked.emplace_back(command.adapter, command.target);
+    for (const auto& command : m_aspi.Bus().Log())
+        asked.emplace_back(command.adapter, command.target);
     // Unaddressed: TEST UNIT READY and INQUIRY at 0,2 (another kind), then at 0,5.
     EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{0, 2}, {0, 2}, {0, 5}, {0, 5}}));
 

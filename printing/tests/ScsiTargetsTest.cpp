@@ -20,7 +20,8 @@ std::set<int> Adapters(std::initializer_list<int> adapters)
 {
     std::set<int> enabled;
     for (int adapter : adapters)
-        for (int target = 0; target < kScsiTargets; ++target) enabled.insert(adapter * kScsiTargets + target);
+        for (int target = 0; target < kScsiTargets; ++target)
+            enabled.insert(adapter * kScsiTargets + target);
     return enabled;
 }
 
@@ -30,7 +31,10 @@ struct TargetsCase
     std::set<int> enabled;
 };
 
-void PrintTo(const TargetsCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const TargetsCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
 
 class ScsiTargetsParseTest : public ::testing::TestWithParam<TargetsCase>
 {
@@ -48,24 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
     Values, ScsiTargetsParseTest,
     ::testing::Values(TargetsCase{"", Adapters({0, 1, 2, 3, 4, 5, 6, 7})},
                       TargetsCase{"[0][1][2][3][4][7]", Adapters({0, 1, 2, 3, 4, 7})},
-                      TargetsCase{"[1,2 5]", {10, 13}},
-                      TargetsCase{"[1,2 5] ", {10, 13}},
-                      TargetsCase{"[1,  2   5 ]", {10, 13}},
-                      TargetsCase{"[3,0 6][9]", {24, 30}},
-                      TargetsCase{"[8,1]", {}},
-                      TargetsCase{"[-1][2,-3 4 8]", {20}},
+                      TargetsCase{"[1,2 5]", {10, 13}}, TargetsCase{"[1,2 5] ", {10, 13}},
+                      TargetsCase{"[1,  2   5 ]", {10, 13}}, TargetsCase{"[3,0 6][9]", {24, 30}},
+                      TargetsCase{"[8,1]", {}}, TargetsCase{"[-1][2,-3 4 8]", {20}},
                       // Reading stops where no complete group follows; what was read stays.
-                      TargetsCase{"[0][1", Adapters({0})},
-                      TargetsCase{"[0]x", Adapters({0})},
-                      TargetsCase{"x]y[1]", Adapters({1})},
-                      TargetsCase{"[1[2]", Adapters({2})},
+                      TargetsCase{"[0][1", Adapters({0})}, TargetsCase{"[0]x", Adapters({0})},
+                      TargetsCase{"x]y[1]", Adapters({1})}, TargetsCase{"[1[2]", Adapters({2})},
                       // Malformed numbers enable nothing (adapter 0 least of all).
-                      TargetsCase{"[x]", {}},
-                      TargetsCase{"[]", {}},
-                      TargetsCase{"[,3]", {}},
-                      TargetsCase{"[1,]", {}},
-                      TargetsCase{"[1,x 3 2y]", {11}},
-                      TargetsCase{"[1,2,5]", {}},
+                      TargetsCase{"[x]", {}}, TargetsCase{"[]", {}}, TargetsCase{"[,3]", {}},
+                      TargetsCase{"[1,]", {}}, TargetsCase{"[1,x 3 2y]", {11}}, TargetsCase{"[1,2,5]", {}},
                       TargetsCase{"[99999999999999999999][4294967296,1]", {}},
                       TargetsCase{"[ 2 ]", Adapters({2})}));
 

@@ -12,7 +12,8 @@ namespace {
 class LinePrinter : public SimulatedPrinter
 {
 public:
-    LinePrinter(int width, int height) : SimulatedPrinter({0x02, "TEST", "LINES", "1.0"}), m_width(width), m_height(height)
+    LinePrinter(int width, int height)
+        : SimulatedPrinter({0x02, "TEST", "LINES", "1.0"}), m_width(width), m_height(height)
     {
         Accept(0x2A, {.cdbLength = 10,
                       .direction = ScsiDirection::Out,
@@ -28,11 +29,12 @@ public:
                       .lengthOffset = 0,
                       .lengthBytes = 0,
                       .fieldsValid = [](const BYTE* cdb) { return !cdb[1] && !cdb[2] && !cdb[3] && !cdb[5]; },
-                      .run = [this](const BYTE* cdb, BYTE*, DWORD, DWORD&) {
-                          const bool started = StartSheet({m_width, m_height, m_raster, cdb[4], 0});
-                          m_raster.clear();
-                          return started ? Answer{} : Answer{Sense{0x05, 0x2C, 0x00}};
-                      }});
+                      .run =
+                          [this](const BYTE* cdb, BYTE*, DWORD, DWORD&) {
+                              const bool started = StartSheet({m_width, m_height, m_raster, cdb[4], 0});
+                              m_raster.clear();
+                              return started ? Answer{} : Answer{Sense{0x05, 0x2C, 0x00}};
+                          }});
     }
 
 private:

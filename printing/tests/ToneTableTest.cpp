@@ -28,7 +28,8 @@ std::vector<BYTE> Table(int rows, int columns, bool bigEndian)
     words[4] = static_cast<WORD>(rows);
     words[5] = static_cast<WORD>(columns);
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) words.push_back(static_cast<WORD>(r * 1000 + c + 1));
+        for (int c = 0; c < columns; ++c)
+            words.push_back(static_cast<WORD>(r * 1000 + c + 1));
     return Words(words, bigEndian);
 }
 
@@ -38,7 +39,8 @@ protected:
     std::string Write(const std::vector<BYTE>& bytes)
     {
         const std::string path = m_folder.Path() + "table" + std::to_string(m_files++) + ".tbl";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         return path;
     }
 
@@ -54,13 +56,15 @@ TEST(ToneTableTest, BuiltInTableHoldsFourRowsOfTheToneCurve)
     ASSERT_TRUE(table.LoadFromResource(9200));
     ASSERT_TRUE(table.IsLoaded());
 
-    const std::pair<int, int> samples[] = {{0, 0},    {8, 5},    {16, 21},  {32, 69},  {48, 104},
-                                           {64, 130}, {96, 167}, {128, 193}, {160, 213}, {192, 229},
+    const std::pair<int, int> samples[] = {{0, 0},     {8, 5},     {16, 21},   {32, 69},   {48, 104},
+                                           {64, 130},  {96, 167},  {128, 193}, {160, 213}, {192, 229},
                                            {224, 243}, {240, 249}, {248, 252}, {255, 255}};
     const int firstTwelve[] = {0, 0, 0, 1, 1, 2, 3, 4, 5, 7, 8, 10};
     for (int row = 0; row < 4; ++row) {
-        for (const auto& [index, value] : samples) EXPECT_EQ(table.GetValue(row, index), value) << row << "," << index;
-        for (int i = 0; i < 12; ++i) EXPECT_EQ(table.GetValue(row, i), firstTwelve[i]);
+        for (const auto& [index, value] : samples)
+            EXPECT_EQ(table.GetValue(row, index), value) << row << "," << index;
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(table.GetValue(row, i), firstTwelve[i]);
         for (int i = 1; i < 256; ++i) {
             EXPECT_LE(table.GetValue(row, i - 1), table.GetValue(row, i)) << "falls at " << i;
             EXPECT_EQ(table.GetValue(row, i), table.GetValue(0, i));
@@ -76,9 +80,9 @@ TEST(ToneTableTest, BuiltInResourceIsBigEndianWithItsHeader)
 {
     const std::vector<BYTE> bytes = fp::res::LoadCustomResource("TBL", 9200);
     ASSERT_EQ(bytes.size(), 2130u);
-    const std::vector<WORD> header = {0x6D6D, 512, 0, 0, 4, 256, 4, 0, 0, 0, 0,  0,   0, 0,
-                                      0,      0,   0, 0, 0, 0,   30, 30, 30, 30, 30, 30, 30, 30,
-                                      0,      256, 0, 0, 0, 256, 0, 0,  0,  256, 50, 0,  0};
+    const std::vector<WORD> header = {0x6D6D, 512, 0, 0, 4, 256, 4,  0,  0,  0,   0,  0,  0,  0,
+                                      0,      0,   0, 0, 0, 0,   30, 30, 30, 30,  30, 30, 30, 30,
+                                      0,      256, 0, 0, 0, 256, 0,  0,  0,  256, 50, 0,  0};
     EXPECT_EQ(std::vector<BYTE>(bytes.begin(), bytes.begin() + 82), Words(header, true));
     EXPECT_EQ(bytes[0], 'm');
     EXPECT_EQ(bytes[1], 'm');

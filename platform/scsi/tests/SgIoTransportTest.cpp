@@ -39,8 +39,8 @@ public:
     std::vector<std::vector<BYTE>> cdbs;
 };
 
-// A sysfs tree with SCSI hosts 0 and 3 (adapters 0 and 1): a disk sg0 at 0:0:0:0, a printer sg1 at 3:0:5:0 and
-// sg2 at 3:1:5:0 on a second channel.
+// A sysfs tree with SCSI hosts 0 and 3 (adapters 0 and 1): a disk sg0 at 0:0:0:0, a printer sg1 at 3:0:5:0
+// and sg2 at 3:1:5:0 on a second channel.
 class SgIoTransportTest : public ::testing::Test
 {
 protected:
@@ -121,7 +121,8 @@ TEST_F(SgIoTransportTest, AdaptersAreTheHostsByNumberAndDevicesTheirChannelZeroN
 
 TEST_F(SgIoTransportTest, HeaderCarriesTheRequestAsGiven)
 {
-    ASSERT_EQ(m_transport->SetTimeout(kScsiAll, kScsiAll, kScsiAll, std::chrono::milliseconds(10000)), SS_COMP);
+    ASSERT_EQ(m_transport->SetTimeout(kScsiAll, kScsiAll, kScsiAll, std::chrono::milliseconds(10000)),
+              SS_COMP);
     BYTE inquiry[48] = {};
     ScsiRequest in = Request(1, 5, {0x12, 0, 0, 0, 0x30, 0}, ScsiDirection::In, inquiry, sizeof inquiry);
     CEvent done(false, true);
@@ -159,7 +160,8 @@ TEST_F(SgIoTransportTest, MalformedRequestsNeverReachTheKernel)
     };
     bad.push_back(Request(1, 5, {0, 0, 0, 0, 0, 0}));
     bad.back().senseLength = kMaxSenseLength + 1;
-    for (ScsiRequest& request : bad) EXPECT_EQ(m_transport->Execute(request), SS_INVALID_SRB);
+    for (ScsiRequest& request : bad)
+        EXPECT_EQ(m_transport->Execute(request), SS_INVALID_SRB);
     EXPECT_TRUE(m_kernel->opened.empty());
 }
 
@@ -188,7 +190,8 @@ TEST_P(SgIoAnswerTest, KernelAnswerMapsToTheRequestStatus)
         h.status = static_cast<unsigned char>(c.status);
         h.sb_len_wr = static_cast<unsigned char>(c.senseWritten);
         h.resid = 4;
-        for (int i = 0; i < h.mx_sb_len; ++i) h.sbp[i] = 0x70 + i;
+        for (int i = 0; i < h.mx_sb_len; ++i)
+            h.sbp[i] = 0x70 + i;
         return c.ioResult;
     };
     BYTE data[16];
@@ -264,7 +267,8 @@ TEST_F(SgIoTransportTest, DeviceThatAppearsLaterIsFoundAndRescanWritesTheHostSca
 
 TEST_F(SgIoTransportTest, TimeoutOfTheMostRecentMatchingRuleApplies)
 {
-    ASSERT_EQ(m_transport->SetTimeout(kScsiAll, kScsiAll, kScsiAll, std::chrono::milliseconds(10000)), SS_COMP);
+    ASSERT_EQ(m_transport->SetTimeout(kScsiAll, kScsiAll, kScsiAll, std::chrono::milliseconds(10000)),
+              SS_COMP);
     ASSERT_EQ(m_transport->SetTimeout(1, 5, kScsiAll, std::chrono::milliseconds(2500)), SS_COMP);
     EXPECT_EQ(m_transport->SetTimeout(4, kScsiAll, kScsiAll, std::chrono::milliseconds(1)), SS_INVALID_HA);
     AddNode("sg3", "3:0:6:0", 2);
