@@ -1,6 +1,7 @@
 #include "platform/win/OleDateTime.h"
 
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -46,6 +47,16 @@ void CivilFromDays(long z, int& y, int& m, int& d)
 COleDateTime::COleDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec)
 {
     SetDateTime(nYear, nMonth, nDay, nHour, nMin, nSec);
+}
+
+COleDateTime COleDateTime::GetCurrentTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return COleDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                        // A leap second counts as the last second of its minute.
+                        local.tm_sec > 59 ? 59 : local.tm_sec);
 }
 
 int COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec)
