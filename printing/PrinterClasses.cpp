@@ -1,6 +1,7 @@
 #include "printing/PrinterClasses.h"
 
 #include "platform/ui/MessageBox.h"
+#include "printing/Kodak8650.h"
 #include "resources/StringTable.h"
 
 #include <exception>
@@ -19,6 +20,7 @@ struct Registry
     std::mutex lock;
     std::map<std::string, PrinterFactory> classes{
         {"CSCSIPrt", &Create<CSCSIPrt>},
+        {"CKodak8650", &Create<CKodak8650>},
     };
 };
 

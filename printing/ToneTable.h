@@ -27,6 +27,8 @@ public:
     BOOL IsLoaded() const { return m_values.has_value(); }
     // 0 outside the grid.
     int GetValue(int row, int column) const;
+    // The grid's width; 0 when not loaded.
+    int GetColumns() const { return m_values ? Columns() : 0; }
 
 private:
     BOOL Read(std::span<const BYTE> bytes);

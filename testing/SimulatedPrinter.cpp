@@ -22,3 +22,8 @@ bool SimulatedPrinter::StartSheet(Sheet sheet)
     m_sheets.push_back(std::move(sheet));
     return true;
 }
+
+void SimulatedPrinter::CancelSheet()
+{
+    if (!m_sheets.empty()) m_sheets.back().copies = m_sheets.back().copiesPrinted;
+}

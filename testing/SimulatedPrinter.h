@@ -41,6 +41,8 @@ protected:
     // The model calls it when a whole sheet has arrived and the host has told it to print. False while the
     // printer is still printing, has a fault, or the pixels do not fill the sheet.
     bool StartSheet(Sheet sheet);
+    // The copies of the current sheet not printed yet are not printed.
+    void CancelSheet();
 
 private:
     Fault m_fault = Fault::None;

@@ -37,6 +37,8 @@ TEST_F(PrinterClassesTest, KnownNameCreatesItsClassWithoutAMessage)
     ASSERT_TRUE(CreateObjectByName("CSCSIPrt", object));
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->GetType(), 0u);
+    ASSERT_TRUE(CreateObjectByName("CKodak8650", object));
+    EXPECT_EQ(object->GetType(), kPrinterKodak8650);
 
     RegisterPrinterClass("CTestPrinter", [] { return std::make_unique<TestPrinter>(); });
     ASSERT_TRUE(CreateObjectByName("CTestPrinter", object));
@@ -48,14 +50,14 @@ TEST_F(PrinterClassesTest, KnownNameCreatesItsClassWithoutAMessage)
 TEST_F(PrinterClassesTest, UnknownNameIsAConfigurationError)
 {
     // Names compare exactly, and a driver that is not built is not a class.
-    for (const char* name : {"CKodak8650", "cscsiprt", "CSCSIPrt ", "", "CTestPrinter"}) {
+    for (const char* name : {"CNoSuchPrinter", "ckodak8650", "CSCSIPrt ", "", "CTestPrinter"}) {
         std::unique_ptr<CSCSIPrt> object = std::make_unique<CSCSIPrt>();
         EXPECT_FALSE(CreateObjectByName(name, object)) << name;
         EXPECT_EQ(object, nullptr);
     }
     ASSERT_EQ(m_boxes.size(), 5u);
     EXPECT_EQ(m_boxes[0],
-              "Configuration error: Cannot find runtime class 'CKodak8650'. Please add the file with "
+              "Configuration error: Cannot find runtime class 'CNoSuchPrinter'. Please add the file with "
               "this class to the project or add DECLARE_SERIAL/IMPLEMENT_SERIAL to the class");
     EXPECT_EQ(m_captions[0], "FOTO PIAZZA");
 }

@@ -1,0 +1,12 @@
+#pragma once
+// Drive-letter paths ("c:\MediaSize.dat") on this computer: each letter stands for a folder of the settings
+// section "Drives" (key = the letter); drive C is the user's home folder unless set.
+#include <string>
+
+namespace fp {
+
+// The path with its drive letter replaced by that drive's folder and every '\' written '/'; a path without a
+// drive letter only has its separators changed. Empty when the letter names no folder.
+std::string MapDrivePath(const std::string& path);
+
+} // namespace fp
