@@ -410,6 +410,47 @@ TEST_F(Kodak8650Test, CopiesReportedInTheTextCountEveryCopyThatCameOut)
     std::string message;
     EXPECT_FALSE(m_driver.HasStatusError(&message));
     EXPECT_EQ(message, "Ready");
+
+    // Paper out before the first copy: "copiestoprint:3;status: Paper out;error;".
+    m_driver.onSleep = [this](DWORD) { m_printer.SetFault(SimulatedPrinter::Fault::PaperOut); };
+    m_driver.SetupFromResource(3, 0, 0, 0, 0, 9200);
+    EXPECT_EQ(m_driver.Print(sheet, 5, 0, 0, 0), 0);
+    EXPECT_EQ(m_driver.CopiesPending(), 3);
+    EXPECT_TRUE(m_driver.HasStatusError(&message));
+    EXPECT_EQ(message, "Paper out");
+}
+
+TEST_F(Kodak8650Test, SimulatedPrinterRefusesPacketsOutOfOrder)
+{
+    struct Step
+    {
+        int command;
+        DWORD value;
+        bool taken;
+        const char* refusal;
+    };
+    const Step steps[] = {
+        {5, 100, false, "announcement outside a job"},
+        {2, 0, false, "end outside a job"},
+        {1, 0, true, ""},
+        {1, 0, false, "job already open"},
+        {3, 5, false, "command value"},
+        {7, 0, false, "unknown command"},
+        // A refused packet holds the job in error until the host abandons it.
+        {5, 100, false, "announcement outside a job"},
+        {3, 0, true, ""},
+        {1, 0, true, ""},
+        {5, 100, true, ""}, // no status read follows an announcement of its own
+        {4, 0, false, "command before the status read"},
+    };
+    for (const Step& step : steps) {
+        const std::size_t refusals = m_printer.Refusals().size();
+        EXPECT_EQ(m_driver.SendCommand(step.command, step.value), step.taken) << step.command;
+        if (!step.taken) {
+            ASSERT_GT(m_printer.Refusals().size(), refusals);
+            EXPECT_EQ(m_printer.Refusals()[refusals], step.refusal);
+        }
+    }
 }
 
 TEST_F(Kodak8650Test, RefusedPacketEndsTheJobWithFailure)
