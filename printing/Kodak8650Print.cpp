@@ -165,7 +165,13 @@ bool CKodak8650::PrintAttempt(CImage& sheet, int scaleMode, int orientation, int
         m_strJobHeader,
         {std::to_string(m_nCopies), layout.format, std::to_string(windowWidth), std::to_string(windowHeight),
          turned ? "YES" : "NO", mirror ? "NO" : "YES", scaleX, scaleY, center ? "YES" : "NO"});
-    if (!header || !SendPicture(sheet, *header, window, layout.planes, layout.planeCount, layout.step)) {
+    // Without a header from the setup there is nothing the printer would take, however often it is tried.
+    if (!header) {
+        SendCommand(kCommandAbandon, 0);
+        failure.retry = false;
+        return false;
+    }
+    if (!SendPicture(sheet, *header, window, layout.planes, layout.planeCount, layout.step)) {
         HasStatusError(&failure.message);
         SendCommand(kCommandAbandon, 0);
         return false;

@@ -341,6 +341,16 @@ TEST_F(Kodak8650Test, UnsupportedPictureIsAbandonedWithANotice)
     CImage empty;
     EXPECT_EQ(m_driver.Print(empty, 5, 0, 0, 0), 0);
     EXPECT_EQ(Commands().size(), 2u);
+
+    // A printer never set up has no header to send: abandoned once, not retried.
+    TestKodak unset;
+    unset.OpenAddress(0, kTarget, 0, FALSE);
+    unset.SetListener(&m_listener);
+    CImage picture;
+    ASSERT_TRUE(picture.Create(2, 2));
+    EXPECT_EQ(unset.Print(picture, 5, 0, 0, 0), 0);
+    EXPECT_EQ(Commands(), (std::vector<int>{1, 3, 1, 3}));
+    EXPECT_FALSE(m_listener.reports.back().question);
 }
 
 TEST_F(Kodak8650Test, PaperOutAsksToRetryAndTheRetryPrints)
