@@ -171,6 +171,7 @@ BOOL CKodak8650::ReadyToReceive(DWORD length)
 
 BOOL CKodak8650::FlushBuffer(int tries)
 {
+    if (!m_pBuffer) return FALSE;
     for (int i = 0; i < tries; ++i) {
         if (ReadyToReceive(DWORD(m_nBufferLength))) {
             PutPacketHeader(m_pBuffer, kCommandData, DWORD(m_nBufferLength) - kPacketHeaderBytes);

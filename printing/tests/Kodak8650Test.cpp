@@ -536,6 +536,7 @@ TEST_F(Kodak8650Test, AppendsKeepEveryPacketInsideTheBuffer)
     const std::vector<BYTE> bytes(65529, 1);
     EXPECT_FALSE(m_driver.AppendBytes(bytes.data(), 10));
     EXPECT_TRUE(m_driver.AppendPlane(bytes.data(), 0, 3));
+    EXPECT_FALSE(m_driver.FlushBuffer(1));
 
     // A wide sheet: rows of 30000 bytes, so packets fill up and are flushed before a row would not fit.
     CImage sheet;
