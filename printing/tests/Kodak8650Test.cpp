@@ -285,6 +285,11 @@ struct PlaceCase
     const char* scaleY;
 };
 
+void PrintTo(const PlaceCase& place, std::ostream* out)
+{
+    *out << place.name;
+}
+
 class Kodak8650PlaceTest : public Kodak8650Test, public ::testing::WithParamInterface<PlaceCase>
 {
 };
