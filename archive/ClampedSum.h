@@ -1,5 +1,6 @@
 #pragma once
-// Counts kept in the archive's 32-bit columns add up without wrapping round: a sum stops at the column's ends.
+// Counts kept in the archive's 32-bit columns add up without wrapping round: a sum stops at the column's
+// ends.
 #include "platform/win/WinTypes.h"
 
 #include <algorithm>

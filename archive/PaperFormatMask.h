@@ -1,6 +1,6 @@
 #pragma once
-// The papers a print job may be printed on: bit n allows the paper code n. Bit 31 marks a half-sheet job, printed
-// together with another one on one sheet; stored in a signed column, such a mask is negative.
+// The papers a print job may be printed on: bit n allows the paper code n. Bit 31 marks a half-sheet job,
+// printed together with another one on one sheet; stored in a signed column, such a mask is negative.
 #include "platform/win/WinTypes.h"
 #include "printing/MediaCode.h"
 

@@ -9,15 +9,21 @@
 
 namespace {
 
-// Finding the row and adding to it are two statements: the print-job threads, the card scanner and the pages of
-// this station add one at a time, so that no count is lost and no second row is made for the same key.
+// Finding the row and adding to it are two statements: the print-job threads, the card scanner and the pages
+// of this station add one at a time, so that no count is lost and no second row is made for the same key.
 std::mutex g_addTotalsLock;
 
 } // namespace
 
-std::string CStorySet::GetDefaultConnect() { return ArchiveConnectString(); }
+std::string CStorySet::GetDefaultConnect()
+{
+    return ArchiveConnectString();
+}
 
-std::string CStorySet::GetDefaultDBName() { return GetApp()->m_strDatabasePath + "Database/Story.mdb"; }
+std::string CStorySet::GetDefaultDBName()
+{
+    return GetApp()->m_strDatabasePath + "Database/Story.mdb";
+}
 
 void CStorySet::DoFieldExchange(CFieldExchange* pFX)
 {
@@ -35,8 +41,9 @@ void CStorySet::AddTotals(const std::string& strOperator, LONG nImported, LONG n
     const COleDateTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
     RunDbOperation(*this, [&] {
         std::lock_guard lock(g_addTotalsLock);
-        m_strFilter = "[OPERATORE] Like '" + SqlEscapeQuotes(strOperator) + "' AND [DATA] = " +
-                      SqlDateLiteral(today) + " AND [FORMATO_CARTA]=" + std::to_string(code);
+        m_strFilter = "[OPERATORE] Like '" + SqlEscapeQuotes(strOperator) +
+                      "' AND [DATA] = " + SqlDateLiteral(today) +
+                      " AND [FORMATO_CARTA]=" + std::to_string(code);
         Open();
         if (IsEOF()) {
             AddNew();

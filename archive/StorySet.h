@@ -1,5 +1,6 @@
 #pragma once
-// The daily activity totals [Story]: one row per operator, day and StoryCode, whose counts are only ever added to.
+// The daily activity totals [Story]: one row per operator, day and StoryCode, whose counts are only ever
+// added to.
 #include "archive/StoryCode.h"
 #include "platform/odbc/Recordset.h"
 #include "platform/win/OleDateTime.h"
@@ -17,8 +18,8 @@ public:
     // A database file for the table below the folder setting; nothing in the station opens it.
     std::string GetDefaultDBName();
 
-    // Adds to today's row of the operator and code, making the row when there is none. On a database error the
-    // addition is lost.
+    // Adds to today's row of the operator and code, making the row when there is none. On a database error
+    // the addition is lost.
     void AddTotals(const std::string& strOperator, LONG nImported, LONG nPrinted, StoryCode code);
     // The sum of [IMPORTATE] over the rows that match both filters; an empty filter matches every row. 0 on a
     // database error.

@@ -1,6 +1,6 @@
 // The activity totals on both engines.
-#include "archive/SqlLiterals.h"
 #include "archive/StorySet.h"
+#include "archive/SqlLiterals.h"
 #include "archive/tests/ArchiveFixture.h"
 #include "testing/TestArchive.h"
 
@@ -105,8 +105,8 @@ TEST_P(StorySetTest, EachOperatorCodeAndDayKeepsOneRowThatIsAddedTo)
 
     CStorySet set;
     set.AddTotals("L'ALBA", 0, 1, 4);
-    EXPECT_EQ(set.m_strFilter,
-              "[OPERATORE] Like 'L''ALBA' AND [DATA] = " + SqlDateLiteral(Today()) + " AND [FORMATO_CARTA]=4");
+    EXPECT_EQ(set.m_strFilter, "[OPERATORE] Like 'L''ALBA' AND [DATA] = " + SqlDateLiteral(Today()) +
+                                   " AND [FORMATO_CARTA]=4");
     EXPECT_FALSE(set.IsOpen());
 }
 
@@ -123,12 +123,14 @@ TEST_P(StorySetTest, PrintsCountOnTheDayTheyAreAddedAndReadBackByDayRange)
     CStorySet().AddTotals("MARIO", 0, 2, 4);
     CStorySet().AddTotals("MARIO", 5, 0, STORY_IMPORT);
     EXPECT_EQ(m_db->Sql("SELECT COUNT(*) FROM story WHERE stampate = 4"), "1");
-    EXPECT_EQ(m_db->Sql("SELECT stampate FROM story WHERE data = '" + Stored(Today()) + "' AND formato_carta = 4"),
-              "3");
+    EXPECT_EQ(
+        m_db->Sql("SELECT stampate FROM story WHERE data = '" + Stored(Today()) + "' AND formato_carta = 4"),
+        "3");
 
     // The report's range: the first day included, the day after the last excluded.
     CStorySet set;
-    set.m_strFilter = "[DATA] >= " + SqlDateLiteral(march5) + " AND [DATA] < " + SqlDateLiteralDMY(7, 3, 2003);
+    set.m_strFilter =
+        "[DATA] >= " + SqlDateLiteral(march5) + " AND [DATA] < " + SqlDateLiteralDMY(7, 3, 2003);
     set.m_strSort = "[OPERATORE],[FORMATO_CARTA]";
     std::vector<std::string> rows;
     for (set.Open(); !set.IsEOF(); set.MoveNext())
