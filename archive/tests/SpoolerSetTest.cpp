@@ -310,10 +310,7 @@ TEST_P(SpoolerSetTest, AnUnreachableArchiveShowsOneBoxPerOperationAndGivesTheFai
     const LONG job = Add(kPriorityNormal);
     const std::string before = States();
     const std::string reachable = m_db->Connect();
-    std::string unreachable = reachable;
-    const size_t at = unreachable.find(';', unreachable.find("Database="));
-    unreachable.insert(at == std::string::npos ? unreachable.size() : at, "_assente");
-    m_archive.SetConnect(unreachable);
+    m_archive.SetConnect(UnreachableConnect(reachable));
 
     CSpoolItem item;
     CSpoolerSet set;

@@ -170,10 +170,7 @@ TEST_P(StorySetTest, AnUnreachableArchiveShowsOneBoxPerOperationAndLosesOnlyThat
 {
     CStorySet().AddTotals("MARIO", 12, 0, STORY_IMPORT);
     const std::string reachable = m_db->Connect();
-    std::string unreachable = reachable;
-    const size_t at = unreachable.find(';', unreachable.find("Database="));
-    unreachable.insert(at == std::string::npos ? unreachable.size() : at, "_assente");
-    m_archive.SetConnect(unreachable);
+    m_archive.SetConnect(UnreachableConnect(reachable));
 
     CStorySet set;
     set.AddTotals("MARIO", 5, 0, STORY_IMPORT);
