@@ -1,6 +1,6 @@
-#include "platform/ui/CommandTarget.h"
 #include "station/SpinButtonPair.h"
 #include "station/controls/RepeatButton.h"
+#include "station/tests/RecordingCommandTarget.h"
 #include "station/tests/ShownWidget.h"
 
 #include <QFocusEvent>
@@ -12,17 +12,6 @@
 namespace {
 
 constexpr UINT kStepX = 101, kReleaseX = 102, kStepY = 201, kReleaseY = 202;
-
-struct RecordingTarget : ICommandTarget
-{
-    BOOL OnCommand(UINT nID) override
-    {
-        commands.push_back(nID);
-        return TRUE;
-    }
-    size_t Count(UINT nID) const { return size_t(std::count(commands.begin(), commands.end(), nID)); }
-    std::vector<UINT> commands;
-};
 
 class RepeatButtonTest : public ::testing::Test
 {
@@ -65,7 +54,7 @@ protected:
     QWidget m_window;
     CRepeatButton m_up, m_down, m_yUp, m_yDown;
     std::map<int, QWidget*> m_controls;
-    RecordingTarget m_target;
+    RecordingCommandTarget m_target;
     CSpinButtonPair m_x, m_y;
 };
 

@@ -1,6 +1,7 @@
-#include "platform/ui/CommandTarget.h"
+#include "station/DialogBuilder.h"
 #include "station/SpinButtonPair.h"
 #include "station/controls/RepeatButton.h"
+#include "station/tests/RecordingCommandTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,13 @@ namespace {
 constexpr UINT kStep = 5001;
 constexpr UINT kRelease = 5002;
 
-struct RecordingTarget : ICommandTarget
+void Step(CSpinButtonPair& pair, bool up, bool ctrl)
 {
-    BOOL OnCommand(UINT nID) override
-    {
-        commands.push_back(nID);
-        return TRUE;
-    }
-    std::vector<UINT> commands;
-};
+    if (up)
+        pair.StepUp(ctrl);
+    else
+        pair.StepDown(ctrl);
+}
 
 class SpinButtonPairTest : public ::testing::Test
 {
@@ -33,7 +32,7 @@ protected:
 
     CRepeatButton m_up;
     CRepeatButton m_down;
-    RecordingTarget m_target;
+    RecordingCommandTarget m_target;
     CSpinButtonPair m_pair;
 };
 
@@ -62,6 +61,23 @@ TEST_F(SpinButtonPairTest, AttachBindsTheButtonsAndRefusesControlsThatAreNotRepe
     EXPECT_FALSE(other.Attach({{10, &m_up}, {12, &plain}}, &m_target, 10, 12, kStep, kRelease));
     EXPECT_FALSE(other.Attach({{10, &m_up}}, &m_target, 10, 11, kStep, kRelease));
     EXPECT_EQ(m_up.GetStepper(0), &m_pair);
+}
+
+TEST_F(SpinButtonPairTest, AttachesToRepeatButtonsThatTheBuilderPutInPlace)
+{
+    using namespace fp::res;
+    const DialogTemplate page{0, "", Units::Pixels, 200, 100, "DejaVu Sans", 10,
+                              {{30, ControlKind::PictureButton, 0, 0, 40, 40, "+"},
+                               {31, ControlKind::PictureButton, 50, 0, 40, 40, "-"}}};
+    CDialogBuilder builder;
+    for (int id : {30, 31})
+        builder.Substitute(id, [](const ControlTemplate&, QWidget* parent) { return new CRepeatButton(parent); });
+    QWidget host;
+    const std::map<int, QWidget*> controls = builder.Build(page, &host);
+    CSpinButtonPair pair;
+    ASSERT_TRUE(pair.Attach(controls, &m_target, 30, 31, kStep, kRelease));
+    EXPECT_EQ(pair.GetUpButton(), controls.at(30));
+    EXPECT_EQ(pair.GetDownButton(), controls.at(31));
 }
 
 TEST_F(SpinButtonPairTest, DestroyedPairLeavesItsButtonsWithoutStepper)
@@ -103,10 +119,7 @@ TEST_F(SpinButtonPairTest, StepsStopAtTheEndsOrWrapByWholeRanges)
         pair.SetRange(c.minimum, c.maximum, FALSE);
         pair.SetSteps(&c.step, 1);
         pair.SetValue(c.start, FALSE);
-        if (c.up)
-            pair.StepUp(false);
-        else
-            pair.StepDown(false);
+        Step(pair, c.up, false);
         EXPECT_EQ(pair.GetValue(), c.expected);
     }
 }
@@ -182,10 +195,7 @@ TEST_F(SpinButtonPairTest, CtrlSnapsToTheNeighbouringMultipleOfTheSnapStep)
         pair.SetRange(-1000, 1000, FALSE);
         pair.SetSnapStep(78.5f);
         pair.SetValue(c.start, FALSE);
-        if (c.up)
-            pair.StepUp(true);
-        else
-            pair.StepDown(true);
+        Step(pair, c.up, true);
         EXPECT_EQ(pair.GetValue(), c.expected);
     }
 }
@@ -241,7 +251,7 @@ TEST_F(SpinButtonPairTest, SetStepsWithoutEntriesKeepsTheTable)
 
 TEST_F(SpinButtonPairTest, ChannelsKeepTheirOwnValueRangeStepsAndCommands)
 {
-    RecordingTarget second;
+    RecordingCommandTarget second;
     ASSERT_TRUE(m_pair.Attach({}, &second, 0, 0, 7001, 7002, 3));
     const short steps[] = {1, 10};
     m_pair.SetSteps(steps, 2, 3);
