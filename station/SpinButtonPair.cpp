@@ -119,10 +119,6 @@ void CSpinButtonPair::SetChannel(int channel)
     if (Valid(channel)) m_nChannel = channel;
 }
 
-BOOL CSpinButtonPair::StepUp(bool ctrl) { return Step(true, ctrl); }
-
-BOOL CSpinButtonPair::StepDown(bool ctrl) { return Step(false, ctrl); }
-
 void CSpinButtonPair::SpeedUp()
 {
     m_nAccelerationIndex = std::min<short>(m_nAccelerationIndex + 1, m_nStepCount[m_nChannel] - 1);

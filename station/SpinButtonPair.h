@@ -45,15 +45,15 @@ public:
     CRepeatButton* GetDownButton() const { return m_downButton; }
 
     // Driven by the buttons, on the current channel.
-    BOOL StepUp(bool ctrl);
-    BOOL StepDown(bool ctrl);
+    BOOL StepUp(bool ctrl) { return Step(true, ctrl); }
+    BOOL StepDown(bool ctrl) { return Step(false, ctrl); }
+    BOOL Step(bool upward, bool ctrl);
     void ResetAcceleration() { m_nAccelerationIndex = 0; }
     void SpeedUp();
     void Release();
 
 private:
     static bool Valid(int channel) { return channel >= 0 && channel < Channels; }
-    BOOL Step(bool upward, bool ctrl);
     BOOL Normalise(int channel, BOOL notify);
 
     QPointer<CRepeatButton> m_upButton;

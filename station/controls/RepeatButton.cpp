@@ -13,14 +13,6 @@ namespace {
 constexpr int kDelayTicks = 2;
 constexpr short kRepeatsPerSpeedUp = 2;
 
-void StepOnce(CSpinButtonPair& stepper, BOOL up, bool ctrl)
-{
-    if (up)
-        stepper.StepUp(ctrl);
-    else
-        stepper.StepDown(ctrl);
-}
-
 } // namespace
 
 CRepeatButton::CRepeatButton(QWidget* parent) : CAnibutton(parent) {}
@@ -55,7 +47,7 @@ void CRepeatButton::mousePressEvent(QMouseEvent* event)
         for (int slot = 0; slot < 2; ++slot) {
             if (CSpinButtonPair* stepper = m_pSteppers[slot]) {
                 stepper->ResetAcceleration();
-                StepOnce(*stepper, m_bUp[slot], ctrl);
+                stepper->Step(m_bUp[slot], ctrl);
             }
         }
     }
@@ -76,7 +68,7 @@ void CRepeatButton::OnTimer()
     for (int slot = 0; slot < 2; ++slot) {
         if (CSpinButtonPair* stepper = m_pSteppers[slot]) {
             if (speedUp) stepper->SpeedUp();
-            StepOnce(*stepper, m_bUp[slot], ctrl);
+            stepper->Step(m_bUp[slot], ctrl);
         } else {
             commandDue = true;
         }

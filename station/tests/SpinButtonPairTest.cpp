@@ -13,14 +13,6 @@ namespace {
 constexpr UINT kStep = 5001;
 constexpr UINT kRelease = 5002;
 
-void Step(CSpinButtonPair& pair, bool up, bool ctrl)
-{
-    if (up)
-        pair.StepUp(ctrl);
-    else
-        pair.StepDown(ctrl);
-}
-
 class SpinButtonPairTest : public ::testing::Test
 {
 protected:
@@ -119,7 +111,7 @@ TEST_F(SpinButtonPairTest, StepsStopAtTheEndsOrWrapByWholeRanges)
         pair.SetRange(c.minimum, c.maximum, FALSE);
         pair.SetSteps(&c.step, 1);
         pair.SetValue(c.start, FALSE);
-        Step(pair, c.up, false);
+        pair.Step(c.up, false);
         EXPECT_EQ(pair.GetValue(), c.expected);
     }
 }
@@ -195,7 +187,7 @@ TEST_F(SpinButtonPairTest, CtrlSnapsToTheNeighbouringMultipleOfTheSnapStep)
         pair.SetRange(-1000, 1000, FALSE);
         pair.SetSnapStep(78.5f);
         pair.SetValue(c.start, FALSE);
-        Step(pair, c.up, true);
+        pair.Step(c.up, true);
         EXPECT_EQ(pair.GetValue(), c.expected);
     }
 }
