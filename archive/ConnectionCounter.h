@@ -1,6 +1,6 @@
 #pragma once
-// The open connections of one pipe server, and the wait for them to end. The count and its "none open" state change
-// together, so a wait never ends while a connection that was just counted is still open.
+// The open connections of one pipe server, and the wait for them to end. The count and its "none open" state
+// change together, so a wait never ends while a connection that was just counted is still open.
 #include "platform/win/WinTypes.h"
 
 #include <condition_variable>

@@ -21,8 +21,8 @@ UINT CPhotoStationApp::GetNextFilmNumber(bool take, BOOL* pSucceeded)
                              : client.GetFilmNumber(remote, m_strServerName);
             number = static_cast<UINT>(remote);
         } else {
-            // The card scanner and the user-interface thread take numbers, and so do other stations through this
-            // station's server: one lock keeps any two from getting the same number.
+            // The card scanner and the user-interface thread take numbers, and so do other stations through
+            // this station's server: one lock keeps any two from getting the same number.
             CSingleLock lock(CRemoteCounterServer::CounterLock());
             number = static_cast<UINT>(GetSettingInt(kFilmSetting, kNextFilmNumber, 1));
             if (number > kLastFilmNumber) number = 1;

@@ -1,7 +1,7 @@
 #pragma once
-// The caller's side of the roll-counter pipe: one transaction per call with the station of that name ("." is this
-// one). Each call returns TRUE only for a reply with the magic and PIPE_REPLY; the numbers are stored before that
-// check.
+// The caller's side of the roll-counter pipe: one transaction per call with the station of that name ("." is
+// this one). Each call returns TRUE only for a reply with the magic and PIPE_REPLY; the numbers are stored
+// before that check.
 #include "platform/win/OleDateTime.h"
 #include "platform/win/WinTypes.h"
 

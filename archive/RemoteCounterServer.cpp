@@ -53,12 +53,16 @@ void CarryOut(CPhotoStationApp& app, RemotePipeMessage& m)
         app.WriteProfileInt(kFilmSetting, kNextFilmNumber, m.Value());
         break;
     }
-    case COUNTER_CMD_TIME: m.SetDateTime(LocalNow()); break;
+    case COUNTER_CMD_TIME:
+        m.SetDateTime(LocalNow());
+        break;
     case COUNTER_CMD_SHUTDOWN:
         // Only a caller the pipe admitted gets here: this user's own program, or a station with the key.
-        if (EnablePrivilege("SeShutdownPrivilege", TRUE) && app.Platform().power) app.Platform().power->PowerOff();
+        if (EnablePrivilege("SeShutdownPrivilege", TRUE) && app.Platform().power)
+            app.Platform().power->PowerOff();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

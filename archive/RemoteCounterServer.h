@@ -1,7 +1,7 @@
 #pragma once
-// The roll-counter server. Every station serves its next roll number ("Film Setting"/"Next Film Number") over the
-// pipe "remotecounter", with its date and time and a power-off for the stations. It starts with the application
-// object and serves until the object goes; one process runs one server.
+// The roll-counter server. Every station serves its next roll number ("Film Setting"/"Next Film Number") over
+// the pipe "remotecounter", with its date and time and a power-off for the stations. It starts with the
+// application object and serves until the object goes; one process runs one server.
 #include "platform/win/Sync.h"
 
 #include <memory>

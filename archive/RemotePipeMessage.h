@@ -1,7 +1,8 @@
 #pragma once
-// The 24-byte message of the station pipes, the same for requests and replies; every integer is little-endian.
-// Bytes 0-3 hold the magic, byte 4 the command (PIPE_REPLY in a reply), the value starts at byte 5; the rest is zero
-// in a request, and a reply returns the request's bytes but for the fields the server sets.
+// The 24-byte message of the station pipes, the same for requests and replies; every integer is
+// little-endian. Bytes 0-3 hold the magic, byte 4 the command (PIPE_REPLY in a reply), the value starts at
+// byte 5; the rest is zero in a request, and a reply returns the request's bytes but for the fields the
+// server sets.
 #include "platform/win/WinTypes.h"
 
 #include <array>

@@ -51,8 +51,12 @@ void CShellLock::ApplyItem(UINT item, UINT actions)
     const bool enable = actions & SHELL_ENABLE;
     const bool disable = !enable && (actions & SHELL_DISABLE);
     switch (item) {
-    case SHELL_DESKTOP: SetWindowState(m_shell, m_hDesktop, actions); break;
-    case SHELL_DESKTOP_ICONS: SetWindowState(m_shell, m_hDesktopIcons, actions); break;
+    case SHELL_DESKTOP:
+        SetWindowState(m_shell, m_hDesktop, actions);
+        break;
+    case SHELL_DESKTOP_ICONS:
+        SetWindowState(m_shell, m_hDesktopIcons, actions);
+        break;
     case SHELL_CURSOR_CLIP:
         if (m_cursor == nullptr) break;
         if (enable)
@@ -63,16 +67,29 @@ void CShellLock::ApplyItem(UINT item, UINT actions)
     case SHELL_SCREEN_SAVER:
         if (m_shell != nullptr && (enable || disable)) m_shell->SetScreenSaverActive(enable);
         break;
-    case SHELL_START_BUTTON: SetWindowState(m_shell, m_hStartButton, actions); break;
-    case SHELL_TASKBAR: SetWindowState(m_shell, m_hTaskBar, actions); break;
-    case SHELL_APPLICATION_BUTTONS: SetWindowState(m_shell, m_hApplicationButtons, actions); break;
+    case SHELL_START_BUTTON:
+        SetWindowState(m_shell, m_hStartButton, actions);
+        break;
+    case SHELL_TASKBAR:
+        SetWindowState(m_shell, m_hTaskBar, actions);
+        break;
+    case SHELL_APPLICATION_BUTTONS:
+        SetWindowState(m_shell, m_hApplicationButtons, actions);
+        break;
     case SHELL_TASK_SWITCH:
         if (m_shell != nullptr && (enable || disable)) m_shell->SetTaskSwitchKeys(enable);
         break;
-    case SHELL_TRAY_CLOCK: SetWindowState(m_shell, m_hTrayClock, actions); break;
-    case SHELL_TRAY: SetWindowState(m_shell, m_hTray, actions); break;
-    case SHELL_QUICK_LAUNCH: SetWindowState(m_shell, m_hQuickLaunch, actions); break;
-    default: break;
+    case SHELL_TRAY_CLOCK:
+        SetWindowState(m_shell, m_hTrayClock, actions);
+        break;
+    case SHELL_TRAY:
+        SetWindowState(m_shell, m_hTray, actions);
+        break;
+    case SHELL_QUICK_LAUNCH:
+        SetWindowState(m_shell, m_hQuickLaunch, actions);
+        break;
+    default:
+        break;
     }
 }
 
@@ -94,7 +111,8 @@ BOOL EnablePrivilege(const std::string& name, BOOL enable)
     CPhotoStationApp* app = GetApp();
     IPowerControl* power = app != nullptr ? app->Platform().power.get() : nullptr;
     if (power == nullptr) return FALSE;
-    // What this process may do is the system's answer for its user: there is nothing held that could be given up.
+    // What this process may do is the system's answer for its user: there is nothing held that could be given
+    // up.
     if (!enable) return name == kShutdownPrivilege;
     return power->EnablePrivilege(name);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The kiosk lock: hides and disables the parts of the desktop shell that would let the operator leave the station,
-// and gives them back on the way out. The lock arms itself when it is made, so that a process that ends without the
-// exit steps still restores the shell.
+// The kiosk lock: hides and disables the parts of the desktop shell that would let the operator leave the
+// station, and gives them back on the way out. The lock arms itself when it is made, so that a process that
+// ends without the exit steps still restores the shell.
 #include "platform/shell/ShellLockBackend.h"
 #include "platform/win/WinTypes.h"
 
@@ -40,8 +40,8 @@ enum ShellLockAction : UINT
 class CShellLock
 {
 public:
-    // Looks the shell's windows up, once, and arms the lock; nothing changes on screen. Without a shell or a cursor
-    // clip their items do nothing.
+    // Looks the shell's windows up, once, and arms the lock; nothing changes on screen. Without a shell or a
+    // cursor clip their items do nothing.
     CShellLock(IShellLockBackend* shell, ICursorClip* cursor);
     ~CShellLock();
     CShellLock(const CShellLock&) = delete;
@@ -70,6 +70,6 @@ private:
     ShellWindow m_hQuickLaunch = 0;
 };
 
-// Enables (or gives up) the privilege of that name for this process; FALSE when the system does not know it or
-// does not grant it.
+// Enables (or gives up) the privilege of that name for this process; FALSE when the system does not know it
+// or does not grant it.
 BOOL EnablePrivilege(const std::string& name, BOOL enable);

@@ -1,6 +1,6 @@
 #pragma once
-// A station for the roll-counter tests: an application object over a settings file of its own, with a computer
-// that records power-offs, serving its counter on its own local socket.
+// A station for the roll-counter tests: an application object over a settings file of its own, with a
+// computer that records power-offs, serving its counter on its own local socket.
 #include "archive/RemoteCounterServer.h"
 #include "archive/StationPipes.h"
 #include "platform/shell/FakePowerControl.h"
@@ -27,12 +27,13 @@ protected:
     CPhotoStationApp& App() { return m_test.App(); }
     PipeEndpoints Endpoints()
     {
-        return StationPipeEndpoints(App(), CRemoteCounterServer::kPipeName, CRemoteCounterServer::kDefaultPort);
+        return StationPipeEndpoints(App(), CRemoteCounterServer::kPipeName,
+                                    CRemoteCounterServer::kDefaultPort);
     }
     std::string SocketPath() { return Endpoints().socketFolder + CRemoteCounterServer::kPipeName; }
 
-    // Serves the counter over TCP on 127.0.0.1 as well: the station gets the key, and its server starts again to
-    // read it. Its own calls to "127.0.0.1" then go to that port.
+    // Serves the counter over TCP on 127.0.0.1 as well: the station gets the key, and its server starts again
+    // to read it. Its own calls to "127.0.0.1" then go to that port.
     CRemoteCounterServer& ServeStationsWithKey()
     {
         App().m_counterServer.Stop();

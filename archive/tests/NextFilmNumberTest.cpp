@@ -30,14 +30,10 @@ TEST(NextFilmNumberLocalTest, TheStationsOwnCounterWrapsAboveTenThousand)
         const char* after;
     };
     const Case cases[] = {
-        {nullptr, false, 1, "1"}, // the default is written back
-        {nullptr, true, 1, "2"},
-        {"10001", false, 1, "10001"}, // stays unless taken
-        {"-5", false, 1, "-5"},
-        {"0", false, 0, "0"},
-        {"0", true, 0, "1"},
-        {"10000", true, 10000, "10001"},
-        {"10001", true, 1, "2"},
+        {nullptr, false, 1, "1"},                                      // the default is written back
+        {nullptr, true, 1, "2"},         {"10001", false, 1, "10001"}, // stays unless taken
+        {"-5", false, 1, "-5"},          {"0", false, 0, "0"},         {"0", true, 0, "1"},
+        {"10000", true, 10000, "10001"}, {"10001", true, 1, "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stored ? c.stored : "missing") + (c.take ? " take" : " get"));

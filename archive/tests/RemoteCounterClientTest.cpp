@@ -64,8 +64,9 @@ TEST_F(RemoteCounterClientTest, AReplyWithoutTheReplyByteFailsAfterTheNumberIsSt
         bool magic;
         BOOL result;
     };
-    for (const Case c : {Case{"a reply", PIPE_REPLY, true, TRUE}, Case{"the command echoed", COUNTER_CMD_TAKE, true, FALSE},
-                         Case{"no magic", PIPE_REPLY, false, FALSE}}) {
+    for (const Case c :
+         {Case{"a reply", PIPE_REPLY, true, TRUE}, Case{"the command echoed", COUNTER_CMD_TAKE, true, FALSE},
+          Case{"no magic", PIPE_REPLY, false, FALSE}}) {
         SCOPED_TRACE(c.name);
         RemotePipeMessage reply = RemotePipeMessage::Request(c.command);
         reply.SetValue(42);

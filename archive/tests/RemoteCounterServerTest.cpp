@@ -1,8 +1,8 @@
 #include "archive/RemoteCounterClient.h"
 #include "archive/RemotePipeMessage.h"
+#include "archive/tests/CounterStation.h"
 #include "platform/pipe/CallNamedPipe.h"
 #include "platform/pipe/PipeListener.h"
-#include "archive/tests/CounterStation.h"
 
 #include <algorithm>
 #include <cstring>
@@ -206,8 +206,9 @@ TEST_F(RemoteCounterServerTest, RemotePowerOffComesOnlyFromAdmittedCallers)
     // A station with the key, and this user's own program on the local socket.
     EXPECT_TRUE(m_client.ShutdownServer("127.0.0.1"));
     EXPECT_TRUE(m_client.ShutdownServer("."));
-    EXPECT_EQ(m_power->Calls(), (std::vector<std::string>{"EnablePrivilege SeShutdownPrivilege", "PowerOff",
-                                                          "EnablePrivilege SeShutdownPrivilege", "PowerOff"}));
+    EXPECT_EQ(m_power->Calls(),
+              (std::vector<std::string>{"EnablePrivilege SeShutdownPrivilege", "PowerOff",
+                                        "EnablePrivilege SeShutdownPrivilege", "PowerOff"}));
     (void)server;
 }
 
@@ -239,7 +240,8 @@ TEST_F(RemoteCounterServerTest, AServerThatFindsThePipeTakenServesNothingAndLeav
     // Another process serves the pipe already, as the first copy of the station does for a second one.
     App().m_counterServer.Stop();
     std::string problem;
-    std::unique_ptr<CPipeListener> first = CPipeListener::Open(CRemoteCounterServer::kPipeName, Endpoints(), &problem);
+    std::unique_ptr<CPipeListener> first =
+        CPipeListener::Open(CRemoteCounterServer::kPipeName, Endpoints(), &problem);
     ASSERT_NE(first, nullptr) << problem;
     {
         CRemoteCounterServer second(App());

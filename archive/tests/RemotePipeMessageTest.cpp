@@ -18,8 +18,9 @@ TEST(RemotePipeMessageTest, RequestsAreLaidOutByteForByte)
 {
     RemotePipeMessage set = RemotePipeMessage::Request(COUNTER_CMD_SET);
     set.SetValue(-5);
-    EXPECT_EQ(Bytes(set, 0, 24), (std::vector<int>{0x56, 0x52, 0x41, 0x54, 2, 0xFB, 0xFF, 0xFF, 0xFF, 0, 0, 0,
-                                                   0,    0,    0,    0,    0, 0,    0,    0,    0,    0, 0, 0}));
+    EXPECT_EQ(Bytes(set, 0, 24),
+              (std::vector<int>{0x56, 0x52, 0x41, 0x54, 2, 0xFB, 0xFF, 0xFF, 0xFF, 0, 0, 0,
+                                0,    0,    0,    0,    0, 0,    0,    0,    0,    0, 0, 0}));
     EXPECT_EQ(set.Value(), -5);
 
     RemotePipeMessage take = RemotePipeMessage::Request(COUNTER_CMD_TAKE);

@@ -58,7 +58,9 @@ CSocket ConnectTcp(const std::string& host, int port, const Deadline& deadline)
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;
-    if (port <= 0 || ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return {};
+    if (port <= 0 || port > 65535 ||
+        ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+        return {};
     CSocket connected;
     for (addrinfo* a = found; a != nullptr && !connected.IsOpen() && !Expired(deadline); a = a->ai_next) {
         CSocket s(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol));

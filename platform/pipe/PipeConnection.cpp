@@ -26,9 +26,8 @@ CPipeConnection::~CPipeConnection()
 bool CPipeConnection::Admit()
 {
     if (m_remote)
-        return m_shared->key &&
-               fp::pipe::ProveKeyAsServer(m_socket.Fd(), *m_shared->key, m_shared->pipeName,
-                                          fp::pipe::DeadlineIn(kHandshakeMs));
+        return m_shared->key && fp::pipe::ProveKeyAsServer(m_socket.Fd(), *m_shared->key, m_shared->pipeName,
+                                                           fp::pipe::DeadlineIn(kHandshakeMs));
     ucred peer{};
     socklen_t size = sizeof peer;
     return ::getsockopt(m_socket.Fd(), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();

@@ -1,6 +1,6 @@
 #pragma once
-// One caller's connection to a pipe that this station serves. Nothing is read from the caller before Admit has
-// checked it; the listener's Shutdown ends every read and write.
+// One caller's connection to a pipe that this station serves. Nothing is read from the caller before Admit
+// has checked it; the listener's Shutdown ends every read and write.
 #include "platform/pipe/PipeKey.h"
 #include "platform/pipe/SocketIo.h"
 

@@ -37,8 +37,8 @@ std::optional<CPipeKey> CPipeKey::Load(const std::string& path, std::string* pro
     }
     struct stat st;
     std::string text;
-    const bool privateFile = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                             (st.st_mode & 077) == 0;
+    const bool privateFile =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
     if (privateFile) {
         char buf[512];
         ssize_t n;
@@ -48,7 +48,8 @@ std::optional<CPipeKey> CPipeKey::Load(const std::string& path, std::string* pro
     }
     ::close(fd);
     if (!privateFile) {
-        *problem = "the key file " + path + " must be a file of this user that nobody else may read (mode 0600)";
+        *problem =
+            "the key file " + path + " must be a file of this user that nobody else may read (mode 0600)";
         return std::nullopt;
     }
 

@@ -49,6 +49,10 @@ bool ListenLocal(const std::string& path, CSocket& out, std::string* problem)
 
 bool ListenTcp(const std::string& host, int port, CSocket& out, int& boundPort, std::string* problem)
 {
+    if (port < 0 || port > 65535) {
+        *problem = "no TCP port: " + std::to_string(port);
+        return false;
+    }
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;

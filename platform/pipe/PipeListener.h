@@ -1,6 +1,7 @@
 #pragma once
-// Serves one pipe of this station: its local socket and, on a station that holds the stations' key, its TCP port.
-// One process serves a pipe: a second listener for the same pipe is refused and never takes the first one's socket.
+// Serves one pipe of this station: its local socket and, on a station that holds the stations' key, its TCP
+// port. One process serves a pipe: a second listener for the same pipe is refused and never takes the first
+// one's socket.
 #include "platform/pipe/PipeConnection.h"
 #include "platform/pipe/PipeEndpoints.h"
 
@@ -10,8 +11,8 @@
 class CPipeListener
 {
 public:
-    // `name` is the pipe's name (ParsePipeName's). Null when the pipe is served already or cannot be made; `problem`
-    // says why.
+    // `name` is the pipe's name (ParsePipeName's). Null when the pipe is served already or cannot be made;
+    // `problem` says why.
     static std::unique_ptr<CPipeListener> Open(const std::string& name, const PipeEndpoints& endpoints,
                                                std::string* problem);
     ~CPipeListener();

@@ -1,6 +1,6 @@
 #pragma once
-// Whole reads and writes on the stream sockets of the pipes, each with a deadline or none. A peer that has gone
-// makes the call fail; it never raises SIGPIPE.
+// Whole reads and writes on the stream sockets of the pipes, each with a deadline or none. A peer that has
+// gone makes the call fail; it never raises SIGPIPE.
 #include <chrono>
 #include <cstddef>
 #include <optional>

@@ -17,8 +17,8 @@ FakeShellLockBackend::Window* FakeShellLockBackend::Find(ShellWindow window)
     return window >= 1 && window <= m_windows.size() ? &m_windows[window - 1] : nullptr;
 }
 
-ShellWindow FakeShellLockBackend::FindWindow(ShellWindow parent, ShellWindow after, const std::string& className,
-                                             const std::string& name)
+ShellWindow FakeShellLockBackend::FindWindow(ShellWindow parent, ShellWindow after,
+                                             const std::string& className, const std::string& name)
 {
     for (ShellWindow w = after + 1; w <= m_windows.size(); ++w) {
         const Window& candidate = m_windows[w - 1];

@@ -1,6 +1,7 @@
 #pragma once
-// A desktop shell for tests: a tree of windows the test builds by class, each with its shown and enabled state, and
-// the two switches. Everything asked is recorded in order; a missing window changes nothing and reports so.
+// A desktop shell for tests: a tree of windows the test builds by class, each with its shown and enabled
+// state, and the two switches. Everything asked is recorded in order; a missing window changes nothing and
+// reports so.
 #include "platform/shell/ShellLockBackend.h"
 
 #include <vector>
@@ -15,8 +16,8 @@ public:
     bool IsEnabled(ShellWindow window) const { return Find(window)->enabled; }
     bool ScreenSaverActive() const { return m_screenSaverActive; }
     bool TaskSwitchKeys() const { return m_taskSwitchKeys; }
-    // "show 3", "hide 3", "enable 3", "disable 3", "screen saver on|off", "task switch on|off", in the order asked;
-    // lookups are not recorded.
+    // "show 3", "hide 3", "enable 3", "disable 3", "screen saver on|off", "task switch on|off", in the order
+    // asked; lookups are not recorded.
     const std::vector<std::string>& Calls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }
 

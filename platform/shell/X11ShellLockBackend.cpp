@@ -28,8 +28,8 @@ bool HasType(Display* d, Window w, Atom typeProperty, Atom type)
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, typeProperty, 0, 32, False, XA_ATOM, &actual, &format, &count, &after, &data) !=
-            Success ||
+    if (XGetWindowProperty(d, w, typeProperty, 0, 32, False, XA_ATOM, &actual, &format, &count, &after,
+                           &data) != Success ||
         data == nullptr)
         return false;
     const Atom* types = reinterpret_cast<const Atom*>(data);
@@ -81,8 +81,8 @@ std::vector<unsigned long> X11ShellLockBackend::WindowsOfType(const char* type)
     unsigned long clients = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, root, XInternAtom(d, "_NET_CLIENT_LIST", False), 0, 4096, False, XA_WINDOW, &actual,
-                           &format, &clients, &after, &data) == Success &&
+    if (XGetWindowProperty(d, root, XInternAtom(d, "_NET_CLIENT_LIST", False), 0, 4096, False, XA_WINDOW,
+                           &actual, &format, &clients, &after, &data) == Success &&
         data != nullptr) {
         if (format == 32) {
             const Window* list = reinterpret_cast<const Window*>(data);
@@ -101,8 +101,8 @@ std::vector<unsigned long> X11ShellLockBackend::WindowsOfType(const char* type)
     return found;
 }
 
-ShellWindow X11ShellLockBackend::FindWindow(ShellWindow parent, ShellWindow after, const std::string& className,
-                                            const std::string& name)
+ShellWindow X11ShellLockBackend::FindWindow(ShellWindow parent, ShellWindow after,
+                                            const std::string& className, const std::string& name)
 {
     if (parent != 0 || after != 0) return 0;
     for (const ShellWindowType& t : kTypes) {
@@ -141,8 +141,8 @@ bool X11ShellLockBackend::SetScreenSaverActive(bool active)
     X11ErrorTrap trap(d);
     if (active) {
         const bool hadOne = m_saver.timeout > 0;
-        XSetScreenSaver(d, hadOne ? m_saver.timeout : -1, hadOne ? m_saver.interval : -1, m_saver.preferBlanking,
-                        m_saver.allowExposures);
+        XSetScreenSaver(d, hadOne ? m_saver.timeout : -1, hadOne ? m_saver.interval : -1,
+                        m_saver.preferBlanking, m_saver.allowExposures);
     } else {
         XSetScreenSaver(d, 0, m_saver.interval, m_saver.preferBlanking, m_saver.allowExposures);
         XResetScreenSaver(d);
@@ -160,7 +160,7 @@ bool X11ShellLockBackend::SetTaskSwitchKeys(bool enabled)
         return true;
     }
     // Keys meant for the grabbing connection's own windows still reach them.
-    m_grabbed = m_grabbed ||
-                XGrabKeyboard(d, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    m_grabbed = m_grabbed || XGrabKeyboard(d, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync,
+                                           CurrentTime) == GrabSuccess;
     return m_grabbed;
 }

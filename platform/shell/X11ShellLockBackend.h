@@ -1,10 +1,10 @@
 #pragma once
-// The kiosk lock on an X desktop. The task bar is every dock window (_NET_WM_WINDOW_TYPE_DOCK: the panels) and the
-// desktop every desktop window (_NET_WM_WINDOW_TYPE_DESKTOP); hiding unmaps them, showing maps them again. The
-// shell's other windows (start button, application buttons, tray, clock, quick-launch bar, desktop icons) are parts
-// of the panels on X, so they are missing, and X cannot disable another program's window. The screen saver is the
-// server's; the task-switch keys are held by an active grab of the keyboard, which passes no key to the window
-// manager's bindings.
+// The kiosk lock on an X desktop. The task bar is every dock window (_NET_WM_WINDOW_TYPE_DOCK: the panels)
+// and the desktop every desktop window (_NET_WM_WINDOW_TYPE_DESKTOP); hiding unmaps them, showing maps them
+// again. The shell's other windows (start button, application buttons, tray, clock, quick-launch bar, desktop
+// icons) are parts of the panels on X, so they are missing, and X cannot disable another program's window.
+// The screen saver is the server's; the task-switch keys are held by an active grab of the keyboard, which
+// passes no key to the window manager's bindings.
 #include "platform/shell/ShellLockBackend.h"
 #include "platform/x11/X11Display.h"
 
@@ -14,8 +14,8 @@
 class X11ShellLockBackend : public IShellLockBackend
 {
 public:
-    // Null when the display cannot be opened. `keyboard` is the connection that holds the grab: the toolkit's own,
-    // so that the station's windows keep getting their keys; null: this backend's own connection.
+    // Null when the display cannot be opened. `keyboard` is the connection that holds the grab: the toolkit's
+    // own, so that the station's windows keep getting their keys; null: this backend's own connection.
     static std::unique_ptr<X11ShellLockBackend> Open(const std::string& displayName,
                                                      _XDisplay* keyboard = nullptr);
     ~X11ShellLockBackend() override;
@@ -24,8 +24,8 @@ public:
                            const std::string& name) override;
     bool ShowWindow(ShellWindow window, bool show) override;
     bool EnableWindow(ShellWindow window, bool enable) override;
-    // Active gives back the screen saver the server had when the backend was opened (the server's default when it
-    // had none, as after a station that ended while locked).
+    // Active gives back the screen saver the server had when the backend was opened (the server's default
+    // when it had none, as after a station that ended while locked).
     bool SetScreenSaverActive(bool active) override;
     bool SetTaskSwitchKeys(bool enabled) override;
 

@@ -1,7 +1,7 @@
+#include "station/ShellLock.h"
 #include "platform/shell/FakeCursorClip.h"
 #include "platform/shell/FakePowerControl.h"
 #include "platform/shell/FakeShellLockBackend.h"
-#include "station/ShellLock.h"
 #include "testing/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +47,8 @@ struct WindowsShell
 
     std::unique_ptr<FakeShellLockBackend> backend = std::make_unique<FakeShellLockBackend>();
     FakeCursorClip cursor;
-    ShellWindow taskBar = 0, applicationButtons = 0, quickLaunch = 0, startButton = 0, tray = 0, trayClock = 0,
-                desktop = 0, desktopIcons = 0;
+    ShellWindow taskBar = 0, applicationButtons = 0, quickLaunch = 0, startButton = 0, tray = 0,
+                trayClock = 0, desktop = 0, desktopIcons = 0;
 };
 
 std::string Id(ShellWindow w)
@@ -68,10 +68,11 @@ TEST(ShellLockTest, RestoringTreatsTheItemsInBitOrderAndFreesTheCursor)
         return std::vector<std::string>{"show " + Id(window), "enable " + Id(window)};
     };
     std::vector<std::string> expected;
-    for (const auto& part : {w(shell.desktop), w(shell.desktopIcons), std::vector<std::string>{"screen saver on"},
-                             w(shell.startButton), w(shell.taskBar), w(shell.applicationButtons),
-                             std::vector<std::string>{"task switch on"}, w(shell.trayClock), w(shell.tray),
-                             w(shell.quickLaunch)})
+    for (const auto& part :
+         {w(shell.desktop), w(shell.desktopIcons), std::vector<std::string>{"screen saver on"},
+          w(shell.startButton), w(shell.taskBar), w(shell.applicationButtons),
+          std::vector<std::string>{"task switch on"}, w(shell.trayClock), w(shell.tray),
+          w(shell.quickLaunch)})
         expected.insert(expected.end(), part.begin(), part.end());
     EXPECT_EQ(shell.backend->Calls(), expected);
     EXPECT_EQ(shell.cursor.Releases(), 1);
@@ -196,9 +197,10 @@ TEST(ApplySecurityTest, AFreshInstallationLocksEveryKeyedItemAndStoresTheKeys)
     EXPECT_FALSE(backend->ScreenSaverActive());
     EXPECT_FALSE(backend->TaskSwitchKeys());
     CProfileStore stored(test.SettingsPath());
-    for (const char* key : {"Disable Desktop", "Disable Desktop Icons", "Disable Screen Saver", "Disable Start Button",
-                            "Disable Taskbar", "Disable Application Buttons", "Disable Task Switch",
-                            "Disable Tray Clock", "Disable Tray Icons", "Disable IE Bar"})
+    for (const char* key :
+         {"Disable Desktop", "Disable Desktop Icons", "Disable Screen Saver", "Disable Start Button",
+          "Disable Taskbar", "Disable Application Buttons", "Disable Task Switch", "Disable Tray Clock",
+          "Disable Tray Icons", "Disable IE Bar"})
         EXPECT_EQ(stored.Read("Security", key).value_or(""), "1") << key;
     test.App().m_shellLock.m_bArmed = FALSE;
 }
@@ -211,9 +213,9 @@ TEST(ApplySecurityTest, EachKeyLocksItsOwnItemAfterEverythingIsRestored)
     platform.shell = std::move(shell.backend);
     TestApp test(std::move(platform));
     test.App().WriteProfileInt("Security", "Disable Taskbar", 0);
-    for (const char* key : {"Disable Desktop", "Disable Desktop Icons", "Disable Screen Saver",
-                            "Disable Application Buttons", "Disable Task Switch", "Disable Tray Clock",
-                            "Disable Tray Icons", "Disable IE Bar"})
+    for (const char* key :
+         {"Disable Desktop", "Disable Desktop Icons", "Disable Screen Saver", "Disable Application Buttons",
+          "Disable Task Switch", "Disable Tray Clock", "Disable Tray Icons", "Disable IE Bar"})
         test.App().WriteProfileInt("Security", key, 0);
     // Hidden by someone before the station started: the lock gives everything back first.
     backend->ShowWindow(shell.desktop, false);

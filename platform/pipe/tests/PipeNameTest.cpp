@@ -24,9 +24,9 @@ TEST(PipeNameTest, HostAndNameAreTakenApartAndTheNameFolded)
 
 TEST(PipeNameTest, NamesThatCouldReachAnotherFileAreRefused)
 {
-    for (const char* text : {"", R"(\\.\pipe\)", R"(\\\pipe\x)", R"(\\.\pip\x)", R"(\\.\pipe\..)",
-                             R"(\\.\pipe\a/b)", R"(\\.\pipe\a\b)", "//./pipe/x", R"(\.\pipe\x)",
-                             R"(\\a/b\pipe\x)"}) {
+    for (const char* text :
+         {"", R"(\\.\pipe\)", R"(\\\pipe\x)", R"(\\.\pip\x)", R"(\\.\pipe\..)", R"(\\.\pipe\a/b)",
+          R"(\\.\pipe\a\b)", "//./pipe/x", R"(\.\pipe\x)", R"(\\a/b\pipe\x)"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(ParsePipeName(text).has_value());
     }

@@ -37,8 +37,8 @@ void WriteKey(const std::string& path, const std::string& hex)
     chmod(path.c_str(), 0600);
 }
 
-// One station's pipe "test" in a temporary folder, served by a thread that admits each caller and answers each
-// 24-byte message with the message's bytes reversed. It records what it saw.
+// One station's pipe "test" in a temporary folder, served by a thread that admits each caller and answers
+// each 24-byte message with the message's bytes reversed. It records what it saw.
 class PipeServer
 {
 public:

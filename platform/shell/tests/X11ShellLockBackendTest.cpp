@@ -1,5 +1,5 @@
-#include "platform/shell/CreateShellLockBackend.h"
 #include "platform/shell/X11ShellLockBackend.h"
+#include "platform/shell/CreateShellLockBackend.h"
 #include "platform/testing/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 
 namespace {
 
-// A private X server with the windows a desktop would have: panels and a desktop window, made by a client of the
-// test's own, as a desktop environment's programs make them.
+// A private X server with the windows a desktop would have: panels and a desktop window, made by a client of
+// the test's own, as a desktop environment's programs make them.
 class X11ShellTest : public ::testing::Test
 {
 protected:
