@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <ctime>
 #include <system_error>
 
 namespace {
@@ -23,14 +22,6 @@ constexpr LONG kMaxInstances = 255;
 
 std::atomic<bool> g_running{false};
 CConnectionCounter g_connections;
-
-double LocalNow()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-    localtime_r(&now, &t);
-    return COleDateTime(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec).m_dt;
-}
 
 // The server reads and writes the counter directly: a missing value is 0, and the number never wraps.
 void CarryOut(CPhotoStationApp& app, RemotePipeMessage& m)
@@ -54,7 +45,7 @@ void CarryOut(CPhotoStationApp& app, RemotePipeMessage& m)
         break;
     }
     case COUNTER_CMD_TIME:
-        m.SetDateTime(LocalNow());
+        m.SetDateTime(COleDateTime::GetCurrentTime().m_dt);
         break;
     case COUNTER_CMD_SHUTDOWN:
         // Only a caller the pipe admitted gets here: this user's own program, or a station with the key.

@@ -3,13 +3,11 @@
 #include "archive/tests/CounterStation.h"
 #include "platform/pipe/CallNamedPipe.h"
 #include "platform/pipe/PipeListener.h"
+#include "platform/testing/LocalSocket.h"
 
 #include <algorithm>
-#include <cstring>
-#include <ctime>
 #include <set>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -17,20 +15,6 @@ namespace {
 
 const char kFilm[] = "Film Setting";
 const char kNext[] = "Next Film Number";
-
-// A connection to the counter's local socket, as any program of this user could make it.
-int ConnectRaw(const std::string& path)
-{
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 class RemoteCounterServerTest : public CounterStation
 {
@@ -48,14 +32,6 @@ protected:
 
     CRemoteCounterClient m_client;
 };
-
-double LocalNow()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-    localtime_r(&now, &t);
-    return COleDateTime(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec).m_dt;
-}
 
 } // namespace
 
@@ -111,9 +87,9 @@ TEST_F(RemoteCounterServerTest, RepliesEchoTheRequestWithTheReplyByte)
 TEST_F(RemoteCounterServerTest, TheServerTellsItsLocalDateAndTime)
 {
     COleDateTime time;
-    const double before = LocalNow();
+    const double before = COleDateTime::GetCurrentTime().m_dt;
     ASSERT_TRUE(m_client.GetServerTime(time, "."));
-    const double after = LocalNow();
+    const double after = COleDateTime::GetCurrentTime().m_dt;
     EXPECT_GE(time.m_dt, before);
     EXPECT_LE(time.m_dt, after);
 }
@@ -156,7 +132,7 @@ TEST_F(RemoteCounterServerTest, MalformedMessagesEndTheirConnectionWithoutAReply
     // A wrong magic, with a take behind it.
     RemotePipeMessage wrong = RemotePipeMessage::Request(COUNTER_CMD_TAKE);
     wrong.bytes[0] = 'T';
-    const int fd = ConnectRaw(SocketPath());
+    const int fd = ConnectLocalSocket(SocketPath());
     ASSERT_GE(fd, 0);
     ASSERT_EQ(send(fd, wrong.bytes.data(), wrong.bytes.size(), MSG_NOSIGNAL), 24);
     unsigned char byte = 0;
@@ -164,7 +140,7 @@ TEST_F(RemoteCounterServerTest, MalformedMessagesEndTheirConnectionWithoutAReply
     close(fd);
 
     // A short message, then the caller goes.
-    const int shortOne = ConnectRaw(SocketPath());
+    const int shortOne = ConnectLocalSocket(SocketPath());
     ASSERT_GE(shortOne, 0);
     const RemotePipeMessage take = RemotePipeMessage::Request(COUNTER_CMD_TAKE);
     ASSERT_EQ(send(shortOne, take.bytes.data(), 10, MSG_NOSIGNAL), 10);
@@ -215,9 +191,9 @@ TEST_F(RemoteCounterServerTest, RemotePowerOffComesOnlyFromAdmittedCallers)
 TEST_F(RemoteCounterServerTest, StoppingEndsTheListenerAndOpenConnectionsPromptly)
 {
     // One caller that connects and says nothing, one in the middle of a conversation.
-    const int idle = ConnectRaw(SocketPath());
+    const int idle = ConnectLocalSocket(SocketPath());
     ASSERT_GE(idle, 0);
-    const int talking = ConnectRaw(SocketPath());
+    const int talking = ConnectLocalSocket(SocketPath());
     ASSERT_GE(talking, 0);
     const RemotePipeMessage get = RemotePipeMessage::Request(COUNTER_CMD_GET);
     ASSERT_EQ(send(talking, get.bytes.data(), 24, MSG_NOSIGNAL), 24);
@@ -247,7 +223,7 @@ TEST_F(RemoteCounterServerTest, AServerThatFindsThePipeTakenServesNothingAndLeav
         CRemoteCounterServer second(App());
         EXPECT_FALSE(second.IsListening());
     }
-    const int fd = ConnectRaw(SocketPath());
+    const int fd = ConnectLocalSocket(SocketPath());
     EXPECT_GE(fd, 0) << "the first one's socket is still there";
     close(fd);
 }

@@ -1,6 +1,7 @@
 #include "platform/win/OleDateTime.h"
 
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -46,6 +47,14 @@ void CivilFromDays(long z, int& y, int& m, int& d)
 COleDateTime::COleDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec)
 {
     SetDateTime(nYear, nMonth, nDay, nHour, nMin, nSec);
+}
+
+COleDateTime COleDateTime::GetCurrentTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    return COleDateTime(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
 }
 
 int COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec)

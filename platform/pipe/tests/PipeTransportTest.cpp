@@ -1,18 +1,17 @@
 #include "platform/pipe/CallNamedPipe.h"
 #include "platform/pipe/PipeListener.h"
+#include "platform/testing/LocalSocket.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
-#include <cstring>
 #include <fstream>
 #include <future>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -123,20 +122,6 @@ int ConnectRaw(int port)
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    return fd;
-}
-
-// A plain connection to a local socket, as any program of this user could make it.
-int ConnectLocalRaw(const std::string& path)
-{
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
     return fd;
 }
 
@@ -255,7 +240,7 @@ TEST_F(PipeTransportTest, ShutdownEndsTheWaitForCallersAndOpenConnections)
     ASSERT_NE(listener, nullptr) << problem;
 
     // A caller that connects and then says nothing.
-    const int idle = ConnectLocalRaw(a.socketFolder + "test");
+    const int idle = ConnectLocalSocket(a.socketFolder + "test");
     ASSERT_GE(idle, 0);
 
     std::promise<void> admitted;
@@ -282,7 +267,7 @@ TEST_F(PipeTransportTest, MalformedTrafficEndsOnlyItsOwnConnection)
     ASSERT_NE(server.Listener(), nullptr);
 
     // Ten bytes, then the caller goes: the server reads no message and goes on serving.
-    const int partial = ConnectLocalRaw(a.socketFolder + "test");
+    const int partial = ConnectLocalSocket(a.socketFolder + "test");
     ASSERT_GE(partial, 0);
     ASSERT_EQ(send(partial, "0123456789", 10, MSG_NOSIGNAL), 10);
     close(partial);
@@ -323,7 +308,7 @@ TEST_F(PipeTransportTest, ACallerOfAnotherUserIsRefusedOnTheLocalSocket)
     const pid_t child = fork();
     if (child == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-        const int fd = ConnectLocalRaw(a.socketFolder + "test");
+        const int fd = ConnectLocalSocket(a.socketFolder + "test");
         if (fd < 0) _exit(3);
         const Message m = Numbered(1);
         if (send(fd, m.data(), m.size(), MSG_NOSIGNAL) != 24) _exit(4);
