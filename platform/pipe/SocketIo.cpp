@@ -28,12 +28,15 @@ bool WaitReady(int fd, short events, const Deadline& deadline)
     }
 }
 
-bool ReadFull(int fd, void* data, size_t size, const Deadline& deadline)
+namespace {
+
+// Moves bytes in or out with `io` (recv or send, never blocking) until all are through.
+template <typename Byte, typename Io>
+bool Transfer(int fd, short events, Byte* at, size_t size, const Deadline& deadline, Io io)
 {
-    auto* at = static_cast<char*>(data);
     while (size > 0) {
-        if (!WaitReady(fd, POLLIN, deadline)) return false;
-        const ssize_t n = ::recv(fd, at, size, MSG_DONTWAIT);
+        if (!WaitReady(fd, events, deadline)) return false;
+        const ssize_t n = io(at, size);
         if (n == 0) return false;
         if (n < 0) {
             if (errno == EAGAIN || errno == EINTR) continue;
@@ -45,20 +48,19 @@ bool ReadFull(int fd, void* data, size_t size, const Deadline& deadline)
     return true;
 }
 
+} // namespace
+
+bool ReadFull(int fd, void* data, size_t size, const Deadline& deadline)
+{
+    return Transfer(fd, POLLIN, static_cast<char*>(data), size, deadline,
+                    [fd](char* at, size_t n) { return ::recv(fd, at, n, MSG_DONTWAIT); });
+}
+
 bool WriteFull(int fd, const void* data, size_t size, const Deadline& deadline)
 {
-    const auto* at = static_cast<const char*>(data);
-    while (size > 0) {
-        if (!WaitReady(fd, POLLOUT, deadline)) return false;
-        const ssize_t n = ::send(fd, at, size, MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (n < 0) {
-            if (errno == EAGAIN || errno == EINTR) continue;
-            return false;
-        }
-        at += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+    return Transfer(
+        fd, POLLOUT, static_cast<const char*>(data), size, deadline,
+        [fd](const char* at, size_t n) { return ::send(fd, at, n, MSG_DONTWAIT | MSG_NOSIGNAL); });
 }
 
 CSocket& CSocket::operator=(CSocket&& other) noexcept
