@@ -1,11 +1,42 @@
 #include "archive/FotoSet.h"
 
 #include "archive/DatabaseAccess.h"
+#include "archive/SqlLiterals.h"
 #include "station/PhotoStationApp.h"
 
-std::string CFotoSet::GetDefaultConnect() { return ArchiveConnectString(); }
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
-std::string CFotoSet::GetDefaultDBName() { return GetApp()->m_strDatabasePath + "Database/Foto.mdb"; }
+namespace {
+
+// Changes the record's row, when it has one. The blank record has none: it never reaches the archive.
+template <typename Change> void EditRowOf(CFotoSet& set, const CFotoInfo& info, Change change)
+{
+    if (info.IsBlank()) return;
+    RunDbOperation(set, [&] {
+        set.m_strFilter = "[ID] Like " + std::to_string(info.m_nId);
+        set.Open();
+        if (!set.IsEOF() && !set.IsBOF()) {
+            set.Edit();
+            change();
+            set.Update();
+        }
+        set.Close();
+    });
+}
+
+} // namespace
+
+std::string CFotoSet::GetDefaultConnect()
+{
+    return ArchiveConnectString();
+}
+
+std::string CFotoSet::GetDefaultDBName()
+{
+    return GetApp()->m_strDatabasePath + "Database/Foto.mdb";
+}
 
 void CFotoSet::DoFieldExchange(CFieldExchange* pFX)
 {
@@ -18,4 +49,115 @@ void CFotoSet::DoFieldExchange(CFieldExchange* pFX)
     RFX_Long(pFX, "[POSIZIONE]", m_POSIZIONE);
     ExchangeLayout(pFX);
     RFX_Text(pFX, "[EVENTO]", m_EVENTO);
+}
+
+void CFotoSet::AddFoto(const std::string& strOperator, const std::string& strEvent, LONG nRoll, LONG nCounter,
+                       const COleDateTime& date, const std::string& strFileName)
+{
+    RunDbOperation(*this, [&] {
+        m_strFilter = "1=0";
+        Open();
+        AddNew();
+        m_OPERATORE = strOperator;
+        m_EVENTO = strEvent;
+        m_RULLINO = nRoll;
+        m_CONTATORE = nCounter;
+        m_DATA = date;
+        m_NOME_FILE = strFileName;
+        m_POSIZIONE = 0;
+        SetDefaultLayout();
+        m_ZOOM = GetApp()->GetDefaultZoomFactor();
+        Update();
+        Close();
+    });
+}
+
+void CFotoSet::SetDefaultLayout()
+{
+    m_FG_IMAGE_NAME.clear();
+    m_BG_IMAGE_NAME.clear();
+    m_ICON_IMAGE_NAME.clear();
+    m_TEXT.clear();
+    m_ASPECT_RATIO = GetApp()->GetDefaultAspectRatio();
+    m_IMAGEX = m_IMAGEY = 0;
+    m_CROPLEFT = -2147483647;
+    m_CROPTOP = -500;
+    m_CROPRIGHT = 2147483647;
+    m_CROPBOTTOM = 500;
+    m_ZOOM = m_ROTATION = 0;
+    m_RED = m_GREEN = m_BLUE = 0;
+    m_CONTRAST = m_BRIGHTNESS = m_SATURATION = 0;
+    m_ICONX = m_ICONY = m_ICONZOOM = m_ICONROTATION = 0;
+    m_TEXTX = m_TEXTY = m_TEXTZOOM = m_TEXTROTATION = 0;
+    m_TEXTALIGN = m_TEXTCOLOR = m_FONTSTYLE = 0;
+    m_FONTNAME = "Times New Roman";
+}
+
+void CFotoSet::SaveLayout(const CFotoInfo& info)
+{
+    EditRowOf(*this, info, [&] { CopyLayoutFrom(info); });
+}
+
+void CFotoSet::AddToPosition(const CFotoInfo& info, LONG nCount)
+{
+    EditRowOf(*this, info, [&] {
+        // An empty [POSIZIONE] reads as 0. The count stops at the ends of the column's range.
+        const std::int64_t sum = std::int64_t{m_POSIZIONE} + nCount;
+        m_POSIZIONE = static_cast<LONG>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+    });
+}
+
+void CFotoSet::GetFotoInfo(CFotoInfo& info) const
+{
+    info.m_nId = m_ID;
+    info.m_date = m_DATA;
+    info.m_strOperator = m_OPERATORE;
+    info.m_nRoll = m_RULLINO;
+    info.m_nCounter = m_CONTATORE;
+    info.m_nPosition = m_POSIZIONE;
+    info.m_strEvent = m_EVENTO;
+    info.SetFromFotoSet(*this);
+}
+
+LONG CFotoSet::GetLastCounter(const std::string& strOperator, LONG nRoll, const COleDateTime& date)
+{
+    return RunDbOperation(*this, LONG{0}, [&] {
+        m_strFilter = "[OPERATORE] Like '" + SqlEscapeQuotes(strOperator) +
+                      "' AND [RULLINO] = " + std::to_string(nRoll) + " AND [DATA] = " + SqlDateLiteral(date);
+        m_strSort = "[CONTATORE] DESC";
+        Open();
+        const LONG nCounter = IsEOF() ? 0 : m_CONTATORE;
+        Close();
+        return nCounter;
+    });
+}
+
+void CFotoSet::RequeryFiltered(const std::string& strFilter)
+{
+    const std::string kept = m_strFilter;
+    m_strFilter = strFilter;
+    try {
+        Requery();
+    } catch (...) {
+        m_strFilter = kept;
+        throw;
+    }
+    m_strFilter = kept;
+}
+
+std::string CFotoSet::GetText(const char* column) const
+{
+    if (std::strcmp(column, "OPERATORE") == 0) return m_OPERATORE;
+    if (std::strcmp(column, "NOME_FILE") == 0) return m_NOME_FILE;
+    if (std::strcmp(column, "EVENTO") == 0) return m_EVENTO;
+    return CLayoutColumns::GetText(column);
+}
+
+long CFotoSet::GetLong(const char* column) const
+{
+    for (const auto& [name, value] :
+         {std::pair{"ID", m_ID}, std::pair{"RULLINO", m_RULLINO}, std::pair{"CONTATORE", m_CONTATORE},
+          std::pair{"POSIZIONE", m_POSIZIONE}})
+        if (std::strcmp(column, name) == 0) return value;
+    return CLayoutColumns::GetLong(column);
 }

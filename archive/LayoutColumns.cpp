@@ -1,5 +1,27 @@
 #include "archive/LayoutColumns.h"
 
+#include "imaging/LayoutPhoto.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+template <typename T> struct Column
+{
+    const char* name;
+    T CLayoutColumns::*member;
+};
+
+template <typename T, size_t N> T CLayoutColumns::*Find(const Column<T> (&columns)[N], const char* name)
+{
+    for (const Column<T>& c : columns)
+        if (std::strcmp(c.name, name) == 0) return c.member;
+    throw std::out_of_range(std::string("no layout column ") + name);
+}
+
+} // namespace
+
 void CLayoutColumns::ExchangeLayout(CFieldExchange* pFX)
 {
     RFX_Text(pFX, "[FG_IMAGE_NAME]", m_FG_IMAGE_NAME);
@@ -33,4 +55,85 @@ void CLayoutColumns::ExchangeLayout(CFieldExchange* pFX)
     RFX_Long(pFX, "[TEXTCOLOR]", m_TEXTCOLOR);
     RFX_Long(pFX, "[FONTSTYLE]", m_FONTSTYLE);
     RFX_Text(pFX, "[FONTNAME]", m_FONTNAME);
+}
+
+void CLayoutColumns::CopyLayoutFrom(const CLayoutPhoto& layout)
+{
+    m_FG_IMAGE_NAME = layout.m_strFgImageName;
+    m_BG_IMAGE_NAME = layout.m_strBgImageName;
+    m_ICON_IMAGE_NAME = layout.m_strIconImageName;
+    m_ASPECT_RATIO = layout.m_fAspectRatio;
+    m_IMAGEX = layout.m_nImageX;
+    m_IMAGEY = layout.m_nImageY;
+    m_CROPLEFT = layout.m_nCropLeft;
+    m_CROPTOP = layout.m_nCropTop;
+    m_CROPRIGHT = layout.m_nCropRight;
+    m_CROPBOTTOM = layout.m_nCropBottom;
+    m_ZOOM = layout.m_nZoom;
+    m_ROTATION = layout.m_nRotation;
+    m_RED = layout.m_nRed;
+    m_GREEN = layout.m_nGreen;
+    m_BLUE = layout.m_nBlue;
+    m_CONTRAST = layout.m_nContrast;
+    m_BRIGHTNESS = layout.m_nBrightness;
+    m_SATURATION = layout.m_nSaturation;
+    m_ICONX = layout.m_nIconX;
+    m_ICONY = layout.m_nIconY;
+    m_ICONZOOM = layout.m_nIconZoom;
+    m_ICONROTATION = layout.m_nIconRotation;
+    m_TEXT = layout.m_strText;
+    m_TEXTX = layout.m_nTextX;
+    m_TEXTY = layout.m_nTextY;
+    m_TEXTZOOM = layout.m_nTextZoom;
+    m_TEXTROTATION = layout.m_nTextRotation;
+    m_TEXTALIGN = layout.m_nTextAlign;
+    m_TEXTCOLOR = static_cast<LONG>(layout.m_crTextColor);
+    m_FONTSTYLE = layout.m_nFontStyle;
+    m_FONTNAME = layout.m_strFontName;
+}
+
+std::string CLayoutColumns::GetText(const char* column) const
+{
+    static const Column<std::string> kTexts[] = {{"FG_IMAGE_NAME", &CLayoutColumns::m_FG_IMAGE_NAME},
+                                                 {"BG_IMAGE_NAME", &CLayoutColumns::m_BG_IMAGE_NAME},
+                                                 {"ICON_IMAGE_NAME", &CLayoutColumns::m_ICON_IMAGE_NAME},
+                                                 {"TEXT", &CLayoutColumns::m_TEXT},
+                                                 {"FONTNAME", &CLayoutColumns::m_FONTNAME}};
+    return this->*Find(kTexts, column);
+}
+
+long CLayoutColumns::GetLong(const char* column) const
+{
+    static const Column<LONG> kLongs[] = {{"IMAGEX", &CLayoutColumns::m_IMAGEX},
+                                          {"IMAGEY", &CLayoutColumns::m_IMAGEY},
+                                          {"CROPLEFT", &CLayoutColumns::m_CROPLEFT},
+                                          {"CROPTOP", &CLayoutColumns::m_CROPTOP},
+                                          {"CROPRIGHT", &CLayoutColumns::m_CROPRIGHT},
+                                          {"CROPBOTTOM", &CLayoutColumns::m_CROPBOTTOM},
+                                          {"ZOOM", &CLayoutColumns::m_ZOOM},
+                                          {"ROTATION", &CLayoutColumns::m_ROTATION},
+                                          {"RED", &CLayoutColumns::m_RED},
+                                          {"GREEN", &CLayoutColumns::m_GREEN},
+                                          {"BLUE", &CLayoutColumns::m_BLUE},
+                                          {"CONTRAST", &CLayoutColumns::m_CONTRAST},
+                                          {"BRIGHTNESS", &CLayoutColumns::m_BRIGHTNESS},
+                                          {"SATURATION", &CLayoutColumns::m_SATURATION},
+                                          {"ICONX", &CLayoutColumns::m_ICONX},
+                                          {"ICONY", &CLayoutColumns::m_ICONY},
+                                          {"ICONZOOM", &CLayoutColumns::m_ICONZOOM},
+                                          {"ICONROTATION", &CLayoutColumns::m_ICONROTATION},
+                                          {"TEXTX", &CLayoutColumns::m_TEXTX},
+                                          {"TEXTY", &CLayoutColumns::m_TEXTY},
+                                          {"TEXTZOOM", &CLayoutColumns::m_TEXTZOOM},
+                                          {"TEXTROTATION", &CLayoutColumns::m_TEXTROTATION},
+                                          {"TEXTALIGN", &CLayoutColumns::m_TEXTALIGN},
+                                          {"TEXTCOLOR", &CLayoutColumns::m_TEXTCOLOR},
+                                          {"FONTSTYLE", &CLayoutColumns::m_FONTSTYLE}};
+    return this->*Find(kLongs, column);
+}
+
+float CLayoutColumns::GetSingle(const char* column) const
+{
+    static const Column<float> kSingles[] = {{"ASPECT_RATIO", &CLayoutColumns::m_ASPECT_RATIO}};
+    return this->*Find(kSingles, column);
 }

@@ -1,10 +1,14 @@
 #pragma once
-// The 31 layout columns that [Fotografie], [Spooler] and [Layout] share, one member each, named after its column.
+// The 31 layout columns that [Fotografie], [Spooler] and [Layout] share, one member each, named after its
+// column. They read as a photo row by column name; a table with more columns adds its own.
+#include "imaging/PhotoRow.h"
 #include "platform/odbc/FieldExchange.h"
 
 #include <string>
 
-struct CLayoutColumns
+class CLayoutPhoto;
+
+struct CLayoutColumns : public IPhotoRow
 {
     std::string m_FG_IMAGE_NAME;
     std::string m_BG_IMAGE_NAME;
@@ -40,4 +44,11 @@ struct CLayoutColumns
 
     // Binds the columns in the order in which [Fotografie] and [Spooler] hold them.
     void ExchangeLayout(CFieldExchange* pFX);
+    // Assigns every column from the layout's fields; the sheet template index is no layout column.
+    void CopyLayoutFrom(const CLayoutPhoto& layout);
+
+    // A name that is no column of the table raises std::out_of_range.
+    std::string GetText(const char* column) const override;
+    long GetLong(const char* column) const override;
+    float GetSingle(const char* column) const override;
 };

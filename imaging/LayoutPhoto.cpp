@@ -1,7 +1,11 @@
 #include "imaging/LayoutPhoto.h"
 
+#include "archive/PathMapper.h"
+#include "imaging/ImageFileType.h"
 #include "platform/win/Files.h"
 #include "station/PhotoStationApp.h"
+
+#include <algorithm>
 
 CLayoutPhoto::CLayoutPhoto() { ResetLayout(); }
 
@@ -80,4 +84,39 @@ std::string MakeArchivePhotoPath(const std::string& databasePath, const std::str
     if (!fp::IsSafePathComponent(strOperator) || !fp::IsSafePathComponent(strFileName))
         return {};
     return databasePath + "images/" + strOperator + "/" + std::to_string(nRoll) + "/" + strFileName;
+}
+
+void CLayoutPhoto::Prepare(BOOL bRender, int nSize)
+{
+    if (bRender) {
+        // nSize 0: the photo file's own long side, the sources read at full size. A file that cannot be probed
+        // gives size 0 and no print.
+        int size = nSize;
+        if (size == 0) {
+            int width = 0, height = 0;
+            if (GetImageFileSize(MakeLocalPath(m_strPath), width, height))
+                size = std::max(width, height);
+        }
+        Render(size, m_image, nSize);
+        m_bLoaded = m_image.IsValid();
+        return;
+    }
+    if (m_image.IsValid())
+        return;
+    const std::string local = MakeLocalPath(m_strPath);
+    m_bLoaded = nSize != 0 ? m_image.LoadWithPreview(local, 0, m_bMakePreview, nSize, TRUE) : m_image.Load(local, 0, 1);
+}
+
+BOOL CLayoutPhoto::IsPrepared()
+{
+    CSingleLock lock(m_cs);
+    return m_image.IsValid();
+}
+
+CImage* CLayoutPhoto::GetRenderedImage(int nSize)
+{
+    CSingleLock lock(m_cs);
+    if (!m_image.IsValid())
+        Prepare(TRUE, nSize);
+    return m_image.IsValid() ? &m_image : nullptr;
 }

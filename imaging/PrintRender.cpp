@@ -108,6 +108,7 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
         else
             placed.WarpInto(matrix, target);
     }
+    // 6. The photo and its working image go before the frame is read.
     photo.Destroy();
 
     // 7. Frame, stretched over the whole print.

@@ -1,5 +1,6 @@
 #include "station/MainSheet.h"
 
+#include "archive/PurgeOldFotos.h"
 #include "platform/ui/CrossThreadSend.h"
 #include "resources/Bitmaps.h"
 #include "resources/StringTable.h"
@@ -24,6 +25,9 @@ CMainSheet::CMainSheet(QWidget* parent)
     // 1.
     setWindowTitle(QString::fromStdString(LoadStringResource(102)));
 
+    // 3.
+    PurgeOldFotos();
+
     // 4. Without the bitmap the pages keep no background and size themselves by their windows.
     m_bmpBackground = fp::res::LoadBitmapResource(kBackgroundBitmap);
 
@@ -39,7 +43,18 @@ CMainSheet::CMainSheet(QWidget* parent)
     m_bInitialised = FALSE;
 }
 
-CMainSheet::~CMainSheet() = default;
+CMainSheet::~CMainSheet()
+{
+    // The lists that hold pictures and texts are emptied under their own locks before anything else goes.
+    auto empty = [](auto& list) {
+        CSingleLock lock(list.m_cs);
+        list.m_categories.SetSize(0);
+    };
+    empty(m_listFrames);
+    empty(m_listBackgrounds);
+    empty(m_listTexts);
+    empty(m_listIcons);
+}
 
 int CMainSheet::DoModal()
 {
@@ -72,6 +87,11 @@ BOOL CMainSheet::OnInitDialog()
 
     // 7.
     setWindowTitle(QString::fromStdString(LoadStringResource(106)));
+
+    // 9. Each list's thumbnail loader starts right after its scan.
+    ScanResourceFolders(GetApp()->m_strApplicationPath,
+                        {m_listFrames, m_listBackgrounds, m_listIcons, m_listTexts, m_listLayouts},
+                        GetApp()->m_threadGate);
 
     // 10. From here on workers' requests reach the window.
     m_requests->Open();

@@ -1,6 +1,7 @@
 #pragma once
 // The station's main window: a property sheet run as a wizard, with no tabs, that fills the 1024 x 768 screen.
 // It owns what lives while the station runs and filters the keys the operator may use.
+#include "imaging/ResourceFolders.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
 
@@ -82,6 +83,13 @@ public:
     int OnShowEventSelector(EventSelectorRequest* block);
     int OnShowSpooler(SpoolerRequest* block);
     static std::string JoinSpoolerText(const SpoolerRequest& block);
+
+    // The resource lists, in this order.
+    CResourceList<CPhotoFile> m_listFrames;
+    CResourceList<CPhotoFile> m_listBackgrounds;
+    CResourceList<CCaptionText> m_listTexts;
+    CResourceList<CPhotoFile> m_listIcons;
+    CResourceList<CSheetTemplate> m_listLayouts;
 
     BOOL m_bInitialised = FALSE;
     float m_fAspectRatio = 1.37f;

@@ -1,6 +1,7 @@
 // The three ways any thread has to ask the operator something: a kiosk message box, the event selector and the
 // spooler window.
 #include "platform/ui/CrossThreadSend.h"
+#include "station/EventSelectDlg.h"
 #include "station/MainSheet.h"
 #include "station/MessageBoxDlg.h"
 
@@ -55,8 +56,16 @@ int CMainSheet::OnShowEventSelector(EventSelectorRequest* block)
 {
     if (!block)
         return 2;
-    // The station has no event selector to show yet: nothing was chosen.
-    return 0;
+    CEventSelectDlg selector(this);
+    selector.SetTitle(block->title);
+    selector.SetMessage(block->message);
+    selector.SetEvent(block->event);
+    selector.SetOperator(block->operatorName);
+    selector.SetFlags(block->flags);
+    const int result = selector.DoModal();
+    block->event = selector.GetEvent();
+    block->operatorName = selector.GetOperator();
+    return result;
 }
 
 std::string CMainSheet::JoinSpoolerText(const SpoolerRequest& block)

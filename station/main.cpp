@@ -2,6 +2,7 @@
 // this computer, and its run.
 #include "imaging/IplErrorHandler.h"
 #include "platform/display/CreateDisplayModes.h"
+#include "platform/scsi/CreateScsiTransport.h"
 #include "platform/shell/CreateCursorClip.h"
 #include "platform/shell/CreatePowerControl.h"
 #include "platform/shell/CreateShellLockBackend.h"
@@ -9,6 +10,7 @@
 #include "platform/win/InstanceLock.h"
 #include "platform/win/ProfileStore.h"
 #include "platform/x11/X11Display.h"
+#include "printing/AspiLibrary.h"
 #include "station/PhotoStationApp.h"
 
 #include <QApplication>
@@ -41,6 +43,8 @@ int main(int argc, char** argv)
 
     int code;
     {
+        // The SCSI printers' layer lives as long as the process.
+        CAspiLibrary aspi(CreateScsiTransport());
         CPhotoStationApp app(CProfileStore::DefaultPath("fotopiazza"), RealPlatform());
         code = app.Run();
     }

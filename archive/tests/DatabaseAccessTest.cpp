@@ -2,45 +2,20 @@
 #include "archive/EventSet.h"
 #include "archive/SqlLiterals.h"
 #include "archive/StorySet.h"
+#include "archive/tests/ArchiveFixture.h"
 #include "platform/ui/MessageBox.h"
-#include "testing/TestApp.h"
 #include "testing/TestArchive.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 
 namespace {
 
-struct Box
-{
-    std::string text, caption;
-    UINT flags;
-};
-
-// The station's settings in a file of their own, the operator's boxes recorded, and no user data source in
-// sight: a test must never reach the archive of the person running it.
 class DatabaseAccessTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::ofstream(m_app.Folder() + "odbc.ini").flush();
-        setenv("ODBCINI", (m_app.Folder() + "odbc.ini").c_str(), 1);
-        fp::ui::SetMessageBoxHandler([this](const std::string& text, const std::string& caption, UINT flags) {
-            m_boxes.push_back({text, caption, flags});
-            return IDOK;
-        });
-    }
-    void TearDown() override { fp::ui::SetMessageBoxHandler(nullptr); }
-
-    void SetConnect(const std::string& connect)
-    {
-        m_app.App().WriteProfileString("Program Setting", "ODBC Default Connection", connect);
-    }
-
     // One operation of the pattern: the number of events, or -1.
     int CountEvents()
     {
@@ -55,8 +30,7 @@ protected:
         });
     }
 
-    TestApp m_app;
-    std::vector<Box> m_boxes;
+    ArchiveFixture m_archive;
 };
 
 TEST_F(DatabaseAccessTest, TheErrorTextKeepsTheMinusSignAndEveryLineOfTheDescription)
@@ -69,11 +43,11 @@ TEST_F(DatabaseAccessTest, TheErrorTextKeepsTheMinusSignAndEveryLineOfTheDescrip
 TEST_F(DatabaseAccessTest, TheConnectionIsTheSettingReadAtEveryOpenWithItsDefaultWrittenBack)
 {
     EXPECT_EQ(CountEvents(), -1);  // no data source Data here
-    EXPECT_EQ(m_app.App().GetProfileString("Program Setting", "ODBC Default Connection", ""), "ODBC;DSN=Data");
+    EXPECT_EQ(m_archive.App().GetProfileString("Program Setting", "ODBC Default Connection", ""), "ODBC;DSN=Data");
 
     TestArchive archive(TestEngine::SQLite);
     FP_REQUIRE_ARCHIVE(archive);
-    SetConnect(archive.Connect());
+    m_archive.SetConnect(archive.Connect());
     EXPECT_EQ(CountEvents(), 0);
 }
 
@@ -83,7 +57,7 @@ TEST_F(DatabaseAccessTest, AnUnreachableArchiveShowsTheBoxOnceFailsAndTheNextOpe
     FP_REQUIRE_ARCHIVE(archive);
     TempFolder later;
     const std::string file = later.Path() + "archivio.sqlite";
-    SetConnect("ODBC;DRIVER=SQLite3;Database=" + file + ";NoCreat=1");
+    m_archive.SetConnect("ODBC;DRIVER=SQLite3;Database=" + file + ";NoCreat=1");
 
     CEventSet set;
     EXPECT_EQ(RunDbOperation(set, -1, [&] {
@@ -92,23 +66,24 @@ TEST_F(DatabaseAccessTest, AnUnreachableArchiveShowsTheBoxOnceFailsAndTheNextOpe
               }),
               -1);
     EXPECT_FALSE(set.IsOpen());
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text.rfind("ODBC Error:\n\n Error Code: -1\nDescription: ", 0), 0u) << m_boxes[0].text;
-    EXPECT_EQ(m_boxes[0].caption, "FOTO PIAZZA");
-    EXPECT_EQ(m_boxes[0].flags, MB_ICONWARNING);
+    const std::vector<RecordedBox> boxes = m_archive.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind("ODBC Error:\n\n Error Code: -1\nDescription: ", 0), 0u) << boxes[0].text;
+    EXPECT_EQ(boxes[0].caption, "FOTO PIAZZA");
+    EXPECT_EQ(boxes[0].flags, MB_ICONWARNING);
 
     // The archive comes back: the next operation connects with no box.
     ASSERT_EQ(std::system(("sqlite3 -bail '" + file + "' < '" FP_SOURCE_DIR "/resources/schema/sqlite.sql'").c_str()),
               0);
     EXPECT_EQ(CountEvents(), 0);
-    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_archive.Boxes().size(), 1u);
 }
 
 TEST_F(DatabaseAccessTest, OnlyDatabaseErrorsAreCaught)
 {
     CEventSet set;
     EXPECT_THROW(RunDbOperation(set, [] { throw std::runtime_error("out of memory"); }), std::runtime_error);
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_archive.Boxes().empty());
 }
 
 class OperatorFilterTest : public DatabaseAccessTest, public ::testing::WithParamInterface<TestEngine>
@@ -119,7 +94,7 @@ TEST_P(OperatorFilterTest, AnOperatorNameWithAnApostropheOrAWildcardFindsOnlyIts
 {
     TestArchive archive(GetParam());
     FP_REQUIRE_ARCHIVE(archive);
-    SetConnect(archive.Connect());
+    m_archive.SetConnect(archive.Connect());
     const COleDateTime today(2026, 12, 17, 0, 0, 0);
     const char* const names[] = {"L'ALBA", "LALBA", "L''ALBA", "100%", "1000", "A_C", "ABC"};
     for (const char* name : names) {
@@ -145,7 +120,7 @@ TEST_P(OperatorFilterTest, AnOperatorNameWithAnApostropheOrAWildcardFindsOnlyIts
         });
         EXPECT_EQ(found, std::vector<std::string>{name}) << set.m_strFilter;
     }
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(m_archive.Boxes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OperatorFilterTest, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),

@@ -1,4 +1,7 @@
+#include "imaging/JpegFile.h"
 #include "imaging/LayoutPhoto.h"
+#include "imaging/tests/TestPictures.h"
+#include "testing/TempFolder.h"
 #include "testing/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +167,67 @@ TEST_F(LayoutPhotoTest, RowWhoseOperatorOrFileNameWouldLeaveItsFolderGetsNoPath)
         photo.SetFromFotoSet(row);
         EXPECT_EQ(photo.m_strPath, "") << op << " " << name;
     }
+}
+
+std::string WritePicture(const std::string& path, int w, int h)
+{
+    CImage picture;
+    EXPECT_TRUE(picture.Create(w, h, FALSE, TRUE, 90));
+    EXPECT_TRUE(SaveJpeg(picture, path, 90));
+    return path;
+}
+
+TEST_F(LayoutPhotoTest, RenderedImageAtSizeZeroIsThePhotoFilesOwnLongSide)
+{
+    TempFolder folder;
+    m_test.App().WriteProfileInt("Program Setting", "Default Aspect Ratio", 750);
+    CLayoutPhoto photo;
+    photo.m_strPath = WritePicture(folder.Path() + "p.jpg", 320, 480);
+    EXPECT_FALSE(photo.IsPrepared());
+    CImage* print = photo.GetRenderedImage(0);
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->GetWidth(), 360);
+    EXPECT_EQ(print->GetHeight(), 480);
+    EXPECT_TRUE(photo.IsPrepared());
+    EXPECT_TRUE(photo.m_bLoaded);
+    // Held until unloaded: another size gives the same image.
+    EXPECT_EQ(photo.GetRenderedImage(100), print);
+    EXPECT_EQ(print->GetHeight(), 480);
+    photo.Unload();
+    EXPECT_FALSE(photo.IsPrepared());
+    ASSERT_NE(photo.GetRenderedImage(100), nullptr);
+    EXPECT_EQ(photo.m_image.GetHeight(), 100);
+}
+
+TEST_F(LayoutPhotoTest, RenderedImageOfAFileThatCannotBeProbedIsNone)
+{
+    TempFolder folder;
+    CLayoutPhoto photo;
+    photo.m_strPath = folder.Path() + "missing.jpg";
+    EXPECT_EQ(photo.GetRenderedImage(0), nullptr);
+    EXPECT_FALSE(photo.m_bLoaded);
+
+    CLayoutPhoto blank;  // no photo at all: size 0 cannot be probed either
+    EXPECT_EQ(blank.GetRenderedImage(0), nullptr);
+    // With a size, the print is made with the grey placeholder in the middle.
+    CImage* print = blank.GetRenderedImage(137);
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(PixelAt(*print, print->GetWidth() / 2, print->GetHeight() / 2)[0], 192);
+}
+
+TEST_F(LayoutPhotoTest, PrepareWithoutRenderLoadsThePlainPhotoOnlyWhenNoneIsHeld)
+{
+    TempFolder folder;
+    CLayoutPhoto photo;
+    photo.m_strPath = WritePicture(folder.Path() + "p.jpg", 300, 200);
+    photo.Prepare(FALSE, 0);
+    EXPECT_TRUE(photo.m_bLoaded);
+    EXPECT_EQ(photo.m_image.GetWidth(), 300);
+    EXPECT_EQ(photo.m_image.GetChannels(), 3);
+    photo.m_strPath = folder.Path() + "missing.jpg";
+    photo.Prepare(FALSE, 64);
+    EXPECT_TRUE(photo.m_bLoaded);
+    EXPECT_EQ(photo.m_image.GetWidth(), 300);
 }
 
 }  // namespace

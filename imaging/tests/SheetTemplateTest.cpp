@@ -1,3 +1,5 @@
+#include "imaging/JpegFile.h"
+#include "imaging/LayoutPhoto.h"
 #include "imaging/SheetTemplate.h"
 #include "imaging/tests/TestPictures.h"
 #include "testing/TempFolder.h"
@@ -203,6 +205,37 @@ TEST_F(SheetTemplateTest, SquareCellHoldsThePictureUnturnedAndInside)
     EXPECT_EQ(Grey(sheet, 250, 436), 255);
     EXPECT_EQ(Grey(sheet, 250, 64), 255);
     EXPECT_EQ(Grey(sheet, 503, 250), 255);
+}
+
+TEST_F(SheetTemplateTest, RenderSheetPrintsAPortraitPhotoTurnedIntoEachLandscapeCell)
+{
+    // A portrait photo of four flat quadrants, its layout a portrait print.
+    const BYTE levels[4] = {40, 90, 160, 220};  // top-left, top-right, bottom-left, bottom-right
+    CImage photoImage;
+    ASSERT_TRUE(photoImage.Create(274, 376));
+    for (int y = 0; y < 376; ++y)
+        for (int x = 0; x < 274; ++x)
+            std::fill_n(PixelAt(photoImage, x, y), 3, levels[(x < 137 ? 0 : 1) + (y < 188 ? 2 : 0)]);
+    CLayoutPhoto photo;
+    photo.m_strPath = m_folder.Path() + "portrait.jpg";
+    ASSERT_TRUE(SaveJpeg(photoImage, photo.m_strPath, 100));
+    photo.m_fAspectRatio = 1 / 1.37f;
+
+    CSheetTemplate t(Write("due.txt", "(0,0)-(68,50)\n(68,0)-(137,50)\n"));
+    t.Load();
+    CImage sheet;
+    EXPECT_NEAR(t.RenderSheet(photo, sheet, 1370, 0), 1.0f, 1e-6);
+    ASSERT_EQ(sheet.GetWidth(), 1370);
+    ASSERT_EQ(sheet.GetHeight(), 1000);
+    // Turned a quarter: the photo's top goes to the right of the cell, its left to the top.
+    for (int centre : {340, 1025}) {
+        auto near = [&](int x, int y, BYTE level) { return std::abs(Grey(sheet, x, y) - level) <= 6; };
+        EXPECT_TRUE(near(centre + 170, 375, levels[0])) << centre;
+        EXPECT_TRUE(near(centre + 170, 125, levels[1])) << centre;
+        EXPECT_TRUE(near(centre - 170, 375, levels[2])) << centre;
+        EXPECT_TRUE(near(centre - 170, 125, levels[3])) << centre;
+        EXPECT_EQ(Grey(sheet, centre, 700), 255);
+    }
 }
 
 }  // namespace

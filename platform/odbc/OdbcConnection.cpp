@@ -2,6 +2,14 @@
 
 #include "platform/odbc/OdbcCheck.h"
 
+#include <mutex>
+
+namespace {
+// The PostgreSQL driver switches the C library's locale while it connects, and setlocale is not safe between
+// threads: two threads connecting at once read freed memory. Connections are therefore made one at a time.
+std::mutex g_connectMutex;
+}  // namespace
+
 void OdbcConnection::Connect(const std::string& connectString, unsigned loginTimeoutSeconds)
 {
     Disconnect();
@@ -13,6 +21,7 @@ void OdbcConnection::Connect(const std::string& connectString, unsigned loginTim
                                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginTimeoutSeconds)), 0),
                   SQL_HANDLE_DBC, hdbc);
         // The completed connection string the driver hands back is never kept: some drivers echo the password.
+        std::lock_guard oneAtATime(g_connectMutex);
         CheckOdbc(SQLDriverConnect(hdbc, nullptr,
                                    reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectString.c_str())),
                                    static_cast<SQLSMALLINT>(connectString.size()), nullptr, 0, nullptr,

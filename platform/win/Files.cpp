@@ -111,7 +111,8 @@ std::string ExecutableFolder()
 
 bool MakeFolders(const std::string& path, unsigned mode)
 {
-    if (path.empty())
+    // A network path that mapped to no local folder must not turn into folders at the root.
+    if (path.empty() || path.rfind("//", 0) == 0)
         return false;
     std::string partial;
     size_t pos = 0;

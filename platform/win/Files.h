@@ -26,7 +26,7 @@ bool IsSafePathComponent(const std::string& name);
 // The folder of the running executable, ending with '/'; empty when it cannot be found.
 std::string ExecutableFolder();
 
-// Creates a folder and its parents; true when it exists afterwards.
+// Creates a folder and its parents; true when it exists afterwards. A network path ("//host/...") is refused.
 bool MakeFolders(const std::string& path, unsigned mode = 0755);
 
 // A folder that only this user may enter: made with mode 0700, or taken away from group and others when it is

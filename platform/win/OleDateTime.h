@@ -13,8 +13,7 @@ public:
 
     COleDateTime() = default;
     COleDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec);
-
-    // This computer's local date and time now.
+    // The local date and time now.
     static COleDateTime GetCurrentTime();
 
     // Both return 0 on success; a field out of range makes the value invalid and returns 1.

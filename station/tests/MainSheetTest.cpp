@@ -1,4 +1,5 @@
 #include "station/MainSheet.h"
+#include "testing/ResourceTree.h"
 #include "testing/TestApp.h"
 
 #include <QApplication>
@@ -62,13 +63,36 @@ TEST_F(MainSheetTest, BaseSizeAndAspectRatioComeFromSettings)
 {
     m_test.App().WriteProfileInt("Program Setting", "Image Base Size", 1800);
     m_test.App().WriteProfileInt("Program Setting", "Default Aspect Ratio", 1500);
-    CMainSheet sheet;
-    sheet.OnInitDialog();
-    EXPECT_FLOAT_EQ(sheet.m_fBaseSize, 1800.0f);
-    EXPECT_FLOAT_EQ(sheet.m_fAspectRatio, 1.5f);
-    m_test.App().WriteProfileInt("Program Setting", "Image Base Size", -3);
-    sheet.OnInitDialog();
-    EXPECT_FLOAT_EQ(sheet.m_fBaseSize, 1024.0f);
+    for (auto [stored, base] : {std::pair{1800, 1800.0f}, {-3, 1024.0f}, {0, 1024.0f}}) {
+        m_test.App().WriteProfileInt("Program Setting", "Image Base Size", stored);
+        CMainSheet sheet;
+        sheet.OnInitDialog();
+        EXPECT_FLOAT_EQ(sheet.m_fBaseSize, base) << stored;
+        EXPECT_FLOAT_EQ(sheet.m_fAspectRatio, 1.5f);
+        sheet.OnDestroy();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainSheetResourcesTest, StartUpScansTheFiveResourceFoldersAndShutdownWaitsForTheirLoaders)
+{
+    TestApp test;
+    ASSERT_TRUE(resource_tree::Write(test.Folder()));
+    test.App().m_strApplicationPath = test.Folder();
+    {
+        CMainSheet sheet;
+        sheet.OnInitDialog();
+        EXPECT_GT(sheet.m_listFrames.m_categories.GetSize(), 0);
+        EXPECT_GT(sheet.m_listBackgrounds.m_categories.GetSize(), 0);
+        EXPECT_GT(sheet.m_listIcons.m_categories.GetSize(), 0);
+        EXPECT_GT(sheet.m_listTexts.m_categories.GetSize(), 0);
+        EXPECT_GT(sheet.m_listLayouts.m_categories.GetSize(), 0);
+        sheet.OnDestroy();
+        EXPECT_EQ(test.App().m_threadGate.GetActiveCount(), 0);
+    }
 }
 
 }  // namespace

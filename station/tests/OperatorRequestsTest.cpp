@@ -1,8 +1,11 @@
+#include "station/EventSelectDlg.h"
 #include "station/MainSheet.h"
+#include "testing/EventArchive.h"
 #include "station/MessageBoxDlg.h"
 #include "testing/TestApp.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -63,6 +66,7 @@ class OperatorRequestsTest : public ::testing::Test
 {
 protected:
     void SetUp() override { m_sheet.OnInitDialog(); }
+    void TearDown() override { m_sheet.OnDestroy(); }
 
     TestApp m_test;
     CMainSheet m_sheet;
@@ -109,6 +113,29 @@ TEST_F(OperatorRequestsTest, UserInterfaceRequestOpensAtOnceOverAWorkersBox)
     EXPECT_EQ(pageAnswer, 2);
     EXPECT_EQ(op.log,
               (std::vector<std::string>{"open worker", "open pagina", "close pagina", "close worker"}));
+}
+
+TEST(OperatorEventRequestTest, WorkersEventQuestionConfirmedUnchangedGivesTheInitialChoiceBack)
+{
+    EventArchive archive(TestEngine::SQLite);
+    archive.Add({"SPOSI", "COMUNIONE"});
+    CMainSheet sheet;
+    sheet.OnInitDialog();
+    QTimer confirm;
+    QObject::connect(&confirm, &QTimer::timeout, [] {
+        if (auto* dlg = qobject_cast<CEventSelectDlg*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(dlg->GetDlgItem(1159), Qt::LeftButton);
+    });
+    confirm.start(5);
+    std::string event = "SPOSI", op = "ROSSI";
+    auto answer = std::async(std::launch::async, [&] {
+        return sheet.ShowEventSelector("FOTO PIAZZA", "Selezionare evento ed operatore per rullino 7", event, op, 3);
+    });
+    EXPECT_EQ(PumpUntil(answer), 1);
+    EXPECT_EQ(event, "SPOSI");
+    EXPECT_EQ(op, "ROSSI");
+    EXPECT_TRUE(archive.m_boxes.empty());
+    sheet.OnDestroy();
 }
 
 TEST_F(OperatorRequestsTest, RequestAfterTheWindowIsGoneReturnsZeroAtOnce)

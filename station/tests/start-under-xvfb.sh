@@ -6,9 +6,15 @@ work=$(mktemp -d)
 trap 'kill $station $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 station=0
 
+# Everything the installation writes stays in the work folder, the ODBC data sources too (unixODBC finds the
+# user's file through the password database, not $HOME).
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+export ODBCINI="$work/home/.odbc.ini"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-"$(dirname "$0")/../../tools/install-station"
+"$(dirname "$0")/../../tools/install-station" "$(dirname "$exe")/../testing/fp-starter-resources"
+for folder in Frame Backgrnd Icon Text Layout Database; do
+  [ -d "$XDG_DATA_HOME/fotopiazza/$folder" ] || { echo "the installation left out $folder/"; exit 1; }
+done
 
 # The server picks a free display number itself and writes it to fd 3.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &

@@ -49,12 +49,7 @@ TEST(XRandrDisplayModesTest, BitsPerPixelAreTheServersForItsDepth)
 TEST(XRandrDisplayModesTest, OpensNothingWithoutAServer)
 {
     EXPECT_EQ(XRandrDisplayModes::Open(""), nullptr);
-    std::string gone;
-    {
-        XvfbServer server;
-        gone = server.Name();
-    }
-    if (!gone.empty()) {
-        EXPECT_EQ(XRandrDisplayModes::Open(gone), nullptr);
-    }
+    // A number no test server takes: the servers pick the lowest free ones, and a stopped server's number may
+    // be taken again at once by another test running beside this one.
+    EXPECT_EQ(XRandrDisplayModes::Open(":65534"), nullptr);
 }

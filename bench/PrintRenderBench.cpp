@@ -1,0 +1,119 @@
+// The print render of a 4000x3000 photo with background, frame, icon and caption: into a 1800x2400 print and into a
+// sheet of two cells, in prints per second, on one thread and on every core of the image library.
+#include "imaging/Image.h"
+#include "imaging/JpegFile.h"
+#include "imaging/LayoutPhoto.h"
+#include "imaging/SheetTemplate.h"
+#include "platform/ipl/Ipl.h"
+#include "testing/ResourceTree.h"
+#include "testing/TempFolder.h"
+#include "testing/TestApp.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+struct Fixture
+{
+    Fixture()
+    {
+        resource_tree::Write(folder.Path());
+        CImage photo;
+        photo.Create(4000, 3000);
+        for (int y = 0; y < 3000; ++y) {
+            BYTE* row = photo.GetRow(y);
+            for (int x = 0; x < 4000; ++x) {
+                const double light = 0.5 + 0.5 * std::sin(x * 0.003) * std::cos(y * 0.004);
+                row[3 * x] = static_cast<BYTE>(60 + 120 * light);
+                row[3 * x + 1] = static_cast<BYTE>(90 + 100 * light + 20 * std::sin(x * 0.05));
+                row[3 * x + 2] = static_cast<BYTE>(140 + 90 * light);
+            }
+        }
+        SaveJpeg(photo, folder.Path() + "photo.jpg", 90);
+    }
+
+    // A portrait print of a landscape photo, turned a quarter, with everything a layout can hold.
+    CLayoutPhoto Layout() const
+    {
+        CLayoutPhoto layout;
+        layout.m_strPath = folder.Path() + "photo.jpg";
+        layout.m_fAspectRatio = 0.75f;
+        layout.m_nRotation = 157;
+        layout.m_nZoom = -20;
+        layout.m_nRed = 10;
+        layout.m_nContrast = 20;
+        layout.m_strBgImageName = folder.Path() + resource_tree::kBackgroundShaded;
+        layout.m_strFgImageName = folder.Path() + resource_tree::kFrameGold;
+        layout.m_strIconImageName = folder.Path() + resource_tree::kIconSun;
+        layout.m_nIconZoom = -60;
+        layout.m_nIconX = 250;
+        layout.m_nIconY = 350;
+        layout.m_strText = "Foto del %d/%m/%Y\r\nTanti auguri!";
+        layout.m_nTextY = -400;
+        layout.m_nTextZoom = -60;
+        layout.m_nTextAlign = 1;
+        return layout;
+    }
+
+    TestApp app;
+    TempFolder folder;
+};
+
+Fixture& Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_RenderPrint(benchmark::State& state)
+{
+    iplSetNumThreads(static_cast<int>(state.range(0)));
+    CLayoutPhoto layout = Shared().Layout();
+    for (auto _ : state) {
+        CImage print;
+        layout.Render(2400, print, 0);
+        if (print.GetWidth() != 1800 || print.GetHeight() != 2400)
+            state.SkipWithError("no print");
+        benchmark::DoNotOptimize(print.GetBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_RenderTwoCellSheet(benchmark::State& state)
+{
+    iplSetNumThreads(static_cast<int>(state.range(0)));
+    CLayoutPhoto layout = Shared().Layout();
+    layout.m_fAspectRatio = 1 / 1.37f;
+    CSheetTemplate sheetTemplate(Shared().folder.Path() + resource_tree::kLayoutTwo);
+    sheetTemplate.Load();
+    for (auto _ : state) {
+        CImage sheet;
+        sheetTemplate.RenderSheet(layout, sheet, 2400, 0);
+        if (!sheet.IsValid())
+            state.SkipWithError("no sheet");
+        benchmark::DoNotOptimize(sheet.GetBits());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Argument: the image library's threads, 1 or 0 for every core.
+BENCHMARK(BM_RenderPrint)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderTwoCellSheet)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Fonts need a GUI application; it draws on no screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication gui(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Shared().app.App().WriteProfileInt("Program Setting", "Default Aspect Ratio", 1370);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

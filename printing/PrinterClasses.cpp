@@ -1,0 +1,71 @@
+#include "printing/PrinterClasses.h"
+
+#include "platform/ui/MessageBox.h"
+#include "resources/StringTable.h"
+
+#include <exception>
+#include <map>
+#include <mutex>
+
+namespace {
+
+template <class Driver> std::unique_ptr<CSCSIPrt> Create()
+{
+    return std::make_unique<Driver>();
+}
+
+struct Registry
+{
+    std::mutex lock;
+    std::map<std::string, PrinterFactory> classes{
+        {"CSCSIPrt", &Create<CSCSIPrt>},
+    };
+};
+
+Registry& Classes()
+{
+    static Registry registry;
+    return registry;
+}
+
+} // namespace
+
+void RegisterPrinterClass(const std::string& className, PrinterFactory factory)
+{
+    Registry& registry = Classes();
+    std::lock_guard lock(registry.lock);
+    if (factory)
+        registry.classes[className] = std::move(factory);
+    else
+        registry.classes.erase(className);
+}
+
+BOOL CreateObjectByName(const std::string& className, std::unique_ptr<CSCSIPrt>& object)
+{
+    object.reset();
+    PrinterFactory factory;
+    {
+        Registry& registry = Classes();
+        std::lock_guard lock(registry.lock);
+        const auto found = registry.classes.find(className);
+        if (found != registry.classes.end()) factory = found->second;
+    }
+    if (!factory) {
+        fp::ui::MessageBox("Configuration error: Cannot find runtime class '" + className +
+                               "'. Please add the file with this class to the project or add "
+                               "DECLARE_SERIAL/IMPLEMENT_SERIAL to the class",
+                           kMessageTitle, MB_OK);
+        return FALSE;
+    }
+    try {
+        object = factory();
+    } catch (const std::exception&) {
+        object.reset();
+    }
+    if (!object) {
+        fp::ui::MessageBox("Internal error: Cannot instantiate object for runtime class '" + className + "'",
+                           kMessageTitle, MB_OK);
+        return FALSE;
+    }
+    return TRUE;
+}

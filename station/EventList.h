@@ -1,0 +1,9 @@
+#pragma once
+// The archive's events in a list or a combo box, in [ID] order. The control is emptied once the table is
+// open, so after a database error it holds what was added before it.
+class QComboBox;
+class QListWidget;
+
+void FillEventList(QListWidget& list);
+// The same with an empty entry first, which stands for no event.
+void FillEventCombo(QComboBox& combo);
