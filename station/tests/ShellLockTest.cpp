@@ -181,53 +181,64 @@ TEST(ShellLockTest, WithoutAShellEveryItemIsMissing)
     bare.Apply(SHELL_ALL_ITEMS, SHELL_LOCK);
 }
 
-TEST(ApplySecurityTest, AFreshInstallationLocksEveryKeyedItemAndStoresTheKeys)
+namespace {
+
+const char* const kSecurityKeys[] = {"Disable Desktop",      "Disable Desktop Icons",
+                                     "Disable Screen Saver", "Disable Start Button",
+                                     "Disable Taskbar",      "Disable Application Buttons",
+                                     "Disable Task Switch",  "Disable Tray Clock",
+                                     "Disable Tray Icons",   "Disable IE Bar"};
+
+// An application object over the shell above; the test's lock is disarmed at the end, so only what the test
+// asked for reaches the shell.
+struct SecuredStation
 {
+    static StationPlatform WithShell(WindowsShell& shell)
+    {
+        StationPlatform platform;
+        platform.shell = std::move(shell.backend);
+        return platform;
+    }
+    ~SecuredStation() { test.App().m_shellLock.m_bArmed = FALSE; }
+
     WindowsShell shell;
     FakeShellLockBackend* backend = shell.backend.get();
-    StationPlatform platform;
-    platform.shell = std::move(shell.backend);
-    TestApp test(std::move(platform));
-    test.App().ApplySecurity();
+    TestApp test{WithShell(shell)};
+};
 
-    for (const auto& [item, window] : shell.Items()) {
-        EXPECT_FALSE(backend->IsShown(window)) << item;
-        EXPECT_FALSE(backend->IsEnabled(window)) << item;
+} // namespace
+
+TEST(ApplySecurityTest, AFreshInstallationLocksEveryKeyedItemAndStoresTheKeys)
+{
+    SecuredStation station;
+    station.test.App().ApplySecurity();
+
+    for (const auto& [item, window] : station.shell.Items()) {
+        EXPECT_FALSE(station.backend->IsShown(window)) << item;
+        EXPECT_FALSE(station.backend->IsEnabled(window)) << item;
     }
-    EXPECT_FALSE(backend->ScreenSaverActive());
-    EXPECT_FALSE(backend->TaskSwitchKeys());
-    CProfileStore stored(test.SettingsPath());
-    for (const char* key :
-         {"Disable Desktop", "Disable Desktop Icons", "Disable Screen Saver", "Disable Start Button",
-          "Disable Taskbar", "Disable Application Buttons", "Disable Task Switch", "Disable Tray Clock",
-          "Disable Tray Icons", "Disable IE Bar"})
+    EXPECT_FALSE(station.backend->ScreenSaverActive());
+    EXPECT_FALSE(station.backend->TaskSwitchKeys());
+    CProfileStore stored(station.test.SettingsPath());
+    for (const char* key : kSecurityKeys)
         EXPECT_EQ(stored.Read("Security", key).value_or(""), "1") << key;
-    test.App().m_shellLock.m_bArmed = FALSE;
 }
 
 TEST(ApplySecurityTest, EachKeyLocksItsOwnItemAfterEverythingIsRestored)
 {
-    WindowsShell shell;
-    FakeShellLockBackend* backend = shell.backend.get();
-    StationPlatform platform;
-    platform.shell = std::move(shell.backend);
-    TestApp test(std::move(platform));
-    test.App().WriteProfileInt("Security", "Disable Taskbar", 0);
-    for (const char* key :
-         {"Disable Desktop", "Disable Desktop Icons", "Disable Screen Saver", "Disable Application Buttons",
-          "Disable Task Switch", "Disable Tray Clock", "Disable Tray Icons", "Disable IE Bar"})
-        test.App().WriteProfileInt("Security", key, 0);
+    SecuredStation station;
+    for (const char* key : kSecurityKeys)
+        station.test.App().WriteProfileInt("Security", key, std::string(key) == "Disable Start Button");
     // Hidden by someone before the station started: the lock gives everything back first.
-    backend->ShowWindow(shell.desktop, false);
+    station.backend->ShowWindow(station.shell.desktop, false);
 
-    test.App().ApplySecurity();
-    EXPECT_TRUE(backend->IsShown(shell.taskBar));
-    EXPECT_TRUE(backend->IsEnabled(shell.taskBar));
-    EXPECT_FALSE(backend->IsShown(shell.startButton));
-    EXPECT_FALSE(backend->IsEnabled(shell.startButton));
-    EXPECT_TRUE(backend->IsShown(shell.desktop));
-    EXPECT_TRUE(backend->ScreenSaverActive());
-    test.App().m_shellLock.m_bArmed = FALSE;
+    station.test.App().ApplySecurity();
+    EXPECT_TRUE(station.backend->IsShown(station.shell.taskBar));
+    EXPECT_TRUE(station.backend->IsEnabled(station.shell.taskBar));
+    EXPECT_FALSE(station.backend->IsShown(station.shell.startButton));
+    EXPECT_FALSE(station.backend->IsEnabled(station.shell.startButton));
+    EXPECT_TRUE(station.backend->IsShown(station.shell.desktop));
+    EXPECT_TRUE(station.backend->ScreenSaverActive());
 }
 
 TEST(EnablePrivilegeTest, TheShutdownPrivilegeIsThePowerBackendsAnswer)
