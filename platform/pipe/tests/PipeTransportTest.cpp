@@ -311,7 +311,8 @@ TEST_F(PipeTransportTest, ACallerOfAnotherUserIsRefusedOnTheLocalSocket)
         const int fd = ConnectLocalSocket(a.socketFolder + "test");
         if (fd < 0) _exit(3);
         const Message m = Numbered(1);
-        if (send(fd, m.data(), m.size(), MSG_NOSIGNAL) != 24) _exit(4);
+        // The server may have dropped the connection before the message goes out: refused all the same.
+        if (send(fd, m.data(), m.size(), MSG_NOSIGNAL) != 24) _exit(0);
         unsigned char byte = 0;
         _exit(recv(fd, &byte, 1, 0) <= 0 ? 0 : 1);
     }
