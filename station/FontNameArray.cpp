@@ -1,5 +1,7 @@
 #include "station/FontNameArray.h"
 
+#include "platform/gdi/Font.h"
+
 #include <algorithm>
 
 namespace {
@@ -23,7 +25,19 @@ void MoveFavouritesToFront(std::vector<std::string>& names)
 
 } // namespace
 
-void CFontNameArray::Fill() { Fill(EnumScalableFontFamilies()); }
+void CFontNameArray::Fill()
+{
+    // The free twins stand under the names captions were made with, so that a stored "Times New Roman" is found
+    // and kept; captions drawn with these names come out in the twin.
+    std::vector<FontFamily> families = EnumScalableFontFamilies();
+    for (FontFamily& family : families) family.name = CaptionFamilyName(family.name);
+    std::sort(families.begin(), families.end(),
+              [](const FontFamily& a, const FontFamily& b) { return a.name < b.name; });
+    families.erase(std::unique(families.begin(), families.end(),
+                               [](const FontFamily& a, const FontFamily& b) { return a.name == b.name; }),
+                   families.end());
+    Fill(families);
+}
 
 void CFontNameArray::Fill(const std::vector<FontFamily>& families)
 {

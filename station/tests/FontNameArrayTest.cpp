@@ -71,13 +71,16 @@ TEST(FontNameArrayTest, FindIsExactAndGivesTheFirstFamilyWhenNoneMatches)
     EXPECT_EQ(fonts.Find(""), 0);
 }
 
-TEST(FontNameArrayTest, SystemListHoldsTheLiberationFamiliesSortedOnce)
+TEST(FontNameArrayTest, SystemListNamesTheLiberationFamiliesAsTheFamiliesTheyStandInForSortedOnce)
 {
     CFontNameArray fonts;
     fonts.Fill();
     const std::vector<std::string> names = Names(fonts);
-    for (const char* family : {"Liberation Sans", "Liberation Serif", "Liberation Mono"})
+    for (const char* family : {"Arial", "Times New Roman", "Courier New"})
         EXPECT_NE(std::find(names.begin(), names.end(), family), names.end()) << family;
+    for (const char* family : {"Liberation Sans", "Liberation Serif", "Liberation Mono"})
+        EXPECT_EQ(std::find(names.begin(), names.end(), family), names.end()) << family;
+    EXPECT_EQ(fonts.Find("Times New Roman"), 0);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
     std::vector<std::string> rest = names;
     std::erase_if(rest, [](const std::string& name) { return name == "Times New Roman" || name == "Arial"; });
