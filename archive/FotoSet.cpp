@@ -1,12 +1,12 @@
 #include "archive/FotoSet.h"
 
+#include "archive/ClampedSum.h"
 #include "archive/DatabaseAccess.h"
 #include "archive/SqlLiterals.h"
 #include "station/PhotoStationApp.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -101,9 +101,8 @@ void CFotoSet::SaveLayout(const CFotoInfo& info)
 void CFotoSet::AddToPosition(const CFotoInfo& info, LONG nCount)
 {
     EditRowOf(*this, info, [&] {
-        // An empty [POSIZIONE] reads as 0. The count stops at the ends of the column's range.
-        const std::int64_t sum = std::int64_t{m_POSIZIONE} + nCount;
-        m_POSIZIONE = static_cast<LONG>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+        // An empty [POSIZIONE] reads as 0.
+        m_POSIZIONE = ClampedSum(m_POSIZIONE, nCount);
     });
 }
 

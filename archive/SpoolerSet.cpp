@@ -1,11 +1,63 @@
 #include "archive/SpoolerSet.h"
 
 #include "archive/DatabaseAccess.h"
+#include "platform/odbc/DBException.h"
 #include "station/PhotoStationApp.h"
 
-std::string CSpoolerSet::GetDefaultConnect() { return ArchiveConnectString(); }
+namespace {
 
-std::string CSpoolerSet::GetDefaultDBName() { return GetApp()->m_strApplicationPath + "Database/Spooler.mdb"; }
+// Finds the job by its key: a requery when the set is open, else an open. TRUE when the job is there.
+BOOL FindJob(CSpoolerSet& set, LONG nJobId)
+{
+    set.m_strFilter = "[ID] = " + std::to_string(nJobId);
+    if (set.IsOpen())
+        set.Requery();
+    else
+        set.Open();
+    return !set.IsEOF();
+}
+
+// Changes the job when it is found and not printing.
+template <typename Change> void ChangeWaitingJob(CSpoolerSet& set, LONG nJobId, Change change)
+{
+    RunDbOperation(set, [&] {
+        if (FindJob(set, nJobId) && set.m_STATO != kJobPrinting) {
+            set.Edit();
+            change();
+            set.Update();
+        }
+        set.Close();
+    });
+}
+
+// Walks this station's jobs, acting on each; returns how many it walked, also when the database failed on the
+// way.
+template <typename Act> LONG WalkStationJobs(CSpoolerSet& set, Act act)
+{
+    LONG nWalked = 0;
+    RunDbOperation(set, [&] {
+        set.m_strFilter = CSpoolerSet::StationFilter();
+        set.m_strSort.clear();
+        for (set.Open(); !set.IsEOF(); set.MoveNext()) {
+            act();
+            ++nWalked;
+        }
+        set.Close();
+    });
+    return nWalked;
+}
+
+} // namespace
+
+std::string CSpoolerSet::GetDefaultConnect()
+{
+    return ArchiveConnectString();
+}
+
+std::string CSpoolerSet::GetDefaultDBName()
+{
+    return GetApp()->m_strApplicationPath + "Database/Spooler.mdb";
+}
 
 void CSpoolerSet::DoFieldExchange(CFieldExchange* pFX)
 {
@@ -23,4 +75,144 @@ void CSpoolerSet::DoFieldExchange(CFieldExchange* pFX)
     RFX_Long(pFX, "[NUMERO_COPIE]", m_NUMERO_COPIE);
     RFX_Text(pFX, "[NOME_FILE]", m_NOME_FILE);
     ExchangeLayout(pFX);
+}
+
+std::string CSpoolerSet::StationFilter()
+{
+    const int nSpoolerId = GetApp()->m_nSpoolerId;
+    return nSpoolerId == 0 ? "[SPOOLERID] >= 0" : "[SPOOLERID] = " + std::to_string(nSpoolerId);
+}
+
+void CSpoolerSet::AddJob(const CSpoolItem& item, BOOL bPaused)
+{
+    RunDbOperation(*this, [&] {
+        m_strFilter = "1=0";
+        Open();
+        AddNew();
+        m_STATO = bPaused ? kJobPaused : kJobQueued;
+        m_OPERATORE = item.m_strOperator;
+        m_CONTATORE = item.m_nCounter;
+        m_DATA = item.m_date;
+        m_RULLINO = item.m_nRoll;
+        m_PRINT_LAYOUT = item.m_nPrintLayout;
+        m_NOME_FILE = item.m_strPath;
+        CopyLayoutFrom(item);
+        m_PRIORITA = item.m_nPriority;
+        m_MIRROR = item.m_bMirror ? TRUE : FALSE;
+        m_FORMATO_CARTA = static_cast<LONG>(item.m_dwPaperMask);
+        m_NUMERO_COPIE = item.m_nCopies;
+        m_SPOOLERID = GetApp()->m_nSpoolerId;
+        Update();
+        Close();
+    });
+}
+
+LONG CSpoolerSet::TakeNextJob(CSpoolItem& item, MediaCode paper)
+{
+    struct Pass
+    {
+        LONG nPriority;
+        const char* sort;
+    };
+    static constexpr Pass kPasses[] = {
+        {kPriorityPutBack, "[ID]"}, {kPriorityHigh, "ID DESC"}, {kPriorityNormal, "[ID]"}};
+    const std::string paperTest = " AND [STATO] = " + std::to_string(kJobQueued) +
+                                  " AND ([FORMATO_CARTA] & " +
+                                  std::to_string(static_cast<LONG>(PaperBit(paper))) + ") <> 0";
+    return RunDbOperation(*this, LONG{-1}, [&] {
+        for (const Pass& pass : kPasses) {
+            m_strFilter =
+                "[PRIORITA] = " + std::to_string(pass.nPriority) + " AND " + StationFilter() + paperTest;
+            m_strSort = pass.sort;
+            if (IsOpen())
+                Requery();
+            else
+                Open();
+            for (; !IsEOF(); MoveNext()) {
+                try {
+                    Edit();
+                    m_STATO = kJobPrinting;
+                    Update();
+                } catch (const CDBConflictException&) {
+                    // Another station took or deleted the job since it was read: the next one is this
+                    // station's.
+                    continue;
+                }
+                GetSpoolItem(item);
+                const LONG nJobId = m_ID;
+                Close();
+                return nJobId;
+            }
+        }
+        Close();
+        return LONG{-1};
+    });
+}
+
+void CSpoolerSet::GetSpoolItem(CSpoolItem& item) const
+{
+    item.m_nCounter = m_CONTATORE;
+    item.m_strOperator = m_OPERATORE;
+    item.m_nRoll = m_RULLINO;
+    item.m_date = m_DATA;
+    item.m_nPriority = m_PRIORITA;
+    item.m_nSpoolerId = m_SPOOLERID;
+    item.m_nPrintLayout = m_PRINT_LAYOUT;
+    item.m_bMirror = m_MIRROR ? TRUE : FALSE;
+    item.m_dwPaperMask = static_cast<PaperFormatMask>(m_FORMATO_CARTA);
+    item.m_nCopies = m_NUMERO_COPIE;
+    item.m_strPath = m_NOME_FILE;
+    item.SetLayoutFromRow(*this);
+}
+
+void CSpoolerSet::LoadJob(LONG nJobId, CSpoolItem& item)
+{
+    RunDbOperation(*this, [&] {
+        if (FindJob(*this, nJobId)) GetSpoolItem(item);
+        Close();
+    });
+}
+
+void CSpoolerSet::SetJobPaused(LONG nJobId, LONG nState)
+{
+    ChangeWaitingJob(*this, nJobId, [&] {
+        if (nState == kJobQueued)
+            m_STATO = m_STATO == kJobPaused ? kJobQueued : kJobPaused;
+        else
+            m_STATO = nState;
+    });
+}
+
+void CSpoolerSet::SetJobPriority(LONG nJobId, LONG nPriority)
+{
+    ChangeWaitingJob(*this, nJobId, [&] {
+        if (nPriority == 1)
+            m_PRIORITA = m_PRIORITA == kPriorityHigh ? kPriorityNormal : kPriorityHigh;
+        else
+            m_PRIORITA = nPriority;
+    });
+}
+
+void CSpoolerSet::DeleteJob(LONG nJobId)
+{
+    RunDbOperation(*this, [&] {
+        if (FindJob(*this, nJobId)) Delete();
+        Close();
+    });
+}
+
+LONG CSpoolerSet::ResetPrintingJobs()
+{
+    return WalkStationJobs(*this, [this] {
+        if (m_STATO == kJobPrinting) {
+            Edit();
+            m_STATO = kJobQueued;
+            Update();
+        }
+    });
+}
+
+LONG CSpoolerSet::CountJobs()
+{
+    return WalkStationJobs(*this, [] {});
 }

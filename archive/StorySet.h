@@ -1,5 +1,7 @@
 #pragma once
-// The daily activity totals [Story].
+// The daily activity totals [Story]: one row per operator, day and StoryCode, whose counts are only ever
+// added to.
+#include "archive/StoryCode.h"
 #include "platform/odbc/Recordset.h"
 #include "platform/win/OleDateTime.h"
 
@@ -15,6 +17,13 @@ public:
     void DoFieldExchange(CFieldExchange* pFX) override;
     // A database file for the table below the folder setting; nothing in the station opens it.
     std::string GetDefaultDBName();
+
+    // Adds to today's row of the operator and code, making the row when there is none. On a database error
+    // the addition is lost.
+    void AddTotals(const std::string& strOperator, LONG nImported, LONG nPrinted, StoryCode code);
+    // The sum of [IMPORTATE] over the rows that match both filters; an empty filter matches every row. 0 on a
+    // database error.
+    LONG SumImported(const std::string& strFilter1, const std::string& strFilter2);
 
     LONG m_ID = 0;
     std::string m_OPERATORE;

@@ -20,13 +20,16 @@ CPhotoStationApp* GetApp() { return g_app; }
 CMainSheet* GetMainSheet() { return g_app ? g_app->m_pMainSheet : nullptr; }
 
 CPhotoStationApp::CPhotoStationApp(std::string settingsPath, StationPlatform platform)
-    : CRegistryApp(std::move(settingsPath)), m_platform(std::move(platform))
+    : CRegistryApp(std::move(settingsPath)), m_platform(std::move(platform)),
+      m_shellLock(m_platform.shell.get(), m_platform.cursorClip.get()), m_counterServer(*this)
 {
     g_app = this;
 }
 
 CPhotoStationApp::~CPhotoStationApp()
 {
+    // Its connections read settings and power through this object until they end.
+    m_counterServer.Stop();
     if (g_app == this)
         g_app = nullptr;
 }
@@ -70,8 +73,9 @@ BOOL CPhotoStationApp::InitInstance()
     // 8.
     SwitchDisplayMode();
 
-    // 10. The kiosk lock joins with the shell lock; its switch is read here so it stands in the profile.
-    GetSettingInt("Security", "Enable Security", 1);
+    // 10.
+    if (GetSettingInt("Security", "Enable Security", 1))
+        ApplySecurity();
 
     // 11.
     LoadSettings();
@@ -96,11 +100,13 @@ int CPhotoStationApp::ExitInstance()
     if (m_platform.displayModes)
         m_platform.displayModes->Restore();
 
+    // 2.
+    m_shellLock.m_bArmed = FALSE;
+    m_shellLock.RestoreAll();
+
     // 3. Default 1 at this site: a fresh installation powers off unless the general settings stored 0 before.
-    if (GetSettingInt(kProgram, "PowerOff after Shutdown", 1) && m_platform.power) {
-        if (m_platform.power->EnablePrivilege("SeShutdownPrivilege"))
-            m_platform.power->PowerOff();
-    }
+    if (GetSettingInt(kProgram, "PowerOff after Shutdown", 1) && EnablePrivilege("SeShutdownPrivilege", TRUE))
+        m_platform.power->PowerOff();
 
     // 4.
     m_instanceEvent.Release();

@@ -1,13 +1,17 @@
 #pragma once
 // The application object: the one object that lives for the whole process. It is the settings store, runs the
-// start-up checks, switches the display mode, runs the main sheet modally as the main loop, and on the way out
-// restores the display and may power the computer off.
+// start-up checks, switches the display mode, locks the shell, runs the main sheet modally as the main loop, and on
+// the way out restores the display and the shell and may power the computer off. It serves the station's roll
+// numbers to the other stations from its construction to its destruction.
+#include "archive/RemoteCounterServer.h"
 #include "archive/ThreadGate.h"
 #include "platform/display/DisplayModes.h"
 #include "platform/shell/CursorClip.h"
 #include "platform/shell/PowerControl.h"
+#include "platform/shell/ShellLockBackend.h"
 #include "platform/win/InstanceLock.h"
 #include "station/RegistryApp.h"
+#include "station/ShellLock.h"
 
 #include <functional>
 #include <memory>
@@ -22,6 +26,7 @@ struct StationPlatform
     std::unique_ptr<IDisplayModes> displayModes;
     std::unique_ptr<IPowerControl> power;
     std::unique_ptr<ICursorClip> cursorClip;
+    std::unique_ptr<IShellLockBackend> shell;
     std::string runtimeFolder;  // where the single-instance lock lives
 };
 
@@ -47,6 +52,14 @@ public:
     int GetDefaultZoomFactor();
     void SetDialogColors(COLORREF background, COLORREF text);
     BOOL CheckDisplay();
+    // Restores every shell item, then locks those whose "Security" switch is on.
+    void ApplySecurity();
+
+    // The next roll number, consumed when `take`: this station's own, or the serving station's with "Use Remote
+    // Server". 0 when the serving station cannot be reached; `pSucceeded` tells that apart from a stored 0.
+    UINT GetNextFilmNumber(bool take, BOOL* pSucceeded = nullptr);
+    // FALSE when the number could not be stored.
+    BOOL SetNextFilmNumber(int value);
 
     StationPlatform& Platform() { return m_platform; }
 
@@ -75,6 +88,11 @@ private:
     CInstanceLock m_instanceEvent;
     int m_nExitCode = 0;
     bool m_bEndedAtOnce = false;
+
+public:
+    // Built after the platform they work on; the counter server is stopped first of all.
+    CShellLock m_shellLock;
+    CRemoteCounterServer m_counterServer;
 };
 
 CPhotoStationApp* GetApp();

@@ -5,6 +5,7 @@
 #include "platform/scsi/CreateScsiTransport.h"
 #include "platform/shell/CreateCursorClip.h"
 #include "platform/shell/CreatePowerControl.h"
+#include "platform/shell/CreateShellLockBackend.h"
 #include "platform/ui/CrossThreadSend.h"
 #include "platform/win/InstanceLock.h"
 #include "platform/win/ProfileStore.h"
@@ -27,6 +28,7 @@ StationPlatform RealPlatform()
     platform.displayModes = CreateDisplayModes(x11, screen);
     platform.power = CreatePowerControl();
     platform.cursorClip = CreateCursorClip(x11);
+    platform.shell = CreateShellLockBackend(x11);
     platform.runtimeFolder = CInstanceLock::DefaultFolder();
     return platform;
 }

@@ -31,3 +31,11 @@ std::vector<RecordedBox> ArchiveFixture::Boxes() const
     std::lock_guard lock(m_mutex);
     return m_boxes;
 }
+
+std::string UnreachableConnect(const std::string& connect)
+{
+    std::string unreachable = connect;
+    const size_t at = unreachable.find(';', unreachable.find("Database="));
+    unreachable.insert(at == std::string::npos ? unreachable.size() : at, "_assente");
+    return unreachable;
+}

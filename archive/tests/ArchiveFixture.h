@@ -14,6 +14,9 @@ struct RecordedBox
     UINT flags;
 };
 
+// The same connection with a database name that is not there: the archive cannot be reached.
+std::string UnreachableConnect(const std::string& connect);
+
 class ArchiveFixture
 {
 public:

@@ -259,12 +259,8 @@ TEST_P(FotoSetTest, AnUnreachableArchiveShowsOneBoxPerOperationAndTheNextOperati
 {
     CFotoSet().AddFoto("MARIO", "", 12, 7, kJanuary9, "P7.JPG");
     CFotoInfo info = Photos().at(0);
-    // The same data source with a database that is not there.
     const std::string reachable = m_db->Connect();
-    std::string unreachable = reachable;
-    const size_t at = unreachable.find(';', unreachable.find("Database="));
-    unreachable.insert(at == std::string::npos ? unreachable.size() : at, "_assente");
-    m_archive.SetConnect(unreachable);
+    m_archive.SetConnect(UnreachableConnect(reachable));
 
     CFotoSet set;
     set.AddFoto("MARIO", "", 12, 8, kJanuary9, "P8.JPG");

@@ -62,6 +62,14 @@ QString ResolveFontFamily(const std::string& faceName)
     return family;
 }
 
+std::string CaptionFamilyName(const std::string& installedFamily)
+{
+    for (const MetricTwin& twin : kMetricTwins) {
+        if (fp::EqualsNoCase(installedFamily, twin.freeFamily)) return twin.windowsFamily;
+    }
+    return installedFamily;
+}
+
 BOOL CFont::CreateFontIndirect(const LOGFONT* pLogFont)
 {
     if (pLogFont == nullptr || qGuiApp == nullptr || pLogFont->lfHeight == std::numeric_limits<LONG>::min())

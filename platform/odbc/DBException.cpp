@@ -9,4 +9,6 @@ CDBException::CDBException(short nRetCode, std::string strError, std::string str
 {
 }
 
+CDBConflictException::CDBConflictException(std::string strError) : CDBException(kSqlError, std::move(strError)) {}
+
 void ThrowDBError(const std::string& text) { throw CDBException(kSqlError, text); }

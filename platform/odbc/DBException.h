@@ -15,5 +15,13 @@ public:
     std::string m_strStateNativeOrigin;  // "State:...,Native:..." of each diagnostic, one a line
 };
 
+// An update of a row that another connection changed in a column being written, or deleted, since it was read:
+// nothing was written.
+class CDBConflictException : public CDBException
+{
+public:
+    explicit CDBConflictException(std::string strError);
+};
+
 // Raises the layer's own refusal, with the return code of a failed call.
 [[noreturn]] void ThrowDBError(const std::string& text);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 
 #include <memory>
 #include <mutex>
@@ -62,8 +63,11 @@ int MessageBox(const std::string& text, const std::string& caption, UINT flags)
 
     CCrossThreadSend* ui = UiThread();
     if (!ui) {
-        // With no user-interface thread bound there is nobody to ask, unless a test answers.
-        if (handler || qobject_cast<QApplication*>(QCoreApplication::instance()))
+        // With no user-interface thread bound, a box can only be shown on the application's own thread, or
+        // answered by a test.
+        const bool onGuiThread = qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+                                 QCoreApplication::instance()->thread() == QThread::currentThread();
+        if (handler || onGuiThread)
             show();
         return result;
     }

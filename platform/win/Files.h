@@ -29,4 +29,8 @@ std::string ExecutableFolder();
 // Creates a folder and its parents; true when it exists afterwards. A network path ("//host/...") is refused.
 bool MakeFolders(const std::string& path, unsigned mode = 0755);
 
+// A folder that only this user may enter: made with mode 0700, or taken away from group and others when it is
+// this user's already. False when it cannot be made, is a link, or belongs to someone else.
+bool MakePrivateFolder(const std::string& path);
+
 }  // namespace fp

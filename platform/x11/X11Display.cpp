@@ -44,10 +44,15 @@ std::pair<int, int> RootWindowSize(_XDisplay* display)
 
 std::string QtX11DisplayName()
 {
-    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return {};
+    Display* display = QtX11Connection();
+    return display != nullptr ? DisplayString(display) : std::string();
+}
+
+_XDisplay* QtX11Connection()
+{
+    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->display() == nullptr) return {};
-    return DisplayString(x11->display());
+    return x11 != nullptr ? x11->display() : nullptr;
 }
 
 } // namespace fp

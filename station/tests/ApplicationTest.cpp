@@ -1,11 +1,13 @@
 #include "platform/display/FakeDisplayModes.h"
 #include "platform/shell/FakeCursorClip.h"
 #include "platform/shell/FakePowerControl.h"
+#include "platform/shell/FakeShellLockBackend.h"
 #include "platform/ui/MessageBox.h"
 #include "station/MainSheet.h"
 #include "testing/TestApp.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,18 +25,23 @@ struct StationRun
         auto displayModes = std::make_unique<FakeDisplayModes>(std::move(modes), screen);
         auto power = std::make_unique<FakePowerControl>();
         auto clip = std::make_unique<FakeCursorClip>();
+        auto shellBackend = std::make_unique<FakeShellLockBackend>();
         display = displayModes.get();
         this->power = power.get();
         cursor = clip.get();
+        shell = shellBackend.get();
+        taskBar = shell->AddWindow(0, "Shell_TrayWnd");
         platform.displayModes = std::move(displayModes);
         platform.power = std::move(power);
         platform.cursorClip = std::move(clip);
+        platform.shell = std::move(shellBackend);
         test = std::make_unique<TestApp>(std::move(platform));
         test->App().m_onSheetReady = [this](CMainSheet& sheet) {
             sheetShown = true;
             QTimer::singleShot(0, &sheet, [this, &sheet] {
                 switchesWhileUp = display->Switches().size();
                 clippedWhileUp = cursor->Clipped().has_value();
+                taskBarWhileUp = shell->IsShown(taskBar);
                 sheet.EndDialog(IDOK);
             });
         };
@@ -52,10 +59,13 @@ struct StationRun
     FakeDisplayModes* display;
     FakePowerControl* power;
     FakeCursorClip* cursor;
+    FakeShellLockBackend* shell;
+    ShellWindow taskBar;
     std::vector<std::string> boxes;
     bool sheetShown = false;
     size_t switchesWhileUp = 0;
     bool clippedWhileUp = false;
+    bool taskBarWhileUp = true;
 };
 
 TEST(ApplicationTest, FreshInstallationRunsTheSheetThenRestoresTheDisplayAndPowersOff)
@@ -66,6 +76,11 @@ TEST(ApplicationTest, FreshInstallationRunsTheSheetThenRestoresTheDisplayAndPowe
     EXPECT_EQ(run.switchesWhileUp, 1u);
     EXPECT_TRUE(run.clippedWhileUp);
     EXPECT_FALSE(run.cursor->Clipped().has_value());
+    // The shell is locked for the sheet's run and given back, disarmed, by the exit steps.
+    EXPECT_FALSE(run.taskBarWhileUp);
+    EXPECT_TRUE(run.shell->IsShown(run.taskBar));
+    EXPECT_TRUE(run.shell->ScreenSaverActive());
+    EXPECT_FALSE(run.App().m_shellLock.m_bArmed);
     EXPECT_EQ(run.display->Restores(), 1);
     EXPECT_EQ(run.power->Calls(), (std::vector<std::string>{"EnablePrivilege SeShutdownPrivilege", "PowerOff"}));
     EXPECT_TRUE(run.boxes.empty());
@@ -78,6 +93,19 @@ TEST(ApplicationTest, TrialSettingsKeepTheComputerOn)
     run.App().WriteProfileInt("Program Setting", "PowerOff after Shutdown", 0);
     EXPECT_EQ(run.Run(), 0);
     EXPECT_TRUE(run.power->Calls().empty());
+}
+
+TEST(ApplicationTest, WithoutEnableSecurityTheShellStaysAsItWas)
+{
+    StationRun run({{1024, 768, 32}});
+    run.App().WriteProfileInt("Security", "Enable Security", 0);
+    run.App().WriteProfileInt("Program Setting", "PowerOff after Shutdown", 0);
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_TRUE(run.taskBarWhileUp);
+    // Only the exit's restore reached the shell.
+    const auto& calls = run.shell->Calls();
+    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("hide", 0) == 0; }));
+    EXPECT_FALSE(calls.empty());
 }
 
 TEST(ApplicationTest, DisplayModeIsSearchedByDepthAndRetriedWithoutIt)
@@ -153,6 +181,9 @@ TEST(ApplicationTest, SecondInstanceIsToldAndEndsAtOnceWithMinusOne)
     EXPECT_TRUE(run.display->Switches().empty());
     EXPECT_EQ(run.display->Restores(), 0);
     EXPECT_TRUE(run.power->Calls().empty());
+    // The shell was never locked; the lock is still armed, so the end of the process restores it.
+    EXPECT_TRUE(run.shell->Calls().empty());
+    EXPECT_TRUE(run.App().m_shellLock.m_bArmed);
 }
 
 TEST(ApplicationTest, StartUpSetsTheDialogColoursAndLoadsTheSettings)

@@ -1,0 +1,143 @@
+#include "archive/RemoteCounterServer.h"
+
+#include "archive/ConnectionCounter.h"
+#include "archive/RemotePipeMessage.h"
+#include "archive/StationPipes.h"
+#include "platform/pipe/PipeListener.h"
+#include "platform/win/OleDateTime.h"
+#include "station/PhotoStationApp.h"
+#include "station/ShellLock.h"
+
+#include <atomic>
+#include <cstdio>
+#include <system_error>
+
+namespace {
+
+const char kFilmSetting[] = "Film Setting";
+const char kNextFilmNumber[] = "Next Film Number";
+
+// A new caller waits in the socket's queue while this many are being served.
+constexpr LONG kMaxInstances = 255;
+
+std::atomic<bool> g_running{false};
+CConnectionCounter g_connections;
+
+// The server reads and writes the counter directly: a missing value is 0, and the number never wraps.
+void CarryOut(CPhotoStationApp& app, RemotePipeMessage& m)
+{
+    switch (m.Command()) {
+    case COUNTER_CMD_GET: {
+        CSingleLock lock(CRemoteCounterServer::CounterLock());
+        m.SetValue(static_cast<LONG>(app.GetProfileInt(kFilmSetting, kNextFilmNumber, 0)));
+        break;
+    }
+    case COUNTER_CMD_TAKE: {
+        CSingleLock lock(CRemoteCounterServer::CounterLock());
+        const UINT number = app.GetProfileInt(kFilmSetting, kNextFilmNumber, 0);
+        app.WriteProfileInt(kFilmSetting, kNextFilmNumber, static_cast<int>(number + 1));
+        m.SetValue(static_cast<LONG>(number));
+        break;
+    }
+    case COUNTER_CMD_SET: {
+        CSingleLock lock(CRemoteCounterServer::CounterLock());
+        app.WriteProfileInt(kFilmSetting, kNextFilmNumber, m.Value());
+        break;
+    }
+    case COUNTER_CMD_TIME:
+        m.SetDateTime(COleDateTime::GetCurrentTime().m_dt);
+        break;
+    case COUNTER_CMD_SHUTDOWN:
+        // Only a caller the pipe admitted gets here: this user's own program, or a station with the key.
+        if (EnablePrivilege("SeShutdownPrivilege", TRUE) && app.Platform().power)
+            app.Platform().power->PowerOff();
+        break;
+    default:
+        break;
+    }
+}
+
+void Converse(CPhotoStationApp& app, CPipeConnection& connection)
+{
+    if (!connection.Admit()) return;
+    RemotePipeMessage m;
+    while (g_running && connection.Read(m.bytes.data(), m.bytes.size())) {
+        // A wrong magic ends the connection without a reply.
+        if (!m.HasMagic()) return;
+        CarryOut(app, m);
+        m.SetCommand(PIPE_REPLY);
+        if (!connection.Write(m.bytes.data(), m.bytes.size()) || !g_running) return;
+    }
+}
+
+void ServeConnection(CPhotoStationApp& app, std::unique_ptr<CPipeConnection> connection)
+{
+    try {
+        Converse(app, *connection);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fotopiazza: a roll-counter connection failed: %s\n", e.what());
+    }
+    connection.reset();
+    // The last thing the thread does: the server may be gone once the count is down.
+    g_connections.Decrement();
+}
+
+} // namespace
+
+CRemoteCounterServer::CRemoteCounterServer(CPhotoStationApp& app) : m_app(app)
+{
+    if (g_running.exchange(true)) return;
+    m_bStarted = true;
+    std::string problem;
+    m_listener = CPipeListener::Open(kPipeName, StationPipeEndpoints(app, kPipeName, kDefaultPort), &problem);
+    // A second copy of the station finds the pipe served by the first: it serves nothing and ends at once.
+    if (!m_listener) {
+        std::fprintf(stderr, "fotopiazza: the roll counter is not served: %s\n", problem.c_str());
+        return;
+    }
+    m_listenThread = std::thread([this] { Listen(); });
+}
+
+CRemoteCounterServer::~CRemoteCounterServer()
+{
+    Stop();
+}
+
+void CRemoteCounterServer::Stop()
+{
+    if (!m_bStarted) return;
+    g_running = false;
+    // Wakes this server's own listener and ends its connections, never a call to the pipe, which another
+    // process may be serving.
+    if (m_listener) m_listener->Shutdown();
+    if (m_listenThread.joinable()) m_listenThread.join();
+    m_listener.reset();
+    m_bStarted = false;
+}
+
+int CRemoteCounterServer::TcpPort() const
+{
+    return m_listener ? m_listener->TcpPort() : 0;
+}
+
+CCriticalSection& CRemoteCounterServer::CounterLock()
+{
+    static CCriticalSection lock;
+    return lock;
+}
+
+void CRemoteCounterServer::Listen()
+{
+    while (g_running) {
+        g_connections.WaitForRoom(kMaxInstances);
+        std::unique_ptr<CPipeConnection> connection = m_listener->Accept();
+        if (!connection) break;
+        g_connections.Increment();
+        try {
+            std::thread(ServeConnection, std::ref(m_app), std::move(connection)).detach();
+        } catch (const std::system_error&) {
+            g_connections.Decrement();
+        }
+    }
+    g_connections.WaitForZero(CConnectionCounter::kInfinite);
+}
