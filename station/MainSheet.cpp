@@ -38,9 +38,6 @@ CMainSheet::CMainSheet(QWidget* parent)
 
     // 8.
     m_fAspectRatio = GetApp()->GetDefaultAspectRatio();
-
-    // 9.
-    m_bInitialised = FALSE;
 }
 
 CMainSheet::~CMainSheet()
@@ -73,9 +70,9 @@ void CMainSheet::EndDialog(int result) { done(result); }
 BOOL CMainSheet::OnInitDialog()
 {
     // 3.
-    // Taken as unsigned; zero or a negative number would make an empty or gigantic canvas, so those mean the default.
+    // Zero, or a negative number read as unsigned, would make an empty or gigantic canvas: those mean the default.
     const int baseSize = GetApp()->GetSettingInt("Program Setting", "Image Base Size", 1024);
-    m_fBaseSize = static_cast<float>(static_cast<UINT>(baseSize > 0 ? baseSize : 1024));
+    m_fBaseSize = static_cast<float>(baseSize > 0 ? baseSize : 1024);
 
     // 4.
     m_pUiThread = std::this_thread::get_id();
