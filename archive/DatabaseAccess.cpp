@@ -17,6 +17,5 @@ std::string GetOdbcErrorText(const CDBException& e)
 void ReportDbError(CRecordset& set, const CDBException& e)
 {
     fp::ui::MessageBox(GetOdbcErrorText(e), kMessageTitle, MB_ICONWARNING);
-    if (set.IsOpen())
-        set.Close();
+    if (set.IsOpen()) set.Close();
 }

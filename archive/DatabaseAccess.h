@@ -1,6 +1,6 @@
 #pragma once
-// What the five archive recordsets share: the connection string, the text shown for a database error, and the one
-// pattern of every operation on a table.
+// What the five archive recordsets share: the connection string, the text shown for a database error, and the
+// one pattern of every operation on a table.
 #include "platform/odbc/DBException.h"
 #include "platform/odbc/Recordset.h"
 
@@ -15,9 +15,11 @@ std::string GetOdbcErrorText(const CDBException& e);
 // Shows the error in the warning box and closes the set if it is open.
 void ReportDbError(CRecordset& set, const CDBException& e);
 
-// Runs the steps of one operation on its recordset (open or requery, act, close). A database exception is shown
-// once in the warning box, the set is closed, and the operation gives its failure value; other exceptions pass.
-template <typename Result, typename Steps> Result RunDbOperation(CRecordset& set, Result failure, Steps&& steps)
+// Runs the steps of one operation on its recordset (open or requery, act, close). A database exception is
+// shown once in the warning box, the set is closed, and the operation gives its failure value; other
+// exceptions pass.
+template <typename Result, typename Steps>
+Result RunDbOperation(CRecordset& set, Result failure, Steps&& steps)
 {
     try {
         return steps();

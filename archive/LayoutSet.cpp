@@ -3,9 +3,15 @@
 #include "archive/DatabaseAccess.h"
 #include "station/PhotoStationApp.h"
 
-std::string CLayoutSet::GetDefaultConnect() { return ArchiveConnectString(); }
+std::string CLayoutSet::GetDefaultConnect()
+{
+    return ArchiveConnectString();
+}
 
-std::string CLayoutSet::GetDefaultDBName() { return GetApp()->m_strDatabasePath + "Database/Layout.mdb"; }
+std::string CLayoutSet::GetDefaultDBName()
+{
+    return GetApp()->m_strDatabasePath + "Database/Layout.mdb";
+}
 
 void CLayoutSet::DoFieldExchange(CFieldExchange* pFX)
 {

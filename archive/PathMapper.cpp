@@ -18,8 +18,7 @@ std::shared_ptr<IShareTable> g_shareTable;
 std::shared_ptr<IShareTable> ShareTable()
 {
     std::lock_guard lock(g_mutex);
-    if (!g_shareTable)
-        g_shareTable = std::make_shared<SystemShareTable>();
+    if (!g_shareTable) g_shareTable = std::make_shared<SystemShareTable>();
     return g_shareTable;
 }
 
@@ -29,16 +28,14 @@ bool LeavesShare(const std::string& rest)
     size_t start = 0;
     while (start <= rest.size()) {
         size_t end = rest.find('/', start);
-        if (end == std::string::npos)
-            end = rest.size();
-        if (end - start == 2 && rest.compare(start, 2, "..") == 0)
-            return true;
+        if (end == std::string::npos) end = rest.size();
+        if (end - start == 2 && rest.compare(start, 2, "..") == 0) return true;
         start = end + 1;
     }
     return false;
 }
 
-}  // namespace
+} // namespace
 
 std::string GetLocalComputerName()
 {
@@ -62,27 +59,24 @@ void SetShareTable(std::shared_ptr<IShareTable> table)
 std::string MakeLocalPath(const std::string& path)
 {
     const CPathParts parts(path);
-    if (!parts.IsUNC() || parts.GetServer().empty() || parts.GetShare().empty())
-        return path;
+    if (!parts.IsUNC() || parts.GetServer().empty() || parts.GetShare().empty()) return path;
     const std::string rest = parts.GetDir() + parts.GetName() + parts.GetExt();
-    if (LeavesShare(rest))
-        return path;
+    if (LeavesShare(rest)) return path;
 
     const std::shared_ptr<IShareTable> table = ShareTable();
     const std::string computer = GetLocalComputerName();
-    const std::optional<std::string> folder = !computer.empty() && fp::EqualsNoCase(parts.GetServer(), computer)
-                                                  ? table->LocalShareFolder(parts.GetShare())
-                                                  : table->MountedShareFolder(parts.GetServer(), parts.GetShare());
-    if (!folder || folder->empty() || (*folder)[0] != '/')
-        return path;
+    const std::optional<std::string> folder =
+        !computer.empty() && fp::EqualsNoCase(parts.GetServer(), computer)
+            ? table->LocalShareFolder(parts.GetShare())
+            : table->MountedShareFolder(parts.GetServer(), parts.GetShare());
+    if (!folder || folder->empty() || (*folder)[0] != '/') return path;
 
-    // The rest begins with '/', so a folder's own trailing '/' goes: a doubled '/' at the front would read as a
-    // UNC path again.
+    // The rest begins with '/', so a folder's own trailing '/' goes: a doubled '/' at the front would read as
+    // a UNC path again.
     std::string local = *folder;
     while (!local.empty() && local.back() == '/')
         local.pop_back();
     local += rest;
-    if (local.size() >= PATH_MAX)
-        return path;
+    if (local.size() >= PATH_MAX) return path;
     return local;
 }

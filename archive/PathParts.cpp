@@ -3,8 +3,7 @@
 BOOL CPathParts::SetPath(const std::string& path)
 {
     *this = CPathParts();
-    if (path.size() >= kMaxPath || path.find('\0') != std::string::npos)
-        return FALSE;
+    if (path.size() >= kMaxPath || path.find('\0') != std::string::npos) return FALSE;
 
     CPathParts parts;
     parts.m_path = path;
@@ -38,11 +37,14 @@ BOOL CPathParts::SetPath(const std::string& path)
         }
     }
 
-    for (const std::string* part : {&parts.m_dir, &parts.m_name, &parts.m_ext, &parts.m_server, &parts.m_share})
-        if (part->size() >= kMaxPart)
-            return FALSE;
+    for (const std::string* part :
+         {&parts.m_dir, &parts.m_name, &parts.m_ext, &parts.m_server, &parts.m_share})
+        if (part->size() >= kMaxPart) return FALSE;
     *this = std::move(parts);
     return TRUE;
 }
 
-BOOL CPathParts::IsUNC() const { return m_path.size() >= 2 && m_path[0] == '/' && m_path[1] == '/'; }
+BOOL CPathParts::IsUNC() const
+{
+    return m_path.size() >= 2 && m_path[0] == '/' && m_path[1] == '/';
+}

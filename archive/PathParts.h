@@ -1,6 +1,6 @@
 #pragma once
-// A path taken apart into folder, name and extension, and for a UNC path ("//server/share/folder/name.ext") into
-// server, share and the folder inside the share.
+// A path taken apart into folder, name and extension, and for a UNC path ("//server/share/folder/name.ext")
+// into server, share and the folder inside the share.
 #include "platform/win/WinTypes.h"
 
 #include <string>
@@ -8,8 +8,8 @@
 class CPathParts
 {
 public:
-    // Room of the parts, terminator included: a path or part that does not fit is refused, never cut short, so
-    // a shortened name can never stand for another file.
+    // Room of the parts, terminator included: a path or part that does not fit is refused, never cut short,
+    // so a shortened name can never stand for another file.
     static constexpr size_t kMaxPath = 260;
     static constexpr size_t kMaxPart = 256;
 

@@ -23,36 +23,35 @@ CGateLease& CGateLease::operator=(CGateLease&& other) noexcept
 
 void CGateLease::Release()
 {
-    if (CThreadGate* gate = std::exchange(m_gate, nullptr))
-        gate->Leave();
+    if (CThreadGate* gate = std::exchange(m_gate, nullptr)) gate->Leave();
 }
 
 BOOL CThreadGate::Enter()
 {
     std::lock_guard lock(m_mutex);
-    if (m_running)
-        ++m_active;
+    if (m_running) ++m_active;
     return m_running;
 }
 
 void CThreadGate::Leave()
 {
-    // Everything happens under the lock: once Stop has seen the count reach 0, the gate may be destroyed, and no
-    // leaving thread may touch it after that.
+    // Everything happens under the lock: once Stop has seen the count reach 0, the gate may be destroyed, and
+    // no leaving thread may touch it after that.
     std::lock_guard lock(m_mutex);
     --m_active;
     m_changed.notify_all();
-    if (m_stopDispatcher)
-        m_stopDispatcher->wakeUp();
+    if (m_stopDispatcher) m_stopDispatcher->wakeUp();
 }
 
-CGateLease CThreadGate::EnterLease() { return Enter() ? CGateLease(this) : CGateLease(); }
+CGateLease CThreadGate::EnterLease()
+{
+    return Enter() ? CGateLease(this) : CGateLease();
+}
 
 BOOL CThreadGate::StartWorker(std::function<void()> work)
 {
     CGateLease lease = EnterLease();
-    if (!lease)
-        return FALSE;
+    if (!lease) return FALSE;
     try {
         // When the thread cannot be created the lambda dies unrun and its lease gives the count back.
         std::thread([lease = std::move(lease), work = std::move(work)]() mutable {
@@ -82,7 +81,8 @@ BOOL CThreadGate::IsRunning()
 BOOL CThreadGate::Wait(DWORD ms)
 {
     std::unique_lock lock(m_mutex);
-    const bool stopped = m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !m_running; });
+    const bool stopped =
+        m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !m_running; });
     return !stopped;
 }
 
@@ -97,8 +97,8 @@ void CThreadGate::Stop()
         m_changed.wait(lock, [this] { return m_active <= 0; });
         return;
     }
-    // Sleeps in the event dispatcher until an event arrives or a Leave wakes it; a wake-up that comes before the
-    // dispatcher sleeps is kept by the dispatcher, so none is lost.
+    // Sleeps in the event dispatcher until an event arrives or a Leave wakes it; a wake-up that comes before
+    // the dispatcher sleeps is kept by the dispatcher, so none is lost.
     QAbstractEventDispatcher* outer = std::exchange(m_stopDispatcher, dispatcher);
     while (m_active > 0) {
         lock.unlock();

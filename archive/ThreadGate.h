@@ -1,7 +1,7 @@
 #pragma once
-// The worker-thread gate: whoever starts a polling worker enters the gate first, the worker leaves it when it ends,
-// and shutdown stops the gate and waits until the last worker has left, keeping the user-interface thread's events
-// moving meanwhile.
+// The worker-thread gate: whoever starts a polling worker enters the gate first, the worker leaves it when it
+// ends, and shutdown stops the gate and waits until the last worker has left, keeping the user-interface
+// thread's events moving meanwhile.
 #include "platform/win/WinTypes.h"
 
 #include <condition_variable>
@@ -11,8 +11,9 @@
 class CThreadGate;
 class QAbstractEventDispatcher;
 
-// One admission through the gate: leaves it exactly once, when released or destroyed, so no way out of a worker
-// (an exception included) can forget to. Move it into the worker; an empty lease was refused and leaves nothing.
+// One admission through the gate: leaves it exactly once, when released or destroyed, so no way out of a
+// worker (an exception included) can forget to. Move it into the worker; an empty lease was refused and
+// leaves nothing.
 class CGateLease
 {
 public:
@@ -44,17 +45,17 @@ public:
     void Leave();
     // Enter as a lease: empty when the gate is stopped.
     [[nodiscard]] CGateLease EnterLease();
-    // Enters and runs `work` on a thread of its own, which leaves when `work` returns or throws. FALSE when the gate
-    // is stopped or the thread cannot be created; then `work` never runs.
+    // Enters and runs `work` on a thread of its own, which leaves when `work` returns or throws. FALSE when
+    // the gate is stopped or the thread cannot be created; then `work` never runs.
     BOOL StartWorker(std::function<void()> work);
 
     BOOL IsRunning();
-    // Sleeps at most `ms` milliseconds: TRUE when the time ran out, FALSE as soon as the gate is stopped (at once
-    // when it already is).
+    // Sleeps at most `ms` milliseconds: TRUE when the time ran out, FALSE as soon as the gate is stopped (at
+    // once when it already is).
     BOOL Wait(DWORD ms);
     // Stops the gate, wakes every Wait and returns when the last worker has left. A thread with a Qt event
-    // dispatcher (the user-interface thread) goes on dispatching its events meanwhile, so a worker that waits for
-    // an answer from that thread gets it and can end.
+    // dispatcher (the user-interface thread) goes on dispatching its events meanwhile, so a worker that waits
+    // for an answer from that thread gets it and can end.
     void Stop();
 
     int GetActiveCount();

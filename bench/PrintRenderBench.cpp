@@ -1,5 +1,5 @@
-// The print render of a 4000x3000 photo with background, frame, icon and caption: into a 1800x2400 print and into a
-// sheet of two cells, in prints per second, on one thread and on every core of the image library.
+// The print render of a 4000x3000 photo with background, frame, icon and caption: into a 1800x2400 print and
+// into a sheet of two cells, in prints per second, on one thread and on every core of the image library.
 #include "imaging/Image.h"
 #include "imaging/JpegFile.h"
 #include "imaging/LayoutPhoto.h"
@@ -76,8 +76,7 @@ void BM_RenderPrint(benchmark::State& state)
     for (auto _ : state) {
         CImage print;
         layout.Render(2400, print, 0);
-        if (print.GetWidth() != 1800 || print.GetHeight() != 2400)
-            state.SkipWithError("no print");
+        if (print.GetWidth() != 1800 || print.GetHeight() != 2400) state.SkipWithError("no print");
         benchmark::DoNotOptimize(print.GetBits());
     }
     state.SetItemsProcessed(state.iterations());
@@ -93,8 +92,7 @@ void BM_RenderTwoCellSheet(benchmark::State& state)
     for (auto _ : state) {
         CImage sheet;
         sheetTemplate.RenderSheet(layout, sheet, 2400, 0);
-        if (!sheet.IsValid())
-            state.SkipWithError("no sheet");
+        if (!sheet.IsValid()) state.SkipWithError("no sheet");
         benchmark::DoNotOptimize(sheet.GetBits());
     }
     state.SetItemsProcessed(state.iterations());
@@ -102,9 +100,14 @@ void BM_RenderTwoCellSheet(benchmark::State& state)
 
 // Argument: the image library's threads, 1 or 0 for every core.
 BENCHMARK(BM_RenderPrint)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderTwoCellSheet)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderTwoCellSheet)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
-// A page of 20 search-page thumbnails from archived 4000x3000 photos: through their preview trailers (the bounded
-// load at 256 pixels, as the search page reads them) against decoding each photo at one eighth. Warm: the files
-// stay in the page cache; cold: their cached pages are dropped before every pass.
+// A page of 20 search-page thumbnails from archived 4000x3000 photos: through their preview trailers (the
+// bounded load at 256 pixels, as the search page reads them) against decoding each photo at one eighth. Warm:
+// the files stay in the page cache; cold: their cached pages are dropped before every pass.
 #include "imaging/Image.h"
 #include "imaging/JpegFile.h"
 #include "platform/win/Files.h"
@@ -26,8 +26,7 @@ public:
     Archive()
     {
         std::string folder = fp::ExecutableFolder() + "thumbnail-bench-XXXXXX";
-        if (!mkdtemp(folder.data()))
-            std::abort();
+        if (!mkdtemp(folder.data())) std::abort();
         m_folder = folder + "/";
         CImage photo;
         photo.Create(4000, 3000);
@@ -78,8 +77,7 @@ const Archive& Photos()
     return archive;
 }
 
-template <typename LoadOne>
-void LoadPage(benchmark::State& state, bool cold, LoadOne load)
+template <typename LoadOne> void LoadPage(benchmark::State& state, bool cold, LoadOne load)
 {
     const Archive& archive = Photos();
     for (auto _ : state) {
@@ -90,12 +88,12 @@ void LoadPage(benchmark::State& state, bool cold, LoadOne load)
         }
         for (const std::string& path : archive.Paths()) {
             CImage image;
-            if (!load(image, path))
-                state.SkipWithError("a thumbnail did not load");
+            if (!load(image, path)) state.SkipWithError("a thumbnail did not load");
             benchmark::DoNotOptimize(image.GetBits());
         }
     }
-    state.counters["thumbnails/s"] = benchmark::Counter(double(kPage), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["thumbnails/s"] =
+        benchmark::Counter(double(kPage), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_PageFromTrailers(benchmark::State& state)
@@ -111,12 +109,7 @@ void BM_PageDecodedAtOneEighth(benchmark::State& state)
              [](CImage& image, const std::string& path) { return LoadJpeg(image, path, 0, 8); });
 }
 
-BENCHMARK(BM_PageFromTrailers)
-    ->ArgName("cold")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageFromTrailers)->ArgName("cold")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageDecodedAtOneEighth)
     ->ArgName("cold")
     ->Arg(0)
@@ -124,6 +117,6 @@ BENCHMARK(BM_PageDecodedAtOneEighth)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -4,7 +4,7 @@
 
 namespace {
 
-const char* const kDayNames[7] = {"domenica", "luned\xC3\xAC", "marted\xC3\xAC", "mercoled\xC3\xAC",
+const char* const kDayNames[7] = {"domenica",       "luned\xC3\xAC",  "marted\xC3\xAC", "mercoled\xC3\xAC",
                                   "gioved\xC3\xAC", "venerd\xC3\xAC", "sabato"};
 const char* const kDayAbbreviations[7] = {"dom", "lun", "mar", "mer", "gio", "ven", "sab"};
 const char* const kMonthNames[12] = {"gennaio", "febbraio", "marzo",     "aprile",  "maggio",   "giugno",
@@ -25,7 +25,8 @@ void AppendNumber(std::string& out, long value, int width, bool noLeadingZero)
     out += buf;
 }
 
-// Week of the year with weeks starting on firstDay (0 Sunday, 1 Monday): days before the first such day are week 0.
+// Week of the year with weeks starting on firstDay (0 Sunday, 1 Monday): days before the first such day are
+// week 0.
 int WeekOfYear(const std::tm& t, int firstDay)
 {
     return (t.tm_yday + 7 - (t.tm_wday - firstDay + 7) % 7) / 7;
@@ -37,28 +38,71 @@ void AppendFormatted(std::string& out, const std::string& text, const std::tm& t
 bool AppendCode(std::string& out, char c, bool alt, const std::tm& t)
 {
     switch (c) {
-    case 'a': out += Name(kDayAbbreviations, 7, t.tm_wday); return true;
-    case 'A': out += Name(kDayNames, 7, t.tm_wday); return true;
-    case 'b': out += Name(kMonthAbbreviations, 12, t.tm_mon); return true;
-    case 'B': out += Name(kMonthNames, 12, t.tm_mon); return true;
-    case 'c': AppendFormatted(out, "%d/%m/%Y %H:%M:%S", t); return true;
-    case 'x': AppendFormatted(out, "%d/%m/%Y", t); return true;
-    case 'X': AppendFormatted(out, "%H:%M:%S", t); return true;
-    case 'd': AppendNumber(out, t.tm_mday, 2, alt); return true;
-    case 'H': AppendNumber(out, t.tm_hour, 2, alt); return true;
-    case 'I': AppendNumber(out, (t.tm_hour + 11) % 12 + 1, 2, alt); return true;
-    case 'j': AppendNumber(out, t.tm_yday + 1, 3, alt); return true;
-    case 'm': AppendNumber(out, t.tm_mon + 1, 2, alt); return true;
-    case 'M': AppendNumber(out, t.tm_min, 2, alt); return true;
-    case 'S': AppendNumber(out, t.tm_sec, 2, alt); return true;
-    case 'p': out += t.tm_hour < 12 ? "AM" : "PM"; return true;
-    case 'U': AppendNumber(out, WeekOfYear(t, 0), 2, alt); return true;
-    case 'W': AppendNumber(out, WeekOfYear(t, 1), 2, alt); return true;
-    case 'w': AppendNumber(out, t.tm_wday, 1, alt); return true;
-    case 'y': AppendNumber(out, (t.tm_year + 1900L) % 100, 2, alt); return true;
-    case 'Y': AppendNumber(out, t.tm_year + 1900L, 4, alt); return true;
-    case '%': out += '%'; return true;
-    default: return false;
+    case 'a':
+        out += Name(kDayAbbreviations, 7, t.tm_wday);
+        return true;
+    case 'A':
+        out += Name(kDayNames, 7, t.tm_wday);
+        return true;
+    case 'b':
+        out += Name(kMonthAbbreviations, 12, t.tm_mon);
+        return true;
+    case 'B':
+        out += Name(kMonthNames, 12, t.tm_mon);
+        return true;
+    case 'c':
+        AppendFormatted(out, "%d/%m/%Y %H:%M:%S", t);
+        return true;
+    case 'x':
+        AppendFormatted(out, "%d/%m/%Y", t);
+        return true;
+    case 'X':
+        AppendFormatted(out, "%H:%M:%S", t);
+        return true;
+    case 'd':
+        AppendNumber(out, t.tm_mday, 2, alt);
+        return true;
+    case 'H':
+        AppendNumber(out, t.tm_hour, 2, alt);
+        return true;
+    case 'I':
+        AppendNumber(out, (t.tm_hour + 11) % 12 + 1, 2, alt);
+        return true;
+    case 'j':
+        AppendNumber(out, t.tm_yday + 1, 3, alt);
+        return true;
+    case 'm':
+        AppendNumber(out, t.tm_mon + 1, 2, alt);
+        return true;
+    case 'M':
+        AppendNumber(out, t.tm_min, 2, alt);
+        return true;
+    case 'S':
+        AppendNumber(out, t.tm_sec, 2, alt);
+        return true;
+    case 'p':
+        out += t.tm_hour < 12 ? "AM" : "PM";
+        return true;
+    case 'U':
+        AppendNumber(out, WeekOfYear(t, 0), 2, alt);
+        return true;
+    case 'W':
+        AppendNumber(out, WeekOfYear(t, 1), 2, alt);
+        return true;
+    case 'w':
+        AppendNumber(out, t.tm_wday, 1, alt);
+        return true;
+    case 'y':
+        AppendNumber(out, (t.tm_year + 1900L) % 100, 2, alt);
+        return true;
+    case 'Y':
+        AppendNumber(out, t.tm_year + 1900L, 4, alt);
+        return true;
+    case '%':
+        out += '%';
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -75,18 +119,17 @@ void AppendFormatted(std::string& out, const std::string& text, const std::tm& t
         if (AppendCode(out, code, alt, t))
             i += alt ? 2 : 1;
         else
-            out += '%';  // the code's characters follow as plain text
+            out += '%'; // the code's characters follow as plain text
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string FormatCaptionText(const std::string& text, const std::tm& when)
 {
     std::string pattern = text;
     const size_t n = pattern.size();
-    if (n > 1 && pattern[n - 1] == '%' && pattern[n - 2] != '%')
-        pattern.pop_back();
+    if (n > 1 && pattern[n - 1] == '%' && pattern[n - 2] != '%') pattern.pop_back();
     std::string out;
     out.reserve(pattern.size() + 16);
     AppendFormatted(out, pattern, when);

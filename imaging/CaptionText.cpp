@@ -10,7 +10,8 @@ namespace {
 
 std::string UpperCase(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return s;
 }
 
@@ -20,25 +21,20 @@ int AlignmentOf(const std::string& line)
     static constexpr const char kKey[] = "ALIGN=";
     const std::string upper = UpperCase(line);
     const size_t at = upper.find(kKey);
-    if (at == std::string::npos)
-        return -1;
+    if (at == std::string::npos) return -1;
     const std::string value = upper.substr(at + sizeof kKey - 1);
-    if (value == "LEFT")
-        return 0;
-    if (value == "CENTER")
-        return 1;
-    if (value == "RIGHT")
-        return 2;
+    if (value == "LEFT") return 0;
+    if (value == "CENTER") return 1;
+    if (value == "RIGHT") return 2;
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 void CCaptionText::Load(int)
 {
     const auto lines = fp::ReadTextLines(MakeLocalPath(m_strPath));
-    if (!lines)
-        return;
+    if (!lines) return;
     for (const std::string& line : *lines) {
         if (int align = AlignmentOf(line); align >= 0)
             m_nAlign = align;

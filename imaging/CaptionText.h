@@ -14,11 +14,12 @@ public:
     CCaptionText(const CCaptionText&) = default;
     CCaptionText& operator=(const CCaptionText&) = default;
 
-    // The item interface of the resource lists: nothing to preview; Load appends the file's lines to the text.
+    // The item interface of the resource lists: nothing to preview; Load appends the file's lines to the
+    // text.
     void SetMakePreview(BOOL) {}
     void Load(int nIgnoredSize = 0);
 
     std::string m_strPath;
-    std::string m_strText;  // lines joined by "\r\n"
-    int m_nAlign = 0;       // 0 left, 1 centre, 2 right
+    std::string m_strText; // lines joined by "\r\n"
+    int m_nAlign = 0;      // 0 left, 1 centre, 2 right
 };

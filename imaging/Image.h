@@ -1,9 +1,9 @@
 #pragma once
-// CImage: the one raster image of the station. Pixels are 8-bit B, G, R or B, G, R, A (alpha 255 opaque); rows are
-// stored bottom-up (row 0 is the bottom row of the picture) and padded to a multiple of 4 bytes. Library operations
-// read and write only the region of interest (ROI): x from the left, y from the bottom row, and a channel of interest
-// (0 all channels, 1..4 one). The normalised frame is GetAspectRatio() units wide and 1 unit high, (0, 0) at the
-// centre, y up.
+// CImage: the one raster image of the station. Pixels are 8-bit B, G, R or B, G, R, A (alpha 255 opaque);
+// rows are stored bottom-up (row 0 is the bottom row of the picture) and padded to a multiple of 4 bytes.
+// Library operations read and write only the region of interest (ROI): x from the left, y from the bottom
+// row, and a channel of interest (0 all channels, 1..4 one). The normalised frame is GetAspectRatio() units
+// wide and 1 unit high, (0, 0) at the centre, y up.
 #include "imaging/BitmapInfo.h"
 #include "imaging/ColorMatrix.h"
 #include "imaging/FPoint.h"
@@ -27,8 +27,8 @@ public:
     CImage(const CImage&) = delete;
     CImage& operator=(const CImage&) = delete;
 
-    // Creation destroys the previous content first; a failure (size below 1, more than 2^28 pixels, no memory)
-    // returns FALSE and leaves the image empty. New pixels are zero unless filled.
+    // Creation destroys the previous content first; a failure (size below 1, more than 2^28 pixels, no
+    // memory) returns FALSE and leaves the image empty. New pixels are zero unless filled.
     BOOL Create(int width, int height, BOOL bAlpha = FALSE, BOOL bFill = FALSE, int fillValue = 0);
     BOOL CreateEx(int width, int height, const char* colorModel, const char* channelSeq, int nChannels,
                   int alphaChannel, int origin, int depth, BOOL bFill = FALSE, int fillValue = 0);
@@ -45,19 +45,19 @@ public:
     float GetNormalizedHeight() const { return m_fNormHeight; }
     int GetChannels() const;
     int GetDepth() const;
-    int HasAlpha() const;  // the alpha channel's number: 0 none, 4 for B, G, R, A
+    int HasAlpha() const; // the alpha channel's number: 0 none, 4 for B, G, R, A
     int GetRowBytes() const;
     BYTE* GetBits() const;
-    BYTE* GetRow(int n) const;  // no bounds check: 0 to height-1
+    BYTE* GetRow(int n) const; // no bounds check: 0 to height-1
     const BITMAPINFO* GetBitmapInfo() const { return m_bitmapInfo.Get(); }
     IplImage* GetIplImage() const { return m_pIplImage; }
 
     // Region of interest.
     void ResetROI(int coi = 0);
     BOOL SetROI(int coi, int x, int y, int w, int h);
-    BOOL SetROIRect(int coi, const RECT& rect);  // top is the larger y
-    RECT GetROIRect() const;                     // left = x, top = y, right = x + w, bottom = y + h
-    BOOL SetROIFromCrop(int coi, CFRect& crop);  // crop in normalised units; its x is clamped to the image
+    BOOL SetROIRect(int coi, const RECT& rect); // top is the larger y
+    RECT GetROIRect() const;                    // left = x, top = y, right = x + w, bottom = y + h
+    BOOL SetROIFromCrop(int coi, CFRect& crop); // crop in normalised units; its x is clamped to the image
 
     // Pixel operations; placements are in the normalised frame of the target.
     // Every channel of the ROI (only the channel of interest when set) becomes the value's low 8 bits.
@@ -82,36 +82,38 @@ public:
     int Mirror(int axis);
 
     // ---- Memory drawing context, drawing and text (ImageDraw.cpp, ImageText.cpp) ----
-    // A memory drawing context over the pixels, made on the first call; every call adds a reference. Pixels Qt cannot
-    // hold (two channels, floats), and an empty image, get a context that measures text but draws nothing.
+    // A memory drawing context over the pixels, made on the first call; every call adds a reference. Pixels
+    // Qt cannot hold (two channels, floats), and an empty image, get a context that measures text but draws
+    // nothing.
     CDC* GetMemDC();
     // Drops a reference; the last one, or bForce, deletes the context.
     void ReleaseMemDC(BOOL bForce = FALSE);
-    // Draws the source rectangle stretched into the destination: on a display ySrc counts from the picture's top, on
-    // a printer from its bottom. Returns the drawing call's result, 0 for an empty image.
+    // Draws the source rectangle stretched into the destination: on a display ySrc counts from the picture's
+    // top, on a printer from its bottom. Returns the drawing call's result, 0 for an empty image.
     int Draw(CDC* pDC, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc, int hSrc,
              DWORD rop = SRCCOPY);
 
-    // A point font of trunc(height x size) tenths of a point turned by angle (radians); style 0 regular, 1 bold,
-    // 2 italic, 3 bold italic.
+    // A point font of trunc(height x size) tenths of a point turned by angle (radians); style 0 regular, 1
+    // bold, 2 italic, 3 bold italic.
     BOOL CreateTextFont(const std::string& faceName, float size, float angle, int style, CFont& font) const;
     // Lines break at "\r\n", '\r' and '\n'. Selects the font and sets the alignment to left and top on pDC.
     static void MeasureTextLines(CDC* pDC, const std::string& text, CFont& font, TextLinesMetrics& metrics);
-    // The box of the turned block's corners in pixels, the first corner at (0, 0), device axes (y down); top is the
-    // largest y.
+    // The box of the turned block's corners in pixels, the first corner at (0, 0), device axes (y down); top
+    // is the largest y.
     CFRect& GetTextBounds(const std::string& text, CFont& font, CFRect& bounds);
-    // Draws the block centred x and y image heights right of and above the image centre; alignment 0 left, 1 centre,
-    // 2 right. The context's text colour and background mode are the caller's.
+    // Draws the block centred x and y image heights right of and above the image centre; alignment 0 left, 1
+    // centre, 2 right. The context's text colour and background mode are the caller's.
     void DrawTextLines(const std::string& text, float x, float y, CFont& font, int alignment);
 
     // ---- Loading and saving (ImageLoad.cpp) ----
-    // Reads the file with the reader its content calls for; step reduces (every step-th pixel, for JPEG the scale
-    // denominator).
+    // Reads the file with the reader its content calls for; step reduces (every step-th pixel, for JPEG the
+    // scale denominator).
     BOOL Load(const std::string& path, int alphaMode, int step);
-    // A load bounded to 1024 pixels on the long side (with bHighQuality; without it the reduction stops at powers of
-    // two), from the preview trailer within nMaxSide where the file has one; bMakePreview appends a trailer to a
-    // file without one and loads from it.
-    BOOL LoadWithPreview(const std::string& path, int alphaMode, BOOL bMakePreview, int nMaxSide, BOOL bHighQuality);
+    // A load bounded to 1024 pixels on the long side (with bHighQuality; without it the reduction stops at
+    // powers of two), from the preview trailer within nMaxSide where the file has one; bMakePreview appends a
+    // trailer to a file without one and loads from it.
+    BOOL LoadWithPreview(const std::string& path, int alphaMode, BOOL bMakePreview, int nMaxSide,
+                         BOOL bHighQuality);
     BOOL LoadViaKodakSdk(const std::string& path, int alphaMode, int step);
     // type IMAGE_FILE_JPEG with quality, or IMAGE_FILE_TIFF; reserved is not used.
     BOOL Save(const std::string& path, int type, int reserved, int quality);
@@ -124,7 +126,7 @@ private:
     IplROI m_roi;
     CBitmapInfo m_bitmapInfo;
     unsigned m_nId;
-    int m_nFreeMask = IPL_IMAGE_ALL;  // IPL_IMAGE_HEADER when the pixels belong to an attached DIB
+    int m_nFreeMask = IPL_IMAGE_ALL; // IPL_IMAGE_HEADER when the pixels belong to an attached DIB
     float m_fAspect = 0;
     float m_fNormHeight = 0;
 

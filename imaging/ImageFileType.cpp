@@ -4,7 +4,6 @@
 #include "imaging/JpegFile.h"
 #include "imaging/TiffFile.h"
 
-
 namespace {
 
 using Probe = BOOL (*)(const std::string& path, int& width, int& height);
@@ -14,27 +13,29 @@ struct Format
 {
     int type;
     Probe probe;
-    Reader reader;  // null while the format is recognised but not read
+    Reader reader; // null while the format is recognised but not read
 };
 
-// The built-in formats in probe order: JPEG, BMP, PCX, TGA, Photo CD, TIFF; BMP, PCX, TGA and Photo CD take their
-// places with their probes and readers. TIFF files are recognised and sized, and read only where the camera SDK
-// takes them: the TIFF entry has no reader.
+// The built-in formats in probe order: JPEG, BMP, PCX, TGA, Photo CD, TIFF; BMP, PCX, TGA and Photo CD take
+// their places with their probes and readers. TIFF files are recognised and sized, and read only where the
+// camera SDK takes them: the TIFF entry has no reader.
 constexpr Format kFormats[] = {
     {IMAGE_FILE_JPEG, GetJpegSize, LoadJpeg},
     {IMAGE_FILE_TIFF, GetTiffSize, nullptr},
 };
 
 // The camera SDK's size of a file. The station has no camera-SDK reader, so it sizes no file.
-BOOL CameraSdkImageSize(const std::string&, int&, int&) { return FALSE; }
+BOOL CameraSdkImageSize(const std::string&, int&, int&)
+{
+    return FALSE;
+}
 
-}  // namespace
+} // namespace
 
 int ProbeBuiltInType(const std::string& path, int& width, int& height)
 {
     for (const Format& format : kFormats)
-        if (format.probe(path, width, height))
-            return format.type;
+        if (format.probe(path, width, height)) return format.type;
     return IMAGE_FILE_UNKNOWN;
 }
 
@@ -42,8 +43,7 @@ int GetImageFileType(const std::string& path, int& width, int& height)
 {
     try {
         const int type = ProbeBuiltInType(path, width, height);
-        if (type != IMAGE_FILE_UNKNOWN && type != IMAGE_FILE_TIFF)
-            return type;
+        if (type != IMAGE_FILE_UNKNOWN && type != IMAGE_FILE_TIFF) return type;
         int w = 0;
         int h = 0;
         if (CameraSdkImageSize(path, w, h)) {
@@ -65,10 +65,8 @@ BOOL GetImageFileSize(const std::string& path, int& width, int& height)
 BOOL ReadImageFile(int type, CImage& image, const std::string& path, int alphaMode, int step)
 {
     for (const Format& format : kFormats) {
-        if (format.type != type)
-            continue;
-        if (format.reader)
-            return format.reader(image, path, alphaMode, step);
+        if (format.type != type) continue;
+        if (format.reader) return format.reader(image, path, alphaMode, step);
         img_warning("Can not handle format");
         return FALSE;
     }

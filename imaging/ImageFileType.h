@@ -16,7 +16,7 @@ enum ImageFileType
     IMAGE_FILE_BMP = 3,
     IMAGE_FILE_TIFF = 4,
     IMAGE_FILE_PCD = 5,
-    IMAGE_FILE_CAMERA_SDK = 6,  // a file the camera SDK opens
+    IMAGE_FILE_CAMERA_SDK = 6, // a file the camera SDK opens
 };
 
 // The type and the picture's size. A TIFF file the camera SDK sizes is the SDK's; any failure is unknown.
@@ -24,8 +24,8 @@ int GetImageFileType(const std::string& path, int& width, int& height);
 // TRUE and the size for any file some probe accepts.
 BOOL GetImageFileSize(const std::string& path, int& width, int& height);
 
-// The first built-in probe that accepts the file, in the order JPEG, BMP, PCX, TGA, Photo CD, TIFF; the camera
-// SDK is not asked.
+// The first built-in probe that accepts the file, in the order JPEG, BMP, PCX, TGA, Photo CD, TIFF; the
+// camera SDK is not asked.
 int ProbeBuiltInType(const std::string& path, int& width, int& height);
 // Reads the file with the built-in reader of the type; FALSE, with a warning, for a type that has none.
 BOOL ReadImageFile(int type, CImage& image, const std::string& path, int alphaMode, int step);

@@ -29,17 +29,15 @@ void PreviewSize(int width, int height, int& w, int& h)
     }
 }
 
-}  // namespace
+} // namespace
 
 BOOL CImage::Load(const std::string& path, int alphaMode, int step)
 {
     int width = 0;
     int height = 0;
     const int type = ProbeBuiltInType(path, width, height);
-    if (type == IMAGE_FILE_UNKNOWN)
-        return LoadViaKodakSdk(path, alphaMode, step);
-    if (type == IMAGE_FILE_TIFF && LoadViaKodakSdk(path, alphaMode, step))
-        return TRUE;
+    if (type == IMAGE_FILE_UNKNOWN) return LoadViaKodakSdk(path, alphaMode, step);
+    if (type == IMAGE_FILE_TIFF && LoadViaKodakSdk(path, alphaMode, step)) return TRUE;
     return ReadImageFile(type, *this, path, alphaMode, step);
 }
 
@@ -52,13 +50,11 @@ BOOL CImage::LoadViaKodakSdk(const std::string&, int, int)
 BOOL CImage::LoadWithPreview(const std::string& path, int alphaMode, BOOL bMakePreview, int nMaxSide,
                              BOOL bHighQuality)
 {
-    if (LoadPreview(*this, path, alphaMode, nMaxSide))
-        return TRUE;
+    if (LoadPreview(*this, path, alphaMode, nMaxSide)) return TRUE;
     int width = 0;
     int height = 0;
     const int type = GetImageFileType(path, width, height);
-    if (type == IMAGE_FILE_UNKNOWN)
-        return FALSE;
+    if (type == IMAGE_FILE_UNKNOWN) return FALSE;
 
     // The fixed bounds: nMaxSide is for the trailer only.
     const int longSide = std::max(width, height);
@@ -78,27 +74,22 @@ BOOL CImage::LoadWithPreview(const std::string& path, int alphaMode, BOOL bMakeP
     CImage& read = decimate ? temp : *this;
     const BOOL loaded = type == IMAGE_FILE_CAMERA_SDK ? read.LoadViaKodakSdk(path, readMode, d)
                                                       : ReadImageFile(type, read, path, readMode, d);
-    if (!loaded)
-        return FALSE;
+    if (!loaded) return FALSE;
     if (decimate) {
         int w = 0;
         int h = 0;
         PreviewSize(temp.GetWidth(), temp.GetHeight(), w, h);
-        if (!Create(w, h, temp.HasAlpha() ? TRUE : FALSE, FALSE))
-            return FALSE;
+        if (!Create(w, h, temp.HasAlpha() ? TRUE : FALSE, FALSE)) return FALSE;
         iplDecimate(temp.GetIplImage(), GetIplImage(), IPL_INTER_CUBIC);
     }
-    if (!bMakePreview)
-        return TRUE;
+    if (!bMakePreview) return TRUE;
     AppendPreview(*this, path);
     return LoadPreview(*this, path, alphaMode, nMaxSide);
 }
 
 BOOL CImage::Save(const std::string& path, int type, int, int quality)
 {
-    if (type == IMAGE_FILE_JPEG)
-        return SaveJpeg(*this, path, quality);
-    if (type == IMAGE_FILE_TIFF)
-        return SaveTiff(*this, path);
+    if (type == IMAGE_FILE_JPEG) return SaveJpeg(*this, path, quality);
+    if (type == IMAGE_FILE_TIFF) return SaveTiff(*this, path);
     return FALSE;
 }

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 
-CLayoutPhoto::CLayoutPhoto() { ResetLayout(); }
+CLayoutPhoto::CLayoutPhoto()
+{
+    ResetLayout();
+}
 
 void CLayoutPhoto::ResetLayout()
 {
@@ -36,8 +39,8 @@ void CLayoutPhoto::ResetLayout()
 
 CLayoutPhoto CLayoutPhoto::SetFromFotoSet(const IPhotoRow& row)
 {
-    m_strPath = MakeArchivePhotoPath(GetApp()->m_strDatabasePath, row.GetText("OPERATORE"), row.GetLong("RULLINO"),
-                                     row.GetText("NOME_FILE"));
+    m_strPath = MakeArchivePhotoPath(GetApp()->m_strDatabasePath, row.GetText("OPERATORE"),
+                                     row.GetLong("RULLINO"), row.GetText("NOME_FILE"));
     SetLayoutFromRow(row);
     return *this;
 }
@@ -81,30 +84,28 @@ void CLayoutPhoto::SetLayoutFromRow(const IPhotoRow& row)
 std::string MakeArchivePhotoPath(const std::string& databasePath, const std::string& strOperator, long nRoll,
                                  const std::string& strFileName)
 {
-    if (!fp::IsSafePathComponent(strOperator) || !fp::IsSafePathComponent(strFileName))
-        return {};
+    if (!fp::IsSafePathComponent(strOperator) || !fp::IsSafePathComponent(strFileName)) return {};
     return databasePath + "images/" + strOperator + "/" + std::to_string(nRoll) + "/" + strFileName;
 }
 
 void CLayoutPhoto::Prepare(BOOL bRender, int nSize)
 {
     if (bRender) {
-        // nSize 0: the photo file's own long side, the sources read at full size. A file that cannot be probed
-        // gives size 0 and no print.
+        // nSize 0: the photo file's own long side, the sources read at full size. A file that cannot be
+        // probed gives size 0 and no print.
         int size = nSize;
         if (size == 0) {
             int width = 0, height = 0;
-            if (GetImageFileSize(MakeLocalPath(m_strPath), width, height))
-                size = std::max(width, height);
+            if (GetImageFileSize(MakeLocalPath(m_strPath), width, height)) size = std::max(width, height);
         }
         Render(size, m_image, nSize);
         m_bLoaded = m_image.IsValid();
         return;
     }
-    if (m_image.IsValid())
-        return;
+    if (m_image.IsValid()) return;
     const std::string local = MakeLocalPath(m_strPath);
-    m_bLoaded = nSize != 0 ? m_image.LoadWithPreview(local, 0, m_bMakePreview, nSize, TRUE) : m_image.Load(local, 0, 1);
+    m_bLoaded = nSize != 0 ? m_image.LoadWithPreview(local, 0, m_bMakePreview, nSize, TRUE)
+                           : m_image.Load(local, 0, 1);
 }
 
 BOOL CLayoutPhoto::IsPrepared()
@@ -116,7 +117,6 @@ BOOL CLayoutPhoto::IsPrepared()
 CImage* CLayoutPhoto::GetRenderedImage(int nSize)
 {
     CSingleLock lock(m_cs);
-    if (!m_image.IsValid())
-        Prepare(TRUE, nSize);
+    if (!m_image.IsValid()) Prepare(TRUE, nSize);
     return m_image.IsValid() ? &m_image : nullptr;
 }

@@ -19,7 +19,8 @@ public:
 
     // The item interface of the resource lists.
     void SetMakePreview(BOOL bMakePreview) { m_bMakePreview = bMakePreview; }
-    // Loads a bounded image (from the preview trailer where there is one) unless an image is held, whatever its size.
+    // Loads a bounded image (from the preview trailer where there is one) unless an image is held, whatever
+    // its size.
     void Load(int nMaxSide);
 
     void Unload();
@@ -32,7 +33,7 @@ public:
 
     std::string m_strPath;
     CImage m_image;
-    CCriticalSection m_cs;  // guards m_image
+    CCriticalSection m_cs; // guards m_image
     BOOL m_bMakePreview = FALSE;
-    BOOL m_bLoaded = FALSE;  // result of the last load or render
+    BOOL m_bLoaded = FALSE; // result of the last load or render
 };

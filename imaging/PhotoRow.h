@@ -1,7 +1,7 @@
 #pragma once
-// The current row of a table that carries a photo and its layout columns (the photo table, the layout table, the
-// print queue), read by column name as the tables name them, without brackets ("FG_IMAGE_NAME"). An empty (NULL)
-// value reads as "" or 0.
+// The current row of a table that carries a photo and its layout columns (the photo table, the layout table,
+// the print queue), read by column name as the tables name them, without brackets ("FG_IMAGE_NAME"). An empty
+// (NULL) value reads as "" or 0.
 #include <string>
 
 class IPhotoRow

@@ -20,13 +20,16 @@ namespace {
 
 constexpr std::uint32_t kMagic1 = 0x162FA927;
 constexpr std::uint32_t kMagic2 = 0xC53E9B71;
-constexpr off_t kHeaderSize = 8;   // width, height
-constexpr off_t kFooterSize = 12;  // the magics and the length
-constexpr off_t kMinRecord = kHeaderSize + 4 + kFooterSize;  // the smallest stream is SOI, EOI
+constexpr off_t kHeaderSize = 8;                            // width, height
+constexpr off_t kFooterSize = 12;                           // the magics and the length
+constexpr off_t kMinRecord = kHeaderSize + 4 + kFooterSize; // the smallest stream is SOI, EOI
 constexpr int kPreviewQuality = 90;
-constexpr unsigned kMaxReduction = 8;  // the JPEG reader reduces by 8 at most
+constexpr unsigned kMaxReduction = 8; // the JPEG reader reduces by 8 at most
 
-std::uint32_t Le32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint32_t Le32(const BYTE* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+}
 
 void PutLe32(std::string& out, std::uint32_t v)
 {
@@ -40,8 +43,7 @@ public:
     explicit Fd(int fd) : m_fd(fd) {}
     ~Fd()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        if (m_fd >= 0) ::close(m_fd);
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -56,10 +58,8 @@ bool ReadAt(int fd, void* buffer, size_t size, off_t offset)
     auto* p = static_cast<char*>(buffer);
     while (size > 0) {
         const ssize_t n = ::pread(fd, p, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         p += n;
         size -= static_cast<size_t>(n);
         offset += n;
@@ -73,10 +73,8 @@ bool WriteAll(int fd, const std::string& data)
     size_t left = data.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         p += n;
         left -= static_cast<size_t>(n);
     }
@@ -89,7 +87,8 @@ off_t FileSize(int fd)
     return ::fstat(fd, &st) == 0 ? st.st_size : -1;
 }
 
-// The bytes of a file up to a limit, read through a window so that a walk over a whole picture costs few reads.
+// The bytes of a file up to a limit, read through a window so that a walk over a whole picture costs few
+// reads.
 class FileBytes
 {
 public:
@@ -97,16 +96,14 @@ public:
 
     bool At(off_t at, BYTE& b)
     {
-        if (at < 0 || at >= m_limit)
-            return false;
+        if (at < 0 || at >= m_limit) return false;
         if (at < m_start || at >= m_start + m_filled) {
             const size_t want = static_cast<size_t>(std::min<off_t>(sizeof m_window, m_limit - at));
             ssize_t n;
             do
                 n = ::pread(m_fd, m_window, want, at);
             while (n < 0 && errno == EINTR);
-            if (n <= 0)
-                return false;
+            if (n <= 0) return false;
             m_start = at;
             m_filled = n;
         }
@@ -129,8 +126,7 @@ public:
 
     bool At(off_t at, BYTE& b) const
     {
-        if (at < 0 || static_cast<size_t>(at) >= m_s.size())
-            return false;
+        if (at < 0 || static_cast<size_t>(at) >= m_s.size()) return false;
         b = static_cast<BYTE>(m_s[static_cast<size_t>(at)]);
         return true;
     }
@@ -141,18 +137,17 @@ private:
 
 enum class WalkEnd
 {
-    FirstScan,   // stopped where the first scan's data begins
-    EndOfImage,  // just past the end-of-image marker
-    InScanData,  // the bytes ran out inside scan data
-    Broken,      // anything else: not a JPEG structure, or the bytes ran out inside a segment
+    FirstScan,  // stopped where the first scan's data begins
+    EndOfImage, // just past the end-of-image marker
+    InScanData, // the bytes ran out inside scan data
+    Broken,     // anything else: not a JPEG structure, or the bytes ran out inside a segment
 };
 
 // Walks a JPEG stream from just past its start-of-image marker: marker segments by their lengths, and the
-// entropy-coded data of each scan, in which a 0xFF is followed by 0 (a stuffed byte), a restart marker or another
-// 0xFF, up to the next marker. `at` ends where the walk stopped: past the end-of-image marker, at the start of the
-// first scan's data, at the end of the bytes, or at the marker that broke the structure.
-template <typename Bytes>
-WalkEnd WalkJpeg(Bytes& bytes, bool stopAtFirstScan, off_t& at)
+// entropy-coded data of each scan, in which a 0xFF is followed by 0 (a stuffed byte), a restart marker or
+// another 0xFF, up to the next marker. `at` ends where the walk stopped: past the end-of-image marker, at the
+// start of the first scan's data, at the end of the bytes, or at the marker that broke the structure.
+template <typename Bytes> WalkEnd WalkJpeg(Bytes& bytes, bool stopAtFirstScan, off_t& at)
 {
     at = 2;
     for (;;) {
@@ -162,40 +157,30 @@ WalkEnd WalkJpeg(Bytes& bytes, bool stopAtFirstScan, off_t& at)
             return WalkEnd::Broken;
         };
         BYTE b;
-        if (!bytes.At(at, b) || b != 0xFF)
-            return broken();
+        if (!bytes.At(at, b) || b != 0xFF) return broken();
         do
-            if (!bytes.At(++at, b))
-                return broken();
+            if (!bytes.At(++at, b)) return broken();
         while (b == 0xFF);
         ++at;
         const BYTE marker = b;
-        if (marker == 0xD9)
-            return WalkEnd::EndOfImage;
-        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
-            continue;
+        if (marker == 0xD9) return WalkEnd::EndOfImage;
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;
         BYTE hi;
         BYTE lo;
-        if (marker == 0xD8 || marker == 0x00 || !bytes.At(at, hi) || !bytes.At(at + 1, lo))
-            return broken();
+        if (marker == 0xD8 || marker == 0x00 || !bytes.At(at, hi) || !bytes.At(at + 1, lo)) return broken();
         const off_t length = (hi << 8) | lo;
-        if (length < 2 || !bytes.At(at + length - 1, b))
-            return broken();
+        if (length < 2 || !bytes.At(at + length - 1, b)) return broken();
         at += length;
-        if (marker != 0xDA)
-            continue;
-        if (stopAtFirstScan)
-            return WalkEnd::FirstScan;
+        if (marker != 0xDA) continue;
+        if (stopAtFirstScan) return WalkEnd::FirstScan;
         for (;;) {
-            if (!bytes.At(at, b))
-                return WalkEnd::InScanData;
+            if (!bytes.At(at, b)) return WalkEnd::InScanData;
             if (b != 0xFF) {
                 ++at;
                 continue;
             }
             BYTE next;
-            if (!bytes.At(at + 1, next))
-                return WalkEnd::InScanData;
+            if (!bytes.At(at + 1, next)) return WalkEnd::InScanData;
             if (next == 0xFF)
                 ++at;
             else if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
@@ -207,8 +192,9 @@ WalkEnd WalkJpeg(Bytes& bytes, bool stopAtFirstScan, off_t& at)
 }
 
 // TRUE when no data of the JPEG picture lies past the record's width and height: the walk over the whole file
-// stops at the picture's end-of-image marker before the record, or, for a picture cut short, at the record's own
-// start-of-image marker, which cannot continue a picture. Reads the whole file, so only cutting a trailer uses it.
+// stops at the picture's end-of-image marker before the record, or, for a picture cut short, at the record's
+// own start-of-image marker, which cannot continue a picture. Reads the whole file, so only cutting a trailer
+// uses it.
 bool PictureEndsBefore(int fd, off_t recordStart)
 {
     const off_t size = FileSize(fd);
@@ -233,36 +219,35 @@ struct Trailer
     std::string jpeg;
 };
 
-// The file's trailer when it can be trusted. The last twelve bytes only claim one: the length has to leave some of
-// the picture before the record (a card can hold a damaged file), and the record's stream has to begin and end as
-// a JPEG does. In a JPEG picture the record must begin past the start of the picture's scan data, where the
-// start-of-image marker that the record's stream opens with cannot occur; a picture of any other kind (a resource
-// frame) has no structure to check the length against, so its record's stream must be one whole JPEG.
+// The file's trailer when it can be trusted. The last twelve bytes only claim one: the length has to leave
+// some of the picture before the record (a card can hold a damaged file), and the record's stream has to
+// begin and end as a JPEG does. In a JPEG picture the record must begin past the start of the picture's scan
+// data, where the start-of-image marker that the record's stream opens with cannot occur; a picture of any
+// other kind (a resource frame) has no structure to check the length against, so its record's stream must be
+// one whole JPEG.
 std::optional<Trailer> FindTrailer(int fd)
 {
     const off_t size = FileSize(fd);
-    if (size <= kMinRecord)
-        return std::nullopt;
+    if (size <= kMinRecord) return std::nullopt;
     BYTE footer[kFooterSize];
     if (!ReadAt(fd, footer, sizeof footer, size - kFooterSize) || Le32(footer) != kMagic1 ||
         Le32(footer + 4) != kMagic2)
         return std::nullopt;
     Trailer t;
     t.length = Le32(footer + 8);
-    if (t.length < kMinRecord || t.length >= size)
-        return std::nullopt;
+    if (t.length < kMinRecord || t.length >= size) return std::nullopt;
     t.start = size - t.length;
 
     BYTE header[kHeaderSize];
     t.jpeg.resize(t.length - kHeaderSize - kFooterSize);
-    if (!ReadAt(fd, header, sizeof header, t.start) || !ReadAt(fd, t.jpeg.data(), t.jpeg.size(), t.start + kHeaderSize))
+    if (!ReadAt(fd, header, sizeof header, t.start) ||
+        !ReadAt(fd, t.jpeg.data(), t.jpeg.size(), t.start + kHeaderSize))
         return std::nullopt;
     t.width = Le32(header);
     t.height = Le32(header + 4);
     const auto at = [&t](size_t i) { return static_cast<BYTE>(t.jpeg[i]); };
     const size_t n = t.jpeg.size();
-    if (at(0) != 0xFF || at(1) != 0xD8 || at(n - 2) != 0xFF || at(n - 1) != 0xD9)
-        return std::nullopt;
+    if (at(0) != 0xFF || at(1) != 0xD8 || at(n - 2) != 0xFF || at(n - 1) != 0xD9) return std::nullopt;
 
     if (IsJpegPicture(fd)) {
         FileBytes bytes(fd, size);
@@ -277,20 +262,16 @@ std::optional<Trailer> FindTrailer(int fd)
     return t;
 }
 
-// Cuts a trailer that does not decode off the file, when the file still ends with that same trailer and the cut
-// leaves the whole picture. A file that cannot be opened for writing keeps it.
+// Cuts a trailer that does not decode off the file, when the file still ends with that same trailer and the
+// cut leaves the whole picture. A file that cannot be opened for writing keeps it.
 void CutTrailer(const std::string& path, const Trailer& damaged)
 {
     const Fd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-    if (fd.Get() < 0 || ::flock(fd.Get(), LOCK_EX) != 0)
-        return;
+    if (fd.Get() < 0 || ::flock(fd.Get(), LOCK_EX) != 0) return;
     const std::optional<Trailer> now = FindTrailer(fd.Get());
-    if (!now || now->start != damaged.start || now->length != damaged.length)
-        return;
-    if (IsJpegPicture(fd.Get()) && !PictureEndsBefore(fd.Get(), now->start))
-        return;
-    if (::ftruncate(fd.Get(), now->start) == 0)
-        ::fsync(fd.Get());
+    if (!now || now->start != damaged.start || now->length != damaged.length) return;
+    if (IsJpegPicture(fd.Get()) && !PictureEndsBefore(fd.Get(), now->start)) return;
+    if (::ftruncate(fd.Get(), now->start) == 0) ::fsync(fd.Get());
 }
 
 // The image as a JPEG stream in memory; empty when it does not encode.
@@ -299,8 +280,7 @@ std::string EncodePreview(const CImage& image)
     char* buffer = nullptr;
     size_t size = 0;
     std::FILE* stream = ::open_memstream(&buffer, &size);
-    if (!stream)
-        return {};
+    if (!stream) return {};
     const BOOL encoded = WriteJpeg(image, stream, kPreviewQuality);
     const bool closed = std::fclose(stream) == 0;
     std::string jpeg = encoded && closed && buffer ? std::string(buffer, size) : std::string();
@@ -308,7 +288,7 @@ std::string EncodePreview(const CImage& image)
     return jpeg;
 }
 
-}  // namespace
+} // namespace
 
 BOOL AppendPreview(const CImage& image, const std::string& path)
 {
@@ -318,8 +298,7 @@ BOOL AppendPreview(const CImage& image, const std::string& path)
         return FALSE;
     }
     const std::string jpeg = EncodePreview(image);
-    if (jpeg.empty())
-        return FALSE;
+    if (jpeg.empty()) return FALSE;
 
     // The whole record goes out in one append under the file's lock, so that two stations filling a shared
     // resource folder never interleave their records.
@@ -332,16 +311,13 @@ BOOL AppendPreview(const CImage& image, const std::string& path)
     PutLe32(record, kMagic2);
     PutLe32(record, static_cast<std::uint32_t>(record.size() + 4));
 
-    if (::flock(fd.Get(), LOCK_EX) != 0)
-        return FALSE;
+    if (::flock(fd.Get(), LOCK_EX) != 0) return FALSE;
     const off_t before = FileSize(fd.Get());
-    if (before < 0)
-        return FALSE;
-    // A short write (a full disk) is taken back; a crash halfway leaves bytes without the closing fields, which
-    // read as no trailer.
+    if (before < 0) return FALSE;
+    // A short write (a full disk) is taken back; a crash halfway leaves bytes without the closing fields,
+    // which read as no trailer.
     if (!WriteAll(fd.Get(), record) || ::fsync(fd.Get()) != 0) {
-        if (::ftruncate(fd.Get(), before) == 0)
-            ::fsync(fd.Get());
+        if (::ftruncate(fd.Get(), before) == 0) ::fsync(fd.Get());
         return FALSE;
     }
     return TRUE;
@@ -360,8 +336,7 @@ BOOL LoadPreview(CImage& image, const std::string& path, int alphaMode, int nMax
         ::flock(fd.Get(), LOCK_SH);
         trailer = FindTrailer(fd.Get());
     }
-    if (!trailer)
-        return FALSE;
+    if (!trailer) return FALSE;
 
     unsigned c = 1;
     const auto maxSide = static_cast<unsigned>(nMaxSide);
@@ -370,10 +345,8 @@ BOOL LoadPreview(CImage& image, const std::string& path, int alphaMode, int nMax
 
     std::FILE* stream = ::fmemopen(trailer->jpeg.data(), trailer->jpeg.size(), "rb");
     const BOOL decoded = stream && ReadJpeg(image, stream, alphaMode, static_cast<int>(c));
-    if (stream)
-        std::fclose(stream);
-    if (decoded)
-        return TRUE;
+    if (stream) std::fclose(stream);
+    if (decoded) return TRUE;
     CutTrailer(path, *trailer);
     return FALSE;
 }

@@ -1,5 +1,5 @@
-// CLayoutPhoto::Render: the finished print of one photo from its layout, the single definition of what a print looks
-// like. Drawing order is stacking order: background, photo, frame, icon, caption.
+// CLayoutPhoto::Render: the finished print of one photo from its layout, the single definition of what a
+// print looks like. Drawing order is stacking order: background, photo, frame, icon, caption.
 #include "imaging/LayoutPhoto.h"
 
 #include "archive/PathMapper.h"
@@ -14,12 +14,12 @@
 
 namespace {
 
-// Beyond this size on the print an element is taken for a damaged row: nothing on a print is that large, and the
-// pixel and font arithmetic further on stays far inside its integer range.
+// Beyond this size on the print an element is taken for a damaged row: nothing on a print is that large, and
+// the pixel and font arithmetic further on stays far inside its integer range.
 constexpr double kMaxElementPixels = 1 << 24;
 
-// 1.02^exponent print heights; false when that is no usable size on a print of printHeight pixels, and the element
-// is left out.
+// 1.02^exponent print heights; false when that is no usable size on a print of printHeight pixels, and the
+// element is left out.
 bool ElementScale(int exponent, int printHeight, float& scale)
 {
     scale = std::pow(1.02f, static_cast<float>(exponent));
@@ -30,24 +30,21 @@ bool ElementScale(int exponent, int printHeight, float& scale)
 bool LoadPicture(CImage& image, const std::string& path, int alphaMode, int nMaxLoadSide)
 {
     const std::string local = MakeLocalPath(path);
-    if (nMaxLoadSide == 0)
-        return image.Load(local, alphaMode, 1);
+    if (nMaxLoadSide == 0) return image.Load(local, alphaMode, 1);
     return image.LoadWithPreview(local, alphaMode, FALSE, nMaxLoadSide, TRUE);
 }
 
-}  // namespace
+} // namespace
 
 void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
 {
     // 1. Target. An aspect ratio that is no positive number (a damaged row) gives no print.
     target.Destroy();
     const float a = m_fAspectRatio;
-    if (!(a > 0) || !std::isfinite(a) || nWidth < 1)
-        return;
+    if (!(a > 0) || !std::isfinite(a) || nWidth < 1) return;
     const int width = a > 1 ? nWidth : static_cast<int>(static_cast<float>(nWidth) * a);
     const int height = a > 1 ? static_cast<int>(static_cast<float>(nWidth) / a) : nWidth;
-    if (!target.Create(width, height, FALSE, TRUE, 0))
-        return;
+    if (!target.Create(width, height, FALSE, TRUE, 0)) return;
 
     // 2. Background, or white.
     {
@@ -69,16 +66,16 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
     if (havePhoto && ElementScale(m_nZoom, height, scale)) {
         // 4. Preparation: the crop first, so colour work runs only over it.
         const bool alpha = photo.HasAlpha() != 0;
-        if (alpha)
-            iplPreMultiplyAlpha(photo.GetIplImage(), -1);
-        CFRect crop(m_nCropLeft / 1000.0f, m_nCropTop / 1000.0f, m_nCropRight / 1000.0f, m_nCropBottom / 1000.0f);
+        if (alpha) iplPreMultiplyAlpha(photo.GetIplImage(), -1);
+        CFRect crop(m_nCropLeft / 1000.0f, m_nCropTop / 1000.0f, m_nCropRight / 1000.0f,
+                    m_nCropBottom / 1000.0f);
         crop.Normalize();
         photo.SetROIFromCrop(0, crop);
 
         const bool twist = m_nRed || m_nGreen || m_nBlue || m_nSaturation || m_nBrightness;
         const bool contrast = m_nContrast != 0;
-        // A photo with alpha is composited whole (the composite resets its region), so its crop is copied into the
-        // working image too: the print crops as the edit page's preview does.
+        // A photo with alpha is composited whole (the composite resets its region), so its crop is copied
+        // into the working image too: the print crops as the edit page's preview does.
         CImage work;
         const RECT roi = photo.GetROIRect();
         if ((twist || contrast || alpha) &&
@@ -100,9 +97,11 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
         }
         CImage& placed = work.IsValid() ? work : photo;
 
-        // 5. Placement: the crop's height becomes scale print heights, its centre lands at the photo position.
+        // 5. Placement: the crop's height becomes scale print heights, its centre lands at the photo
+        // position.
         AffineMatrix matrix;
-        CImage::BuildTransform(scale, scale, m_nRotation / 100.0f, m_nImageX / 1000.0f, m_nImageY / 1000.0f, matrix);
+        CImage::BuildTransform(scale, scale, m_nRotation / 100.0f, m_nImageX / 1000.0f, m_nImageY / 1000.0f,
+                               matrix);
         if (placed.HasAlpha())
             placed.WarpCompositeOnto(matrix, target);
         else
@@ -137,7 +136,8 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
     }
     target.ResetROI();
 
-    // 9. Caption, its date codes formatted with the moment of printing. A size that gives no font height is left out.
+    // 9. Caption, its date codes formatted with the moment of printing. A size that gives no font height is
+    // left out.
     float textSize = 0;
     if (!m_strText.empty() && ElementScale(m_nTextZoom, height, textSize) &&
         static_cast<int>(height * textSize) >= 1) {

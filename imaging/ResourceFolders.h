@@ -1,7 +1,7 @@
 #pragma once
 // The station's five resource folders below "Application Path": "Frame/", "Backgrnd/", "Icon/", "Text/" and
-// "Layout/" (found without regard to case), scanned in that order, each list's thumbnail loader started through the
-// worker gate right after its scan.
+// "Layout/" (found without regard to case), scanned in that order, each list's thumbnail loader started
+// through the worker gate right after its scan.
 #include "imaging/CaptionText.h"
 #include "imaging/PhotoFile.h"
 #include "imaging/ResourceList.h"

@@ -1,7 +1,8 @@
 #pragma once
-// The resource library: a list of categories (subfolders) of items (files) of one kind - frames, backgrounds, icons
-// (CPhotoFile), caption texts (CCaptionText) or sheet templates (CSheetTemplate) - with a loader thread that reads
-// every item's thumbnail once, in the background. Items offer SetMakePreview(flag), Load(size) and copying.
+// The resource library: a list of categories (subfolders) of items (files) of one kind - frames, backgrounds,
+// icons (CPhotoFile), caption texts (CCaptionText) or sheet templates (CSheetTemplate) - with a loader thread
+// that reads every item's thumbnail once, in the background. Items offer SetMakePreview(flag), Load(size) and
+// copying.
 #include "archive/PathMapper.h"
 #include "archive/ThreadGate.h"
 #include "imaging/SheetTemplate.h"
@@ -17,18 +18,16 @@
 #include <type_traits>
 #include <vector>
 
-template <class T>
-class CResourceCategory
+template <class T> class CResourceCategory
 {
 public:
     virtual ~CResourceCategory() = default;
 
     std::vector<T> m_items;
-    std::string m_strName;  // the subfolder's name
+    std::string m_strName; // the subfolder's name
 };
 
-template <class T>
-class CResourceCategoryArray
+template <class T> class CResourceCategoryArray
 {
 public:
     void SetSize(int n) { m_data.resize(static_cast<size_t>(n < 0 ? 0 : n)); }
@@ -41,8 +40,7 @@ private:
     std::vector<CResourceCategory<T>> m_data;
 };
 
-template <class T>
-class CResourceList
+template <class T> class CResourceList
 {
 public:
     CResourceList() = default;
@@ -55,26 +53,26 @@ public:
     // Appends a copy of the item to the current category.
     void AddItem(const T& item);
 
-    // Fills the list from base (a folder ending with '/'): each subfolder whose name does not begin with '.' is a
-    // category, each of its files that matches the pattern an item. Sheet templates get the built-in "_default" as
-    // the first item of the first category, or a category "Default" of their own when there is none.
+    // Fills the list from base (a folder ending with '/'): each subfolder whose name does not begin with '.'
+    // is a category, each of its files that matches the pattern an item. Sheet templates get the built-in
+    // "_default" as the first item of the first category, or a category "Default" of their own when there is
+    // none.
     void Scan(const std::string& base, const std::string& pattern);
     // Starts the loader at the lowest priority when the gate admits it; FALSE when it is stopped.
     BOOL StartThumbnailLoader(CThreadGate& gate);
-    // The loader: every item of every category, one at a time under the list's lock, until the list's run flag is
-    // cleared or the gate stops. The gate is left by whoever started it (the gate's lease).
+    // The loader: every item of every category, one at a time under the list's lock, until the list's run
+    // flag is cleared or the gate stops. The gate is left by whoever started it (the gate's lease).
     static void ThumbnailLoaderProc(CResourceList* list, CThreadGate& gate);
 
     std::atomic<BOOL> m_bRun{FALSE};
-    CCriticalSection m_cs;  // held by the loader around each item, and by users while the loader may run
+    CCriticalSection m_cs; // held by the loader around each item, and by users while the loader may run
     std::string m_strPattern;
     CResourceCategoryArray<T> m_categories;
     int m_nCurrent = -1;
     int m_nThumbSize = 128;
 };
 
-template <class T>
-void CResourceList<T>::AddCategory(const std::string& name)
+template <class T> void CResourceList<T>::AddCategory(const std::string& name)
 {
     CResourceCategory<T> category;
     category.m_strName = name;
@@ -82,14 +80,12 @@ void CResourceList<T>::AddCategory(const std::string& name)
     m_nCurrent = m_categories.GetSize() - 1;
 }
 
-template <class T>
-void CResourceList<T>::AddItem(const T& item)
+template <class T> void CResourceList<T>::AddItem(const T& item)
 {
     m_categories[m_nCurrent].m_items.push_back(item);
 }
 
-template <class T>
-void CResourceList<T>::Scan(const std::string& base, const std::string& pattern)
+template <class T> void CResourceList<T>::Scan(const std::string& base, const std::string& pattern)
 {
     constexpr bool kTemplates = std::is_same_v<T, CSheetTemplate>;
     auto isFolder = [](const std::string& path) {
@@ -99,16 +95,13 @@ void CResourceList<T>::Scan(const std::string& base, const std::string& pattern)
     m_strPattern = pattern;
     const std::string local = MakeLocalPath(base);
     for (const std::string& name : fp::ListFolderSorted(local)) {
-        if (name[0] == '.' || !isFolder(local + name))
-            continue;
+        if (name[0] == '.' || !isFolder(local + name)) continue;
         AddCategory(name);
         if constexpr (kTemplates) {
-            if (m_categories.GetSize() == 1)
-                AddItem(CSheetTemplate(CSheetTemplate::kDefaultName));
+            if (m_categories.GetSize() == 1) AddItem(CSheetTemplate(CSheetTemplate::kDefaultName));
         }
         for (const std::string& file : fp::ListFolderSorted(local + name + "/")) {
-            if (isFolder(local + name + "/" + file) || !fp::MatchesNamePattern(file, pattern))
-                continue;
+            if (isFolder(local + name + "/" + file) || !fp::MatchesNamePattern(file, pattern)) continue;
             T item;
             item.m_strPath = base + name + "/" + file;
             AddItem(item);
@@ -124,8 +117,7 @@ void CResourceList<T>::Scan(const std::string& base, const std::string& pattern)
     m_nThumbSize = 128;
 }
 
-template <class T>
-BOOL CResourceList<T>::StartThumbnailLoader(CThreadGate& gate)
+template <class T> BOOL CResourceList<T>::StartThumbnailLoader(CThreadGate& gate)
 {
     return gate.StartWorker([this, &gate] {
         fp::SetCurrentThreadPriority(THREAD_PRIORITY_LOWEST);
@@ -133,19 +125,16 @@ BOOL CResourceList<T>::StartThumbnailLoader(CThreadGate& gate)
     });
 }
 
-template <class T>
-void CResourceList<T>::ThumbnailLoaderProc(CResourceList* list, CThreadGate& gate)
+template <class T> void CResourceList<T>::ThumbnailLoaderProc(CResourceList* list, CThreadGate& gate)
 {
     list->m_bRun = TRUE;
     try {
         auto going = [&] { return list->m_bRun && gate.IsRunning(); };
         for (int c = 0; c < list->m_categories.GetSize() && going(); ++c) {
             for (T& item : list->m_categories[c].m_items) {
-                if (!going())
-                    break;
+                if (!going()) break;
                 CSingleLock lock(list->m_cs);
-                if (!list->m_bRun)
-                    break;
+                if (!list->m_bRun) break;
                 item.SetMakePreview(TRUE);
                 item.Load(list->m_nThumbSize);
             }

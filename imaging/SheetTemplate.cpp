@@ -19,8 +19,7 @@ bool ScanNumber(const char*& p, int& out)
     char* end = nullptr;
     errno = 0;
     const long long v = std::strtoll(p, &end, 10);
-    if (end == p)
-        return false;
+    if (end == p) return false;
     constexpr long long kLimit = INT_MAX / 10;
     out = static_cast<int>(errno == ERANGE ? (v < 0 ? -kLimit : kLimit) : std::clamp(v, -kLimit, kLimit));
     p = end;
@@ -29,8 +28,7 @@ bool ScanNumber(const char*& p, int& out)
 
 bool ScanLiteral(const char*& p, char c)
 {
-    if (*p != c)
-        return false;
+    if (*p != c) return false;
     ++p;
     return true;
 }
@@ -68,7 +66,7 @@ void FillDeviceRect(CImage& image, int left, int top, int right, int bottom, BYT
         std::fill_n(image.GetRow(h - 1 - y) + left * 3, std::max(right - left, 0) * 3, value);
 }
 
-}  // namespace
+} // namespace
 
 CSheetTemplate& CSheetTemplate::operator=(const CSheetTemplate& other)
 {
@@ -85,19 +83,16 @@ void CSheetTemplate::Load(int)
         if (auto lines = fp::ReadTextLines(MakeLocalPath(m_strPath))) {
             for (const std::string& line : *lines) {
                 int v[4];
-                if (ScanCell(line, v))
-                    m_cells.push_back(RECT{10 * v[0], 10 * v[1], 10 * v[2], 10 * v[3]});
+                if (ScanCell(line, v)) m_cells.push_back(RECT{10 * v[0], 10 * v[1], 10 * v[2], 10 * v[3]});
             }
         }
     }
-    if (m_cells.empty())
-        m_cells.push_back(DefaultCell(d));
+    if (m_cells.empty()) m_cells.push_back(DefaultCell(d));
 }
 
 CImage& CSheetTemplate::GetPreview()
 {
-    if (m_preview.IsValid())
-        return m_preview;
+    if (m_preview.IsValid()) return m_preview;
     Load();
     const float d = GetApp()->GetDefaultAspectRatio();
     if (!m_preview.Create(static_cast<int>(std::clamp(d * 1000.0 / 10.0, 0.0, 1e6)), 100, FALSE, TRUE, 0xC0))
@@ -115,7 +110,8 @@ float CSheetTemplate::RenderSheet(CLayoutPhoto& photo, CImage& sheet, int nWidth
     const double d = GetApp()->GetDefaultAspectRatio();
     CImage picture;
     if (d > 0)
-        photo.Render(static_cast<int>(std::clamp(double(side) * nWidth / (d * 1000.0), 0.0, 1e6)), picture, 0);
+        photo.Render(static_cast<int>(std::clamp(double(side) * nWidth / (d * 1000.0), 0.0, 1e6)), picture,
+                     0);
     return PlaceInCells(picture, sheet, nWidth, nExtraHeight);
 }
 
@@ -124,11 +120,9 @@ float CSheetTemplate::PlaceInCells(CImage& picture, CImage& sheet, int nWidth, i
     // No picture, or no usable sheet ratio, gives no sheet: the caller sees an empty image.
     sheet.Destroy();
     const float d = GetApp()->GetDefaultAspectRatio();
-    if (!picture.IsValid() || !(d > 0))
-        return 0;
+    if (!picture.IsValid() || !(d > 0)) return 0;
     const double sheetHeight = std::clamp(nWidth / double(d) + nExtraHeight + 0.5, 0.0, 1e6);
-    if (!sheet.Create(nWidth, static_cast<int>(sheetHeight), FALSE, TRUE, 255))
-        return 0;
+    if (!sheet.Create(nWidth, static_cast<int>(sheetHeight), FALSE, TRUE, 255)) return 0;
     // The template covers the share r of the sheet's height from its bottom; the extra height lies above.
     const float r = (nWidth / d) / sheet.GetHeight();
     const float pa = picture.GetAspectRatio();
@@ -136,12 +130,12 @@ float CSheetTemplate::PlaceInCells(CImage& picture, CImage& sheet, int nWidth, i
     for (const RECT& c : m_cells) {
         const float w = static_cast<float>(c.right - c.left);
         const float h = static_cast<float>(c.bottom - c.top);
-        if (!(w > 0 && h > 0))
-            continue;  // a cell without area (or turned inside out) holds nothing
+        if (!(w > 0 && h > 0)) continue; // a cell without area (or turned inside out) holds nothing
         const float tx = (c.left + w / 2) * sa / (d * 1000) - sa / 2;
         const float ty = (c.top + h / 2) * r / 1000 - 0.5f;
-        // A picture whose orientation differs from the cell's is turned a quarter and fills the cell's height; a
-        // square cell, or a square picture, is filled as far as the picture fits inside it, unturned.
+        // A picture whose orientation differs from the cell's is turned a quarter and fills the cell's
+        // height; a square cell, or a square picture, is filled as far as the picture fits inside it,
+        // unturned.
         bool turn = false;
         float scale;
         if (w > h && pa < 1) {

@@ -1,7 +1,8 @@
 #pragma once
-// Where the copies of one photo go on a print sheet. The sheet is measured in thousandths of its height (the part the
-// template covers) and D x 1000 wide, D being the default aspect ratio; cells are left, top, right, bottom with x
-// from the left edge and y from the bottom edge up (top is the larger y). A template file holds one
+// Where the copies of one photo go on a print sheet. The sheet is measured in thousandths of its height (the
+// part the template covers) and D x 1000 wide, D being the default aspect ratio; cells are left, top, right,
+// bottom with x from the left edge and y from the bottom edge up (top is the larger y). A template file holds
+// one
 // "(x1,y1)-(x2,y2)" per line in hundredths of the height.
 #include "imaging/Image.h"
 #include "platform/win/WinTypes.h"
@@ -30,11 +31,11 @@ public:
     // A small grey picture of the cells for the print page's buttons, built on the first call.
     CImage& GetPreview();
 
-    // Renders the photo once, at the largest cell side, and places it in every cell. Returns the template area's
-    // share of the sheet height; the sheet is empty when the photo could not be rendered.
+    // Renders the photo once, at the largest cell side, and places it in every cell. Returns the template
+    // area's share of the sheet height; the sheet is empty when the photo could not be rendered.
     float RenderSheet(CLayoutPhoto& photo, CImage& sheet, int nWidth, int nExtraHeight);
-    // Creates the sheet, nWidth wide with nExtraHeight pixels above the template area, and places the picture in
-    // every cell.
+    // Creates the sheet, nWidth wide with nExtraHeight pixels above the template area, and places the picture
+    // in every cell.
     float PlaceInCells(CImage& picture, CImage& sheet, int nWidth, int nExtraHeight);
 
     static constexpr const char* kDefaultName = "_default";

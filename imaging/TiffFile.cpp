@@ -6,9 +6,9 @@
 
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -39,13 +39,11 @@ bool WriteRows(TIFF* tif, const CImage& image)
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, channels);
 
     std::unique_ptr<BYTE[]> row(new (std::nothrow) BYTE[static_cast<size_t>(image.GetRowBytes())]);
-    if (!row)
-        return false;
+    if (!row) return false;
     const RowConverter convert = channels == 4 ? RgbaToBgraRow : RgbToBgrRow;
     for (int i = 0; i < height; ++i) {
         convert(image.GetRow(height - 1 - i), row.get(), nullptr, width, 0, 1, 0, 0, 0);
-        if (TIFFWriteScanline(tif, row.get(), static_cast<uint32_t>(i), 0) != 1)
-            return false;
+        if (TIFFWriteScanline(tif, row.get(), static_cast<uint32_t>(i), 0) != 1) return false;
         ImageProgressHook(i, height, nullptr);
     }
     return TIFFFlush(tif) == 1 && fsync(TIFFFileno(tif)) == 0;
@@ -54,8 +52,7 @@ bool WriteRows(TIFF* tif, const CImage& image)
 bool HasTiffHeader(const std::string& path)
 {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
+    if (!f) return false;
     unsigned char h[4] = {};
     const bool read = std::fread(h, 1, 4, f) == 4;
     std::fclose(f);
@@ -64,17 +61,17 @@ bool HasTiffHeader(const std::string& path)
                     (h[0] == 'M' && h[1] == 'M' && h[2] == 0 && (h[3] == 42 || h[3] == 43)));
 }
 
-}  // namespace
+} // namespace
 
 BOOL SaveTiff(const CImage& image, const std::string& path)
 {
     const int channels = image.GetChannels();
-    if (image.GetWidth() < 1 || image.GetHeight() < 1 || image.GetDepth() != 8 || (channels != 3 && channels != 4))
+    if (image.GetWidth() < 1 || image.GetHeight() < 1 || image.GetDepth() != 8 ||
+        (channels != 3 && channels != 4))
         return FALSE;
     std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return FALSE;
+    if (fd < 0) return FALSE;
     const bool readable = fchmod(fd, 0644) == 0;
     ::close(fd);
     bool written;
@@ -92,11 +89,9 @@ BOOL SaveTiff(const CImage& image, const std::string& path)
 BOOL GetTiffSize(const std::string& path, int& width, int& height)
 {
     // Files of other kinds are refused before the library, which would report each of them as an error.
-    if (!HasTiffHeader(path))
-        return FALSE;
+    if (!HasTiffHeader(path)) return FALSE;
     TiffFilePtr tif(TIFFOpen(path.c_str(), "r"));
-    if (!tif)
-        return FALSE;
+    if (!tif) return FALSE;
     uint16_t bits = 0;
     uint16_t planar = 0;
     uint16_t samples = 0;
@@ -124,8 +119,7 @@ BOOL GetTiffSize(const std::string& path, int& width, int& height)
     case PHOTOMETRIC_SEPARATED: {
         uint16_t inkSet = 0;
         TIFFGetFieldDefaulted(tif.get(), TIFFTAG_INKSET, &inkSet);
-        if (inkSet != INKSET_CMYK)
-            return FALSE;
+        if (inkSet != INKSET_CMYK) return FALSE;
         break;
     }
     default:

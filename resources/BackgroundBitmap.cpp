@@ -30,4 +30,4 @@ QImage DrawBackgroundBitmap()
     return img;
 }
 
-}  // namespace fp::res
+} // namespace fp::res

@@ -48,4 +48,4 @@ QImage DrawSplashBitmap()
     return img;
 }
 
-}  // namespace fp::res
+} // namespace fp::res

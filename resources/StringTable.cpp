@@ -36,7 +36,7 @@ const std::map<UINT, const char*>& Table()
     return table;
 }
 
-}  // namespace
+} // namespace
 
 std::string LoadStringResource(UINT id)
 {

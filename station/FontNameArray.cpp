@@ -27,10 +27,11 @@ void MoveFavouritesToFront(std::vector<std::string>& names)
 
 void CFontNameArray::Fill()
 {
-    // The free twins stand under the names captions were made with, so that a stored "Times New Roman" is found
-    // and kept; captions drawn with these names come out in the twin.
+    // The free twins stand under the names captions were made with, so that a stored "Times New Roman" is
+    // found and kept; captions drawn with these names come out in the twin.
     std::vector<FontFamily> families = EnumScalableFontFamilies();
-    for (FontFamily& family : families) family.name = CaptionFamilyName(family.name);
+    for (FontFamily& family : families)
+        family.name = CaptionFamilyName(family.name);
     std::sort(families.begin(), families.end(),
               [](const FontFamily& a, const FontFamily& b) { return a.name < b.name; });
     families.erase(std::unique(families.begin(), families.end(),

@@ -16,7 +16,7 @@
 namespace {
 constexpr RECT kScreen = {0, 0, 1024, 768};
 constexpr int kBackgroundBitmap = 129;
-}  // namespace
+} // namespace
 
 CMainSheet::CMainSheet(QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint), m_pages(new QStackedWidget(this)),
@@ -65,12 +65,16 @@ int CMainSheet::DoModal()
     return result;
 }
 
-void CMainSheet::EndDialog(int result) { done(result); }
+void CMainSheet::EndDialog(int result)
+{
+    done(result);
+}
 
 BOOL CMainSheet::OnInitDialog()
 {
     // 3.
-    // Zero, or a negative number read as unsigned, would make an empty or gigantic canvas: those mean the default.
+    // Zero, or a negative number read as unsigned, would make an empty or gigantic canvas: those mean the
+    // default.
     const int baseSize = GetApp()->GetSettingInt("Program Setting", "Image Base Size", 1024);
     m_fBaseSize = static_cast<float>(baseSize > 0 ? baseSize : 1024);
 
@@ -78,7 +82,8 @@ BOOL CMainSheet::OnInitDialog()
     m_pUiThread = std::this_thread::get_id();
 
     // 6. The active page's corner on the screen's corner, the sheet just the size of the page background.
-    const QSize size = m_bmpBackground.isNull() ? QSize(kScreen.right, kScreen.bottom) : m_bmpBackground.size();
+    const QSize size =
+        m_bmpBackground.isNull() ? QSize(kScreen.right, kScreen.bottom) : m_bmpBackground.size();
     setGeometry(0, 0, size.width(), size.height());
     setFixedSize(size);
 
@@ -98,20 +103,21 @@ BOOL CMainSheet::OnInitDialog()
     return TRUE;
 }
 
-int CMainSheet::GetActiveIndex() const { return m_pages->count() == 0 ? -1 : m_pages->currentIndex(); }
+int CMainSheet::GetActiveIndex() const
+{
+    return m_pages->count() == 0 ? -1 : m_pages->currentIndex();
+}
 
 bool CMainSheet::Owns(QObject* target) const
 {
     for (QObject* o = target; o; o = o->parent())
-        if (o == this)
-            return true;
+        if (o == this) return true;
     return false;
 }
 
 void CMainSheet::ClipCursor()
 {
-    if (ICursorClip* clip = GetApp()->Platform().cursorClip.get())
-        clip->Clip(kScreen);
+    if (ICursorClip* clip = GetApp()->Platform().cursorClip.get()) clip->Clip(kScreen);
 }
 
 BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
@@ -119,8 +125,7 @@ BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
     // 1.
     ClipCursor();
 
-    if (event->type() != QEvent::KeyPress)
-        return FALSE;
+    if (event->type() != QEvent::KeyPress) return FALSE;
     const auto* key = static_cast<QKeyEvent*>(event);
 
     // 2.
@@ -129,15 +134,17 @@ BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
     case Qt::Key_Backtab:
     case Qt::Key_Escape:
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: return TRUE;
-    default: break;
+    case Qt::Key_PageDown:
+        return TRUE;
+    default:
+        break;
     }
 
     // 3. Typing belongs to the edit page alone.
-    const bool enterOrSpace = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+    const bool enterOrSpace =
+        key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
     const bool character = !key->text().isEmpty() && key->text().at(0).isPrint();
-    if ((enterOrSpace || character) && GetActiveIndex() != kEditPage)
-        return TRUE;
+    if ((enterOrSpace || character) && GetActiveIndex() != kEditPage) return TRUE;
 
     // 5.
     return FALSE;
@@ -145,25 +152,26 @@ BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
 
 bool CMainSheet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (Owns(watched) && PreTranslateMessage(watched, event))
-        return true;
+    if (Owns(watched) && PreTranslateMessage(watched, event)) return true;
     return QDialog::eventFilter(watched, event);
 }
 
 void CMainSheet::OnDestroy()
 {
-    // 4. Waits for every worker while the window's events keep flowing, so a worker that waits for the operator
-    // can finish.
+    // 4. Waits for every worker while the window's events keep flowing, so a worker that waits for the
+    // operator can finish.
     GetApp()->m_threadGate.Stop();
 
-    if (ICursorClip* clip = GetApp()->Platform().cursorClip.get())
-        clip->Release();
+    if (ICursorClip* clip = GetApp()->Platform().cursorClip.get()) clip->Release();
 
     // 6. The window is gone: requests still waiting, and every later one, get 0 at once.
     m_requests->Close();
 }
 
-BOOL CMainSheet::OnSysCommand(UINT nID) { return nID == SC_CLOSE; }
+BOOL CMainSheet::OnSysCommand(UINT nID)
+{
+    return nID == SC_CLOSE;
+}
 
 // The window manager's close (its button, Alt+F4) is the system close command.
 void CMainSheet::closeEvent(QCloseEvent* event)
@@ -178,8 +186,7 @@ void CMainSheet::reject() {}
 
 void CMainSheet::paintEvent(QPaintEvent*)
 {
-    if (m_bmpBackground.isNull())
-        return;
+    if (m_bmpBackground.isNull()) return;
     QPainter p(this);
     p.drawImage(0, 0, m_bmpBackground);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The station's main window: a property sheet run as a wizard, with no tabs, that fills the 1024 x 768 screen.
-// It owns what lives while the station runs and filters the keys the operator may use.
+// The station's main window: a property sheet run as a wizard, with no tabs, that fills the 1024 x 768
+// screen. It owns what lives while the station runs and filters the keys the operator may use.
 #include "imaging/ResourceFolders.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
@@ -23,24 +23,24 @@ struct MessageBoxRequest
 {
     std::string title;
     std::string message;
-    DWORD type = 0;  // 0 an OK button, 4 Yes and No
-    LONG timeout = 0;  // seconds; 0 or less: none
+    DWORD type = 0;   // 0 an OK button, 4 Yes and No
+    LONG timeout = 0; // seconds; 0 or less: none
 };
 
 struct EventSelectorRequest
 {
     std::string title;
     std::string message;
-    std::string event;  // in and out
-    std::string operatorName;  // in and out
-    DWORD flags = 3;  // 1 the event can be chosen, 2 the operator can be edited
+    std::string event;        // in and out
+    std::string operatorName; // in and out
+    DWORD flags = 3;          // 1 the event can be chosen, 2 the operator can be edited
 };
 
 struct SpoolerRequest
 {
     std::string message;
     std::optional<std::string> detail;
-    DWORD flags = 0;  // 4 Yes and No, 16 the details view
+    DWORD flags = 0; // 4 Yes and No, 16 the details view
 };
 
 constexpr UINT SC_CLOSE = 0xF060;
@@ -56,7 +56,8 @@ public:
     explicit CMainSheet(QWidget* parent = nullptr);
     ~CMainSheet() override;
 
-    // Creates the window, runs OnInitDialog, the modal loop and OnDestroy; returns the code given to EndDialog.
+    // Creates the window, runs OnInitDialog, the modal loop and OnDestroy; returns the code given to
+    // EndDialog.
     int DoModal();
     void EndDialog(int result);
 
@@ -71,8 +72,8 @@ public:
     // The index of the page shown, -1 while there is none.
     int GetActiveIndex() const;
 
-    // Operator requests, from any thread: at once on the user-interface thread, otherwise handed to it and waited
-    // for, one worker at a time. 0 when the window does not exist.
+    // Operator requests, from any thread: at once on the user-interface thread, otherwise handed to it and
+    // waited for, one worker at a time. 0 when the window does not exist.
     int ShowMessageBox(const std::string& title, const std::string& message, DWORD type, LONG timeout);
     int ShowEventSelector(const std::string& title, const std::string& message, std::string& event,
                           std::string& operatorName, DWORD flags);

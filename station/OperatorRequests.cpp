@@ -1,5 +1,5 @@
-// The three ways any thread has to ask the operator something: a kiosk message box, the event selector and the
-// spooler window.
+// The three ways any thread has to ask the operator something: a kiosk message box, the event selector and
+// the spooler window.
 #include "platform/ui/CrossThreadSend.h"
 #include "station/EventSelectDlg.h"
 #include "station/MainSheet.h"
@@ -8,13 +8,11 @@
 int CMainSheet::Request(const std::function<int()>& handler)
 {
     // The user-interface thread takes no lock and never waits behind a worker that waits for it.
-    if (std::this_thread::get_id() == m_pUiThread.load())
-        return handler();
+    if (std::this_thread::get_id() == m_pUiThread.load()) return handler();
 
     CSingleLock oneAtATime(m_csUi);
     int result = 0;
-    if (!m_requests->Send([&] { result = handler(); }))
-        return 0;
+    if (!m_requests->Send([&] { result = handler(); })) return 0;
     return result;
 }
 
@@ -42,8 +40,7 @@ int CMainSheet::ShowSpooler(const std::string& message, const std::optional<std:
 
 int CMainSheet::OnShowMessageBox(MessageBoxRequest* block)
 {
-    if (!block)
-        return 2;
+    if (!block) return 2;
     CMessageBoxDlg box(this);
     box.SetTitle(block->title);
     box.SetMessage(block->message);
@@ -54,8 +51,7 @@ int CMainSheet::OnShowMessageBox(MessageBoxRequest* block)
 
 int CMainSheet::OnShowEventSelector(EventSelectorRequest* block)
 {
-    if (!block)
-        return 2;
+    if (!block) return 2;
     CEventSelectDlg selector(this);
     selector.SetTitle(block->title);
     selector.SetMessage(block->message);
@@ -70,15 +66,13 @@ int CMainSheet::OnShowEventSelector(EventSelectorRequest* block)
 
 std::string CMainSheet::JoinSpoolerText(const SpoolerRequest& block)
 {
-    if (!block.detail)
-        return block.message;
+    if (!block.detail) return block.message;
     return block.message + (block.detail->empty() ? "" : "\n") + *block.detail;
 }
 
 int CMainSheet::OnShowSpooler(SpoolerRequest* block)
 {
-    if (!block)
-        return 2;
+    if (!block) return 2;
     // The station has no spooler window to show the text in yet.
     return 0;
 }

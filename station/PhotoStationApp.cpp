@@ -13,11 +13,17 @@ CPhotoStationApp* g_app = nullptr;
 const char kProgram[] = "Program Setting";
 const char kProgramLower[] = "Program setting";
 
-}  // namespace
+} // namespace
 
-CPhotoStationApp* GetApp() { return g_app; }
+CPhotoStationApp* GetApp()
+{
+    return g_app;
+}
 
-CMainSheet* GetMainSheet() { return g_app ? g_app->m_pMainSheet : nullptr; }
+CMainSheet* GetMainSheet()
+{
+    return g_app ? g_app->m_pMainSheet : nullptr;
+}
 
 CPhotoStationApp::CPhotoStationApp(std::string settingsPath, StationPlatform platform)
     : CRegistryApp(std::move(settingsPath)), m_platform(std::move(platform)),
@@ -30,21 +36,19 @@ CPhotoStationApp::~CPhotoStationApp()
 {
     // Its connections read settings and power through this object until they end.
     m_counterServer.Stop();
-    if (g_app == this)
-        g_app = nullptr;
+    if (g_app == this) g_app = nullptr;
 }
 
 int CPhotoStationApp::Run()
 {
-    if (!InitInstance() && m_bEndedAtOnce)
-        return m_nExitCode;
+    if (!InitInstance() && m_bEndedAtOnce) return m_nExitCode;
     return ExitInstance();
 }
 
 BOOL CPhotoStationApp::InitInstance()
 {
-    // 1. One station per user: the lock stands for the named event of the product's name. A lock that cannot be
-    // made at all does not keep the station from running.
+    // 1. One station per user: the lock stands for the named event of the product's name. A lock that cannot
+    // be made at all does not keep the station from running.
     const std::string product = LoadStringResource(106);
     if (m_instanceEvent.Acquire(m_platform.runtimeFolder, product) == CInstanceLock::Result::HeldByAnother) {
         fp::ui::MessageBox("Un altra istanza dell' applicazione è in esecuzione", kMessageTitle, MB_OK);
@@ -74,8 +78,7 @@ BOOL CPhotoStationApp::InitInstance()
     SwitchDisplayMode();
 
     // 10.
-    if (GetSettingInt("Security", "Enable Security", 1))
-        ApplySecurity();
+    if (GetSettingInt("Security", "Enable Security", 1)) ApplySecurity();
 
     // 11.
     LoadSettings();
@@ -85,8 +88,7 @@ BOOL CPhotoStationApp::InitInstance()
     m_pMainSheet = &sheet;
 
     // 14. The modal run is the station's main loop.
-    if (m_onSheetReady)
-        m_onSheetReady(sheet);
+    if (m_onSheetReady) m_onSheetReady(sheet);
     sheet.DoModal();
 
     // 15.
@@ -97,8 +99,7 @@ BOOL CPhotoStationApp::InitInstance()
 int CPhotoStationApp::ExitInstance()
 {
     // 1.
-    if (m_platform.displayModes)
-        m_platform.displayModes->Restore();
+    if (m_platform.displayModes) m_platform.displayModes->Restore();
 
     // 2.
     m_shellLock.m_bArmed = FALSE;
@@ -117,17 +118,16 @@ int CPhotoStationApp::ExitInstance()
 
 BOOL CPhotoStationApp::CheckDisplay()
 {
-    if (!m_platform.displayModes)
-        return TRUE;
+    if (!m_platform.displayModes) return TRUE;
     const DisplayState screen = m_platform.displayModes->Current();
     if (screen.width < 800 || screen.height < 600) {
-        fp::ui::MessageBox("Le dimensioni dello schermo non permettono di eseguire correttamente il programma!\n"
-                           "Impostare la risoluzione ad almeno 800x600.",
-                           kMessageTitle, MB_OK | MB_ICONINFORMATION);
+        fp::ui::MessageBox(
+            "Le dimensioni dello schermo non permettono di eseguire correttamente il programma!\n"
+            "Impostare la risoluzione ad almeno 800x600.",
+            kMessageTitle, MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
-    if (!screen.palette)
-        return TRUE;
+    if (!screen.palette) return TRUE;
     if (screen.bitsPerPixel < 8) {
         fp::ui::MessageBox("Impostare almeno 256 colori!", kMessageTitle, MB_OK | MB_ICONINFORMATION);
         return FALSE;
@@ -141,20 +141,18 @@ void CPhotoStationApp::SwitchDisplayMode()
 {
     int width = 1024;
     if (GetSettingInt(kProgramLower, "Virtual Desktop", 0))
-        width = GetSettingInt(kProgramLower, "Desired Width", 1024) * GetSettingInt(kProgramLower, "Num Display", 2);
+        width = GetSettingInt(kProgramLower, "Desired Width", 1024) *
+                GetSettingInt(kProgramLower, "Num Display", 2);
     const int height = 768;
 
     IDisplayModes* modes = m_platform.displayModes.get();
-    if (!modes)
-        return;
+    if (!modes) return;
     for (int bits : {32, 24, 16}) {
         for (int i = 0;; ++i) {
             std::optional<DisplayMode> mode = modes->EnumMode(i);
-            if (!mode)
-                break;
+            if (!mode) break;
             if (mode->width == width && mode->height == height && mode->bitsPerPixel == bits) {
-                if (!modes->ChangeMode(width, height, bits))
-                    modes->ChangeMode(width, height, 0);
+                if (!modes->ChangeMode(width, height, bits)) modes->ChangeMode(width, height, 0);
                 return;
             }
         }

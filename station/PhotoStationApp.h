@@ -1,8 +1,8 @@
 #pragma once
 // The application object: the one object that lives for the whole process. It is the settings store, runs the
-// start-up checks, switches the display mode, locks the shell, runs the main sheet modally as the main loop, and on
-// the way out restores the display and the shell and may power the computer off. It serves the station's roll
-// numbers to the other stations from its construction to its destruction.
+// start-up checks, switches the display mode, locks the shell, runs the main sheet modally as the main loop,
+// and on the way out restores the display and the shell and may power the computer off. It serves the
+// station's roll numbers to the other stations from its construction to its destruction.
 #include "archive/RemoteCounterServer.h"
 #include "archive/ThreadGate.h"
 #include "platform/display/DisplayModes.h"
@@ -27,7 +27,7 @@ struct StationPlatform
     std::unique_ptr<IPowerControl> power;
     std::unique_ptr<ICursorClip> cursorClip;
     std::unique_ptr<IShellLockBackend> shell;
-    std::string runtimeFolder;  // where the single-instance lock lives
+    std::string runtimeFolder; // where the single-instance lock lives
 };
 
 // Exit codes of the process. The operator's shutdown ends with 0.
@@ -40,8 +40,8 @@ public:
     explicit CPhotoStationApp(std::string settingsPath, StationPlatform platform = {});
     ~CPhotoStationApp() override;
 
-    // The framework's run: InitInstance, then ExitInstance unless start-up ended the process at once. Returns the
-    // process's exit code.
+    // The framework's run: InitInstance, then ExitInstance unless start-up ended the process at once. Returns
+    // the process's exit code.
     int Run();
     BOOL InitInstance();
     int ExitInstance();
@@ -55,8 +55,9 @@ public:
     // Restores every shell item, then locks those whose "Security" switch is on.
     void ApplySecurity();
 
-    // The next roll number, consumed when `take`: this station's own, or the serving station's with "Use Remote
-    // Server". 0 when the serving station cannot be reached; `pSucceeded` tells that apart from a stored 0.
+    // The next roll number, consumed when `take`: this station's own, or the serving station's with "Use
+    // Remote Server". 0 when the serving station cannot be reached; `pSucceeded` tells that apart from a
+    // stored 0.
     UINT GetNextFilmNumber(bool take, BOOL* pSucceeded = nullptr);
     // FALSE when the number could not be stored.
     BOOL SetNextFilmNumber(int value);

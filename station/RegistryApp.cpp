@@ -5,37 +5,33 @@
 
 namespace {
 
-// A stored number is decimal, or hexadecimal after "0x", taken as 64 bits and cut to 32 as the registry's DWORD;
-// text that is no number reads as missing, like a value of the wrong type.
+// A stored number is decimal, or hexadecimal after "0x", taken as 64 bits and cut to 32 as the registry's
+// DWORD; text that is no number reads as missing, like a value of the wrong type.
 bool ParseDword(const std::string& text, UINT& out)
 {
     const char* s = text.c_str();
     while (*s == ' ' || *s == '\t')
         ++s;
-    if (!*s)
-        return false;
+    if (!*s) return false;
     char* end = nullptr;
     errno = 0;
     long long v = std::strtoll(s, &end, 0);
-    if (end == s || errno == ERANGE)
-        return false;
+    if (end == s || errno == ERANGE) return false;
     while (*end == ' ' || *end == '\t')
         ++end;
-    if (*end)
-        return false;
+    if (*end) return false;
     out = static_cast<UINT>(static_cast<unsigned long long>(v));
     return true;
 }
 
-}  // namespace
+} // namespace
 
 CRegistryApp::CRegistryApp(std::string settingsPath) : m_profile(std::move(settingsPath)) {}
 
 UINT CRegistryApp::GetProfileInt(const std::string& section, const std::string& key, int def)
 {
     UINT v;
-    if (auto text = m_profile.Read(section, key); text && ParseDword(*text, v))
-        return v;
+    if (auto text = m_profile.Read(section, key); text && ParseDword(*text, v)) return v;
     return static_cast<UINT>(def);
 }
 
@@ -50,7 +46,8 @@ BOOL CRegistryApp::WriteProfileInt(const std::string& section, const std::string
     return m_profile.Write(section, key, std::to_string(value)) ? TRUE : FALSE;
 }
 
-BOOL CRegistryApp::WriteProfileString(const std::string& section, const std::string& key, const std::string& value)
+BOOL CRegistryApp::WriteProfileString(const std::string& section, const std::string& key,
+                                      const std::string& value)
 {
     return m_profile.Write(section, key, value) ? TRUE : FALSE;
 }
@@ -58,15 +55,14 @@ BOOL CRegistryApp::WriteProfileString(const std::string& section, const std::str
 int CRegistryApp::GetSettingInt(const std::string& section, const std::string& key, int def)
 {
     int v = static_cast<int>(GetProfileInt(section, key, def));
-    if (v == def)
-        WriteProfileInt(section, key, def);
+    if (v == def) WriteProfileInt(section, key, def);
     return v;
 }
 
-std::string CRegistryApp::GetSettingString(const std::string& section, const std::string& key, const std::string& def)
+std::string CRegistryApp::GetSettingString(const std::string& section, const std::string& key,
+                                           const std::string& def)
 {
     std::string v = GetProfileString(section, key, def);
-    if (v == def)
-        WriteProfileString(section, key, def);
+    if (v == def) WriteProfileString(section, key, def);
     return v;
 }

@@ -7,7 +7,7 @@
 namespace {
 const char kProgram[] = "Program Setting";
 constexpr int kDefaultAspectThousandths = 1370;
-}  // namespace
+} // namespace
 
 int CPhotoStationApp::LoadSettings()
 {
@@ -22,10 +22,8 @@ int CPhotoStationApp::LoadSettings()
     if (m_strDatabasePath.empty() || m_strApplicationPath.empty()) {
         const std::string folder = fp::ExecutableFolder();
         if (!folder.empty()) {
-            if (m_strApplicationPath.empty())
-                m_strApplicationPath = folder;
-            if (m_strDatabasePath.empty())
-                m_strDatabasePath = folder;
+            if (m_strApplicationPath.empty()) m_strApplicationPath = folder;
+            if (m_strDatabasePath.empty()) m_strDatabasePath = folder;
         }
         WriteProfileString(kProgram, "Application Path", m_strApplicationPath);
         WriteProfileString(kProgram, "Database Path", m_strDatabasePath);
@@ -39,11 +37,18 @@ int CPhotoStationApp::LoadSettings()
 float CPhotoStationApp::GetDefaultAspectRatio()
 {
     const int stored = GetSettingInt(kProgram, "Default Aspect Ratio", kDefaultAspectThousandths);
-    // A ratio of zero or below would give empty or absurd canvases further on: such a value stands for the default.
+    // A ratio of zero or below would give empty or absurd canvases further on: such a value stands for the
+    // default.
     const UINT thousandths = static_cast<UINT>(stored > 0 ? stored : kDefaultAspectThousandths);
     return static_cast<float>(thousandths) / 1000.0f;
 }
 
-int CPhotoStationApp::GetDefaultZoomFactor() { return GetSettingInt(kProgram, "Default Zoom Factor", 0); }
+int CPhotoStationApp::GetDefaultZoomFactor()
+{
+    return GetSettingInt(kProgram, "Default Zoom Factor", 0);
+}
 
-void CPhotoStationApp::SetDialogColors(COLORREF background, COLORREF text) { fp::ui::SetDialogColors(background, text); }
+void CPhotoStationApp::SetDialogColors(COLORREF background, COLORREF text)
+{
+    fp::ui::SetDialogColors(background, text);
+}

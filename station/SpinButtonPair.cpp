@@ -100,7 +100,8 @@ void CSpinButtonPair::SetSteps(const short* steps, int count, int channel)
 {
     if (!Valid(channel) || !steps || count < 1) return;
     count = std::min(count, MaxSteps);
-    for (int i = 0; i < count; ++i) m_nSteps[i][channel] = steps[i];
+    for (int i = 0; i < count; ++i)
+        m_nSteps[i][channel] = steps[i];
     m_nStepCount[channel] = static_cast<short>(count);
 }
 

@@ -1,5 +1,5 @@
-// The station's entry point: the toolkit first, then the one application object, built with the real services of
-// this computer, and its run.
+// The station's entry point: the toolkit first, then the one application object, built with the real services
+// of this computer, and its run.
 #include "imaging/IplErrorHandler.h"
 #include "platform/display/CreateDisplayModes.h"
 #include "platform/scsi/CreateScsiTransport.h"
@@ -33,7 +33,7 @@ StationPlatform RealPlatform()
     return platform;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
-// Every test program runs with an application object of Qt's, as the station does: the offscreen platform with
-// one 1024 x 768 screen, unless a test program is started with another platform on purpose. No test touches a
-// real display.
+// Every test program runs with an application object of Qt's, as the station does: the offscreen platform
+// with one 1024 x 768 screen, unless a test program is started with another platform on purpose. No test
+// touches a real display.
 #include <QApplication>
 #include <QByteArray>
 #include <gtest/gtest.h>

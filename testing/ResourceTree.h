@@ -1,8 +1,8 @@
 #pragma once
-// A small resource tree of our own making: frames and icons with alpha, backgrounds, caption texts and two sheet
-// templates, in the station's resource folders. The pictures are drawn here and written as JPEG files (four
-// components for those with alpha), so the tree needs nothing but this code; it serves the tests and is the
-// station's starter set.
+// A small resource tree of our own making: frames and icons with alpha, backgrounds, caption texts and two
+// sheet templates, in the station's resource folders. The pictures are drawn here and written as JPEG files
+// (four components for those with alpha), so the tree needs nothing but this code; it serves the tests and is
+// the station's starter set.
 #include "platform/win/WinTypes.h"
 
 #include <string>
@@ -15,8 +15,8 @@ struct Colour
     BYTE b, g, r;
 };
 
-// "Frame/Classiche/Cornice blu.jpg": 411 x 300, an opaque border kFrameBorder wide, inside it a band kFrameBand wide
-// of white at half alpha, clear in the middle.
+// "Frame/Classiche/Cornice blu.jpg": 411 x 300, an opaque border kFrameBorder wide, inside it a band
+// kFrameBand wide of white at half alpha, clear in the middle.
 constexpr const char* kFrameBlue = "Frame/Classiche/Cornice blu.jpg";
 constexpr int kFrameWidth = 411;
 constexpr int kFrameHeight = 300;
@@ -53,4 +53,4 @@ constexpr const char* kLayoutFour = "Layout/Fogli/Quattro.txt";
 // Writes the whole tree below folder (ending with '/'); false when a file could not be written.
 bool Write(const std::string& folder);
 
-}  // namespace resource_tree
+} // namespace resource_tree

@@ -12,8 +12,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string folder = argv[1];
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
+    if (folder.empty() || folder.back() != '/') folder += '/';
     if (!resource_tree::Write(folder)) {
         std::fprintf(stderr, "%s: cannot write the resources below %s\n", argv[0], folder.c_str());
         return 1;

@@ -7,8 +7,7 @@
 TempFolder::TempFolder()
 {
     char tmpl[] = "/tmp/fp-test-XXXXXX";
-    if (!mkdtemp(tmpl))
-        throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
     m_path = std::string(tmpl) + "/";
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// An application object over a settings file and a runtime folder of its own in a temporary folder, for tests that
-// read settings through GetApp() or run the application object.
+// An application object over a settings file and a runtime folder of its own in a temporary folder, for tests
+// that read settings through GetApp() or run the application object.
 #include "station/PhotoStationApp.h"
 #include "testing/TempFolder.h"
 

@@ -14,15 +14,13 @@ std::string Run(const std::string& command, int* status = nullptr)
 {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
+    if (!p) return out;
     char buf[4096];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, p)) > 0)
         out.append(buf, n);
     const int rc = pclose(p);
-    if (status)
-        *status = rc;
+    if (status) *status = rc;
     return out;
 }
 
@@ -45,9 +43,12 @@ std::string Slurp(const std::string& path)
     return s.str();
 }
 
-}  // namespace
+} // namespace
 
-const char* TestEngineName(TestEngine engine) { return engine == TestEngine::SQLite ? "SQLite" : "PostgreSQL"; }
+const char* TestEngineName(TestEngine engine)
+{
+    return engine == TestEngine::SQLite ? "SQLite" : "PostgreSQL";
+}
 
 bool TestArchiveInCi()
 {
@@ -63,8 +64,7 @@ TestArchive::TestArchive(TestEngine engine) : m_engine(engine)
         m_client = "sqlite3 -bail '" + file + "'";
         int status = 0;
         Run(m_client + " < '" + schema + "sqlite.sql' 2>&1", &status);
-        if (status != 0)
-            m_unavailable = "sqlite3 could not create the archive";
+        if (status != 0) m_unavailable = "sqlite3 could not create the archive";
         m_connect = "ODBC;DRIVER=SQLite3;Database=" + file + ";Timeout=10000;JournalMode=WAL;NoCreat=1";
         return;
     }
@@ -90,8 +90,9 @@ TestArchive::TestArchive(TestEngine engine) : m_engine(engine)
         return;
     }
     m_client = psql + "'" + m_server + " dbname=" + m_name + "'";
-    m_connect = "ODBC;DRIVER={PostgreSQL Unicode};Servername=" + env["FP_PG_HOST"] + ";Port=" + env["FP_PG_PORT"] +
-                ";Database=" + m_name + ";Username=" + env["FP_PG_USER"] + ";Password=" + env["FP_PG_PASSWORD"];
+    m_connect = "ODBC;DRIVER={PostgreSQL Unicode};Servername=" + env["FP_PG_HOST"] +
+                ";Port=" + env["FP_PG_PORT"] + ";Database=" + m_name + ";Username=" + env["FP_PG_USER"] +
+                ";Password=" + env["FP_PG_PASSWORD"];
     m_server = psql + "'" + m_server + " dbname=postgres'";
 }
 

@@ -17,11 +17,11 @@ void FillLayout(CLayoutColumns& c)
     c.m_BG_IMAGE_NAME = "Backgrnd/mare.jpg";
     c.m_ICON_IMAGE_NAME = "Icon/logo.png";
     c.m_ASPECT_RATIO = 1.5f;
-    LONG* longs[] = {&c.m_IMAGEX,    &c.m_IMAGEY,     &c.m_CROPLEFT,   &c.m_CROPTOP,      &c.m_CROPRIGHT,
-                     &c.m_CROPBOTTOM, &c.m_ZOOM,      &c.m_ROTATION,   &c.m_RED,          &c.m_GREEN,
-                     &c.m_BLUE,       &c.m_CONTRAST,  &c.m_BRIGHTNESS, &c.m_SATURATION,   &c.m_ICONX,
-                     &c.m_ICONY,      &c.m_ICONZOOM,  &c.m_ICONROTATION, &c.m_TEXTX,      &c.m_TEXTY,
-                     &c.m_TEXTZOOM,   &c.m_TEXTROTATION, &c.m_TEXTALIGN, &c.m_TEXTCOLOR, &c.m_FONTSTYLE};
+    LONG* longs[] = {&c.m_IMAGEX,     &c.m_IMAGEY,       &c.m_CROPLEFT,     &c.m_CROPTOP,    &c.m_CROPRIGHT,
+                     &c.m_CROPBOTTOM, &c.m_ZOOM,         &c.m_ROTATION,     &c.m_RED,        &c.m_GREEN,
+                     &c.m_BLUE,       &c.m_CONTRAST,     &c.m_BRIGHTNESS,   &c.m_SATURATION, &c.m_ICONX,
+                     &c.m_ICONY,      &c.m_ICONZOOM,     &c.m_ICONROTATION, &c.m_TEXTX,      &c.m_TEXTY,
+                     &c.m_TEXTZOOM,   &c.m_TEXTROTATION, &c.m_TEXTALIGN,    &c.m_TEXTCOLOR,  &c.m_FONTSTYLE};
     LONG v = -2147483647;
     for (LONG* l : longs) {
         *l = v;
@@ -105,9 +105,11 @@ TEST_P(ArchiveSetsTest, EveryTableRoundTripsEveryColumn)
             ExpectLayout(s);
             EXPECT_EQ(s.m_EVENTO, "SPOSI");
         });
-    RoundTrip<CLayoutSet>(32, [](CLayoutSet& s) { FillLayout(s); }, [](CLayoutSet& s) { ExpectLayout(s); });
+    RoundTrip<CLayoutSet>(
+        32, [](CLayoutSet& s) { FillLayout(s); }, [](CLayoutSet& s) { ExpectLayout(s); });
     RoundTrip<CEventSet>(
-        2, [](CEventSet& s) { s.m_EVENTO = "L'ALBA"; }, [](CEventSet& s) { EXPECT_EQ(s.m_EVENTO, "L'ALBA"); });
+        2, [](CEventSet& s) { s.m_EVENTO = "L'ALBA"; },
+        [](CEventSet& s) { EXPECT_EQ(s.m_EVENTO, "L'ALBA"); });
     RoundTrip<CSpoolerSet>(
         44,
         [&](CSpoolerSet& s) {
@@ -172,7 +174,8 @@ TEST(ArchiveSetsNamesTest, EachTableNamesItsOwnDatabaseFileBelowItsFolderSetting
     EXPECT_EQ(CSpoolerSet().GetDefaultSQL(), "[Spooler]");
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ArchiveSetsTest, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Engines, ArchiveSetsTest,
+                         ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
                          [](const auto& info) { return TestEngineName(info.param); });
 
-}  // namespace
+} // namespace

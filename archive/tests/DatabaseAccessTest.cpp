@@ -42,8 +42,9 @@ TEST_F(DatabaseAccessTest, TheErrorTextKeepsTheMinusSignAndEveryLineOfTheDescrip
 
 TEST_F(DatabaseAccessTest, TheConnectionIsTheSettingReadAtEveryOpenWithItsDefaultWrittenBack)
 {
-    EXPECT_EQ(CountEvents(), -1);  // no data source Data here
-    EXPECT_EQ(m_archive.App().GetProfileString("Program Setting", "ODBC Default Connection", ""), "ODBC;DSN=Data");
+    EXPECT_EQ(CountEvents(), -1); // no data source Data here
+    EXPECT_EQ(m_archive.App().GetProfileString("Program Setting", "ODBC Default Connection", ""),
+              "ODBC;DSN=Data");
 
     TestArchive archive(TestEngine::SQLite);
     FP_REQUIRE_ARCHIVE(archive);
@@ -60,10 +61,11 @@ TEST_F(DatabaseAccessTest, AnUnreachableArchiveShowsTheBoxOnceFailsAndTheNextOpe
     m_archive.SetConnect("ODBC;DRIVER=SQLite3;Database=" + file + ";NoCreat=1");
 
     CEventSet set;
-    EXPECT_EQ(RunDbOperation(set, -1, [&] {
-                  set.Open();
-                  return 1;
-              }),
+    EXPECT_EQ(RunDbOperation(set, -1,
+                             [&] {
+                                 set.Open();
+                                 return 1;
+                             }),
               -1);
     EXPECT_FALSE(set.IsOpen());
     const std::vector<RecordedBox> boxes = m_archive.Boxes();
@@ -73,7 +75,8 @@ TEST_F(DatabaseAccessTest, AnUnreachableArchiveShowsTheBoxOnceFailsAndTheNextOpe
     EXPECT_EQ(boxes[0].flags, MB_ICONWARNING);
 
     // The archive comes back: the next operation connects with no box.
-    ASSERT_EQ(std::system(("sqlite3 -bail '" + file + "' < '" FP_SOURCE_DIR "/resources/schema/sqlite.sql'").c_str()),
+    ASSERT_EQ(std::system(
+                  ("sqlite3 -bail '" + file + "' < '" FP_SOURCE_DIR "/resources/schema/sqlite.sql'").c_str()),
               0);
     EXPECT_EQ(CountEvents(), 0);
     EXPECT_EQ(m_archive.Boxes().size(), 1u);
@@ -109,8 +112,8 @@ TEST_P(OperatorFilterTest, AnOperatorNameWithAnApostropheOrAWildcardFindsOnlyIts
     }
     for (const char* name : names) {
         CStorySet set;
-        set.m_strFilter = "[OPERATORE] Like '" + SqlEscapeQuotes(name) + "' AND [DATA] = " + SqlDateLiteral(today) +
-                          " AND [FORMATO_CARTA]=4";
+        set.m_strFilter = "[OPERATORE] Like '" + SqlEscapeQuotes(name) +
+                          "' AND [DATA] = " + SqlDateLiteral(today) + " AND [FORMATO_CARTA]=4";
         const std::vector<std::string> found = RunDbOperation(set, std::vector<std::string>{}, [&] {
             std::vector<std::string> rows;
             for (set.Open(); !set.IsEOF(); set.MoveNext())
@@ -123,7 +126,8 @@ TEST_P(OperatorFilterTest, AnOperatorNameWithAnApostropheOrAWildcardFindsOnlyIts
     EXPECT_TRUE(m_archive.Boxes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, OperatorFilterTest, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Engines, OperatorFilterTest,
+                         ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
                          [](const auto& info) { return TestEngineName(info.param); });
 
-}  // namespace
+} // namespace

@@ -103,4 +103,4 @@ TEST_F(PathMapperTest, PathTooLongIsRefusedNeverCut)
     EXPECT_EQ(MakeLocalPath(Here("Deep/images/p.jpg")), Here("Deep/images/p.jpg"));
 }
 
-}  // namespace
+} // namespace

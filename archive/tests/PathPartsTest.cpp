@@ -14,7 +14,10 @@ struct SplitCase
     const char* share;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.path; }
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.path;
+}
 
 class PathPartsSplitTest : public ::testing::TestWithParam<SplitCase>
 {
@@ -40,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"/x.y/z", "/x.y/", "z", "", "", ""},
                       SplitCase{"/home/.profile", "/home/", "", ".profile", "", ""},
                       SplitCase{"p.jpg", "", "p", ".jpg", "", ""},
-                      SplitCase{"//thispc/FOTO/images/A/3/p.jpg", "/images/A/3/", "p", ".jpg", "thispc", "FOTO"},
+                      SplitCase{"//thispc/FOTO/images/A/3/p.jpg", "/images/A/3/", "p", ".jpg", "thispc",
+                                "FOTO"},
                       SplitCase{"//thispc/FOTO/p.jpg", "/", "p", ".jpg", "thispc", "FOTO"},
                       SplitCase{"//thispc/FOTO/", "/", "", "", "thispc", "FOTO"},
                       SplitCase{"//thispc/FOTO", "", "FOTO", "", "thispc", ""},
@@ -49,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PathPartsTest, PathOrPartTooLongIsRefusedNotCut)
 {
     CPathParts parts("/a/b.jpg");
-    const std::string longest = "/" + std::string(200, 'd') + "/" + std::string(CPathParts::kMaxPath - 203, 'n');
+    const std::string longest =
+        "/" + std::string(200, 'd') + "/" + std::string(CPathParts::kMaxPath - 203, 'n');
     ASSERT_EQ(longest.size(), CPathParts::kMaxPath - 1);
     EXPECT_TRUE(parts.SetPath(longest));
     EXPECT_FALSE(parts.SetPath(longest + "a"));
@@ -65,4 +70,4 @@ TEST(PathPartsTest, PathOrPartTooLongIsRefusedNotCut)
     EXPECT_FALSE(parts.SetPath(std::string("/a\0b", 4)));
 }
 
-}  // namespace
+} // namespace

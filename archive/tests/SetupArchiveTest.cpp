@@ -25,14 +25,15 @@ TEST(SetupArchiveTest, TheDefaultConnectionReachesTheArchiveThatTheSetupMadeAndA
     const std::string ini = app.Folder() + "odbc.ini";
     const std::string data = app.Folder() + "data";
     setenv("ODBCINI", ini.c_str(), 1);
-    const std::string setup = "XDG_DATA_HOME='" + data + "' '" FP_SOURCE_DIR "/tools/setup-archive' >/dev/null";
+    const std::string setup =
+        "XDG_DATA_HOME='" + data + "' '" FP_SOURCE_DIR "/tools/setup-archive' >/dev/null";
     ASSERT_EQ(std::system(setup.c_str()), 0);
     const std::string file = data + "/fotopiazza/Database/archivio.sqlite";
     EXPECT_NE(Slurp(ini).find("[Data]\n"), std::string::npos);
     EXPECT_NE(Slurp(ini).find("Database=" + file + "\n"), std::string::npos);
 
     {
-        CEventSet set;  // through the setting's default, ODBC;DSN=Data
+        CEventSet set; // through the setting's default, ODBC;DSN=Data
         set.m_strFilter = "1=0";
         set.Open();
         set.AddNew();
@@ -47,4 +48,4 @@ TEST(SetupArchiveTest, TheDefaultConnectionReachesTheArchiveThatTheSetupMadeAndA
     EXPECT_EQ(set.m_EVENTO, "SPOSI");
 }
 
-}  // namespace
+} // namespace

@@ -23,4 +23,4 @@ TEST(SqlLiteralsTest, TextsHaveEveryApostropheDoubled)
     EXPECT_EQ(SqlEscapeQuotes("D'ANGELO L'ALBA"), "D''ANGELO L''ALBA");
 }
 
-}  // namespace
+} // namespace

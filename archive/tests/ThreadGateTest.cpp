@@ -109,17 +109,17 @@ TEST(ThreadGateUiTest, StopServesWorkersThatWaitForTheUiThread)
     ASSERT_NE(app, nullptr);
     CThreadGate gate;
 
-    // Each worker asks the user-interface thread for an answer and waits for it, as an operator request does; the
-    // answer only comes while Stop dispatches events.
+    // Each worker asks the user-interface thread for an answer and waits for it, as an operator request does;
+    // the answer only comes while Stop dispatches events.
     constexpr int kWorkers = 4;
     std::atomic<int> answered = 0;
     for (int i = 0; i < kWorkers; ++i) {
         ASSERT_TRUE(gate.StartWorker([app, &answered, i] {
             auto reply = std::make_shared<std::promise<int>>();
             std::future<int> answer = reply->get_future();
-            QMetaObject::invokeMethod(app, [reply, i] { reply->set_value(i); }, Qt::QueuedConnection);
-            if (answer.get() == i)
-                ++answered;
+            QMetaObject::invokeMethod(
+                app, [reply, i] { reply->set_value(i); }, Qt::QueuedConnection);
+            if (answer.get() == i) ++answered;
         }));
     }
     gate.Stop();
@@ -127,4 +127,4 @@ TEST(ThreadGateUiTest, StopServesWorkersThatWaitForTheUiThread)
     EXPECT_EQ(gate.GetActiveCount(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -41,12 +41,12 @@ TEST(CaptionFormatTest, CodesAreFormattedWithItalianNames)
 TEST(CaptionFormatTest, PercentSignsAtTheEndAndUnknownCodes)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"%d/%m/%Y%", "05/03/2024"},  // a single trailing '%' is dropped before formatting
-        {"100%%", "100%"},            // a doubled one is formatted as one
+        {"%d/%m/%Y%", "05/03/2024"}, // a single trailing '%' is dropped before formatting
+        {"100%%", "100%"},           // a doubled one is formatted as one
         {"50%", "50"},
-        {"%", "%"},                   // a text of one character keeps it
+        {"%", "%"}, // a text of one character keeps it
         {"%%%", "%%"},
-        {"sconto 20% oggi", "sconto 20% oggi"},  // "% " is no code: copied as it stands
+        {"sconto 20% oggi", "sconto 20% oggi"}, // "% " is no code: copied as it stands
         {"%q %Z %n %s %#", "%q %Z %n %s %#"},
         {"%#q", "%#q"},
         {"%%d", "%d"},
@@ -66,4 +66,4 @@ TEST(CaptionFormatTest, LongCaptionsAreNotCut)
     EXPECT_EQ(FormatCaptionText(text, FixedTime()), printed);
 }
 
-}  // namespace
+} // namespace

@@ -11,8 +11,8 @@
 
 namespace {
 
-// Ink of a caption on a white print, in the caption block's own frame: u along the lines from the block's centre,
-// v down the block. A two-line block has its first line at v < 0 and its second at v > 0.
+// Ink of a caption on a white print, in the caption block's own frame: u along the lines from the block's
+// centre, v down the block. A two-line block has its first line at v < 0 and its second at v > 0.
 struct LineInk
 {
     double uMin = 1e9, uMax = -1e9;
@@ -23,20 +23,19 @@ struct LineInk
 struct CaptionInk
 {
     LineInk lines[2];
-    bool colourRight = false;  // the darkest ink pixel is the caption's colour
+    bool colourRight = false; // the darkest ink pixel is the caption's colour
 };
 
 CaptionInk InkOf(const CImage& print, double x, double y, double angle, COLORREF colour)
 {
     const double W = print.GetWidth(), H = print.GetHeight();
-    const double cx = W / 2 + x * H, cy = H / 2 - y * H;  // device pixels, y down
+    const double cx = W / 2 + x * H, cy = H / 2 - y * H; // device pixels, y down
     CaptionInk ink;
     int darkest = 3 * 255;
     for (int row = 0; row < H; ++row)
         for (int col = 0; col < W; ++col) {
             const BYTE* p = PixelAt(print, col, row);
-            if (p[0] > 200 && p[1] > 200 && p[2] > 200)
-                continue;
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) continue;
             const double dx = col + 0.5 - cx, dy = (H - 1 - row) + 0.5 - cy;
             const double u = dx * std::cos(angle) - dy * std::sin(angle);
             const double v = dx * std::sin(angle) + dy * std::cos(angle);
@@ -44,10 +43,12 @@ CaptionInk InkOf(const CImage& print, double x, double y, double angle, COLORREF
             line.uMin = std::min(line.uMin, u);
             line.uMax = std::max(line.uMax, u);
             ++line.count;
-            // Antialiased edges blend into white; the stems of the letters cover whole pixels in the colour itself.
+            // Antialiased edges blend into white; the stems of the letters cover whole pixels in the colour
+            // itself.
             if (p[0] + p[1] + p[2] < darkest) {
                 darkest = p[0] + p[1] + p[2];
-                ink.colourRight = p[0] == GetBValue(colour) && p[1] == GetGValue(colour) && p[2] == GetRValue(colour);
+                ink.colourRight =
+                    p[0] == GetBValue(colour) && p[1] == GetGValue(colour) && p[2] == GetRValue(colour);
             }
         }
     return ink;
@@ -124,11 +125,11 @@ TEST_F(CaptionRenderTest, DateCodesArePrintedFormattedAndATrailingPercentSignDro
 TEST_F(CaptionRenderTest, CaptionTooSmallForAFontIsLeftOut)
 {
     CLayoutPhoto photo = Caption("Ciao");
-    photo.m_nTextZoom = -400;  // well under a tenth of a point on this print
+    photo.m_nTextZoom = -400; // well under a tenth of a point on this print
     CImage print;
     photo.Render(600, print, 0);
     const CaptionInk ink = InkOf(print, 0, 0, 0, photo.m_crTextColor);
     EXPECT_EQ(ink.lines[0].count + ink.lines[1].count, 0);
 }
 
-}  // namespace
+} // namespace

@@ -19,10 +19,10 @@ TEST(CaptionTextTest, AlignmentLinesAndTextLines)
         {"ALIGN=BOGUS", "ALIGN=BOGUS", 0},
         {"ALIGN=RIGHT\n", "", 2},
         {"", "", 0},
-        {"a\nALIGN=LEFT\nAlign=Right\nb", "a\r\nb", 2},  // the last one wins
+        {"a\nALIGN=LEFT\nAlign=Right\nb", "a\r\nb", 2}, // the last one wins
         {"Titolo ALIGN=CENTER\nx", "x", 1},             // the key may stand anywhere in the line
-        {"ALIGN=center \nx", "ALIGN=center \r\nx", 0},   // the value must be exact
-        {"Caff\xE8 %d/%m", "Caff\xC3\xA8 %d/%m", 0},     // Windows-1252 from an older station
+        {"ALIGN=center \nx", "ALIGN=center \r\nx", 0},  // the value must be exact
+        {"Caff\xE8 %d/%m", "Caff\xC3\xA8 %d/%m", 0},    // Windows-1252 from an older station
         {"\n\nx\n", "\r\n\r\nx", 0},
     };
     TempFolder folder;
@@ -45,4 +45,4 @@ TEST(CaptionTextTest, UnreadableFileChangesNothing)
     EXPECT_EQ(caption.m_nAlign, 0);
 }
 
-}  // namespace
+} // namespace

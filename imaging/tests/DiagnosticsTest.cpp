@@ -28,4 +28,4 @@ TEST(IplErrorHandler, ClearsTheStatusSoNoErrorLingers)
     iplSetErrStatus(IPL_StsOk);
 }
 
-}  // namespace
+} // namespace

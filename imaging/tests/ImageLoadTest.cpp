@@ -14,7 +14,10 @@
 
 namespace {
 
-std::string Bytes(const std::string& path) { return fp::ReadWholeFile(path).value_or(""); }
+std::string Bytes(const std::string& path)
+{
+    return fp::ReadWholeFile(path).value_or("");
+}
 
 std::uint32_t Le32At(const std::string& bytes, size_t at)
 {
@@ -102,19 +105,16 @@ TEST_F(ImageLoadTest, BoundedLoadReducesByThePowersOfTwoAndDecimatesTheRest)
         int loadedWidth;
         int loadedHeight;
     } cases[] = {
-        {6000, 4000, TRUE, 1024, 682},   // read at a quarter (1500 x 1000), then decimated
-        {6000, 4000, FALSE, 750, 500},   // read at an eighth
-        {1000, 800, TRUE, 1000, 800},    // read as it is
-        {1000, 800, FALSE, 1000, 800},
-        {2048, 1536, TRUE, 1024, 768},   // read whole, then decimated
-        {1536, 2048, TRUE, 768, 1024},
-        {1024, 1024, TRUE, 1024, 1024},
+        {6000, 4000, TRUE, 1024, 682}, // read at a quarter (1500 x 1000), then decimated
+        {6000, 4000, FALSE, 750, 500}, // read at an eighth
+        {1000, 800, TRUE, 1000, 800},  // read as it is
+        {1000, 800, FALSE, 1000, 800}, {2048, 1536, TRUE, 1024, 768}, // read whole, then decimated
+        {1536, 2048, TRUE, 768, 1024}, {1024, 1024, TRUE, 1024, 1024},
     };
     std::string path;
     for (const auto& c : cases) {
         const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + ".jpg";
-        if (path != m_folder.Path() + name)
-            path = Saved(name.c_str(), c.width, c.height);
+        if (path != m_folder.Path() + name) path = Saved(name.c_str(), c.width, c.height);
         const std::string before = Bytes(path);
         CImage image;
         ASSERT_TRUE(image.LoadWithPreview(path, 0, FALSE, 256, c.highQuality)) << c.width << "x" << c.height;
@@ -175,4 +175,4 @@ TEST_F(ImageLoadTest, SaveWritesJpegAndTiffOnly)
     }
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
-#include "imaging/JpegFile.h"
 #include "imaging/LayoutPhoto.h"
+#include "imaging/JpegFile.h"
 #include "imaging/tests/TestPictures.h"
 #include "testing/TempFolder.h"
 #include "testing/TestApp.h"
@@ -35,18 +35,39 @@ public:
     std::map<std::string, float> singles;
 };
 
-const char* const kNumberColumns[] = {
-    "IMAGEX", "IMAGEY", "ZOOM", "ROTATION", "CROPLEFT", "CROPTOP", "CROPRIGHT", "CROPBOTTOM", "RED", "GREEN",
-    "BLUE", "CONTRAST", "BRIGHTNESS", "SATURATION", "ICONX", "ICONY", "ICONZOOM", "ICONROTATION", "TEXTX", "TEXTY",
-    "TEXTZOOM", "TEXTROTATION", "FONTSTYLE", "TEXTALIGN", "TEXTCOLOR"};
+const char* const kNumberColumns[] = {"IMAGEX",   "IMAGEY",       "ZOOM",         "ROTATION",   "CROPLEFT",
+                                      "CROPTOP",  "CROPRIGHT",    "CROPBOTTOM",   "RED",        "GREEN",
+                                      "BLUE",     "CONTRAST",     "BRIGHTNESS",   "SATURATION", "ICONX",
+                                      "ICONY",    "ICONZOOM",     "ICONROTATION", "TEXTX",      "TEXTY",
+                                      "TEXTZOOM", "TEXTROTATION", "FONTSTYLE",    "TEXTALIGN",  "TEXTCOLOR"};
 
 // The layout's number fields in the order of kNumberColumns.
 std::vector<long> NumberFields(const CLayoutPhoto& p)
 {
-    return {p.m_nImageX,    p.m_nImageY,      p.m_nZoom,       p.m_nRotation,  p.m_nCropLeft,   p.m_nCropTop,
-            p.m_nCropRight, p.m_nCropBottom,  p.m_nRed,        p.m_nGreen,     p.m_nBlue,       p.m_nContrast,
-            p.m_nBrightness, p.m_nSaturation, p.m_nIconX,      p.m_nIconY,     p.m_nIconZoom,   p.m_nIconRotation,
-            p.m_nTextX,     p.m_nTextY,       p.m_nTextZoom,   p.m_nTextRotation, p.m_nFontStyle, p.m_nTextAlign,
+    return {p.m_nImageX,
+            p.m_nImageY,
+            p.m_nZoom,
+            p.m_nRotation,
+            p.m_nCropLeft,
+            p.m_nCropTop,
+            p.m_nCropRight,
+            p.m_nCropBottom,
+            p.m_nRed,
+            p.m_nGreen,
+            p.m_nBlue,
+            p.m_nContrast,
+            p.m_nBrightness,
+            p.m_nSaturation,
+            p.m_nIconX,
+            p.m_nIconY,
+            p.m_nIconZoom,
+            p.m_nIconRotation,
+            p.m_nTextX,
+            p.m_nTextY,
+            p.m_nTextZoom,
+            p.m_nTextRotation,
+            p.m_nFontStyle,
+            p.m_nTextAlign,
             static_cast<long>(p.m_crTextColor)};
 }
 
@@ -121,8 +142,12 @@ TEST_F(LayoutPhotoTest, SetFromFotoSetReadsThePathAndEveryLayoutColumnButThePrin
 {
     m_test.App().m_strDatabasePath = "/archive/";
     FakePhotoRow row;
-    row.texts = {{"OPERATORE", "MARIO"},       {"NOME_FILE", "P1.JPG"},  {"FG_IMAGE_NAME", "/r/Frame/A/f.png"},
-                 {"BG_IMAGE_NAME", "/r/bg.jpg"}, {"ICON_IMAGE_NAME", "/r/i.png"}, {"FONTNAME", "Arial"},
+    row.texts = {{"OPERATORE", "MARIO"},
+                 {"NOME_FILE", "P1.JPG"},
+                 {"FG_IMAGE_NAME", "/r/Frame/A/f.png"},
+                 {"BG_IMAGE_NAME", "/r/bg.jpg"},
+                 {"ICON_IMAGE_NAME", "/r/i.png"},
+                 {"FONTNAME", "Arial"},
                  {"TEXT", "Ciao %d"}};
     row.numbers["RULLINO"] = 12;
     long value = 1;
@@ -135,8 +160,7 @@ TEST_F(LayoutPhotoTest, SetFromFotoSetReadsThePathAndEveryLayoutColumnButThePrin
     photo.m_nPrintLayout = 2;
     CLayoutPhoto result = photo.SetFromFotoSet(row);
 
-    for (const CLayoutPhoto* p : {&photo, &result})
-    {
+    for (const CLayoutPhoto* p : {&photo, &result}) {
         EXPECT_EQ(p->m_strPath, "/archive/images/MARIO/12/P1.JPG");
         EXPECT_EQ(p->m_strFgImageName, "/r/Frame/A/f.png");
         EXPECT_EQ(p->m_strBgImageName, "/r/bg.jpg");
@@ -157,9 +181,8 @@ TEST_F(LayoutPhotoTest, RowWhoseOperatorOrFileNameWouldLeaveItsFolderGetsNoPath)
     m_test.App().m_strDatabasePath = "/archive/";
     const std::pair<const char*, const char*> cases[] = {
         {"..", "p.jpg"}, {"a/../..", "p.jpg"}, {"MARIO", "../../etc/passwd"}, {"MARIO", ".."}, {"", "p.jpg"},
-        {"MARIO", ""}, {"/etc", "p.jpg"}};
-    for (const auto& [op, name] : cases)
-    {
+        {"MARIO", ""},   {"/etc", "p.jpg"}};
+    for (const auto& [op, name] : cases) {
         FakePhotoRow row;
         row.texts = {{"OPERATORE", op}, {"NOME_FILE", name}};
         CLayoutPhoto photo;
@@ -207,7 +230,7 @@ TEST_F(LayoutPhotoTest, RenderedImageOfAFileThatCannotBeProbedIsNone)
     EXPECT_EQ(photo.GetRenderedImage(0), nullptr);
     EXPECT_FALSE(photo.m_bLoaded);
 
-    CLayoutPhoto blank;  // no photo at all: size 0 cannot be probed either
+    CLayoutPhoto blank; // no photo at all: size 0 cannot be probed either
     EXPECT_EQ(blank.GetRenderedImage(0), nullptr);
     // With a size, the print is made with the grey placeholder in the middle.
     CImage* print = blank.GetRenderedImage(137);
@@ -230,4 +253,4 @@ TEST_F(LayoutPhotoTest, PrepareWithoutRenderLoadsThePlainPhotoOnlyWhenNoneIsHeld
     EXPECT_EQ(photo.m_image.GetWidth(), 300);
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
-#include "imaging/JpegFile.h"
 #include "imaging/PhotoFile.h"
+#include "imaging/JpegFile.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +31,8 @@ protected:
 
 TEST_F(PhotoFileTest, WidthOfAnUnloadedPictureComesFromTheBoundedLoad)
 {
-    // Without a trailer the bounded load reads at most 1024 on the long side; a resource item, which makes its
-    // preview, holds a thumbnail of 128.
+    // Without a trailer the bounded load reads at most 1024 on the long side; a resource item, which makes
+    // its preview, holds a thumbnail of 128.
     const std::string path = WritePicture("big.jpg", 3000, 2000);
     const off_t plain = SizeOf(path);
     CPhotoFile photo;
@@ -61,7 +61,7 @@ TEST_F(PhotoFileTest, HeldImageStaysWhateverTheSizeAskedUntilUnloaded)
     photo.Unload();
     EXPECT_FALSE(photo.GetImageObject()->IsValid());
     photo.SetMakePreview(TRUE);
-    photo.Load(64);  // from the new trailer, at the power-of-two reduction within 64: 400 / 8
+    photo.Load(64); // from the new trailer, at the power-of-two reduction within 64: 400 / 8
     EXPECT_EQ(photo.GetImageObject()->GetWidth(), 50);
 }
 
@@ -74,4 +74,4 @@ TEST_F(PhotoFileTest, PictureThatCannotBeLoadedGivesNoImage)
     EXPECT_EQ(photo.GetWidth(), 0);
 }
 
-}  // namespace
+} // namespace

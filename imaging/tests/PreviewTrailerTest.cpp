@@ -28,9 +28,15 @@ void SetLe32At(std::string& bytes, size_t at, std::uint32_t v)
         bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-std::string Bytes(const std::string& path) { return fp::ReadWholeFile(path).value_or(""); }
+std::string Bytes(const std::string& path)
+{
+    return fp::ReadWholeFile(path).value_or("");
+}
 
-void Write(const std::string& path, const std::string& bytes) { ASSERT_TRUE(fp::WriteFileAtomic(path, bytes)); }
+void Write(const std::string& path, const std::string& bytes)
+{
+    ASSERT_TRUE(fp::WriteFileAtomic(path, bytes));
+}
 
 // A picture of four flat quadrants in a JPEG file of its own.
 std::string Picture(const TempFolder& folder, const char* name, int width = 96, int height = 64)
@@ -79,7 +85,8 @@ std::string ProgressiveWithMarkerInComment(size_t& commentPayload)
     std::free(buffer);
 
     const size_t firstScan = jpeg.find("\xFF\xDA");
-    size_t at = firstScan + 2 + ((static_cast<BYTE>(jpeg[firstScan + 2]) << 8) | static_cast<BYTE>(jpeg[firstScan + 3]));
+    size_t at = firstScan + 2 +
+                ((static_cast<BYTE>(jpeg[firstScan + 2]) << 8) | static_cast<BYTE>(jpeg[firstScan + 3]));
     while (!(jpeg[at] == '\xFF' && jpeg[at + 1] != '\0' && (static_cast<BYTE>(jpeg[at + 1]) & 0xF8) != 0xD0))
         ++at;
     jpeg.insert(at, std::string("\xFF\xFE\x00\x06\xFF\xD8\x00\x00", 8));
@@ -129,7 +136,8 @@ TEST_F(PreviewTrailerTest, ReductionIsTheSmallestPowerOfTwoWithinTheSide)
         int maxSide;
         int width;
         int height;
-    } cases[] = {{256, 256, 192}, {300, 256, 192}, {2000, 1024, 768}, {1024, 1024, 768}, {0, 128, 96}, {-1, 1024, 768}};
+    } cases[] = {{256, 256, 192},   {300, 256, 192}, {2000, 1024, 768},
+                 {1024, 1024, 768}, {0, 128, 96},    {-1, 1024, 768}};
     for (const auto& c : cases) {
         CImage image;
         ASSERT_TRUE(LoadPreview(image, path, 0, c.maxSide)) << c.maxSide;
@@ -257,8 +265,8 @@ TEST_F(PreviewTrailerTest, PictureOfAnotherKindCarriesATrailerToo)
     ASSERT_TRUE(LoadPreview(image, path, 0, 256));
     EXPECT_EQ(image.GetWidth(), 48);
 
-    // A length that lies, and a stream that is damaged, are both left in place: without a JPEG picture to check
-    // against, only a whole stream is trusted.
+    // A length that lies, and a stream that is damaged, are both left in place: without a JPEG picture to
+    // check against, only a whole stream is trusted.
     std::string lying = good;
     SetLe32At(lying, lying.size() - 4, Le32At(good, good.size() - 4) + 1000);
     std::string damaged = good;
@@ -291,4 +299,4 @@ TEST_F(PreviewTrailerTest, FailuresToOpenOrEncodeWriteNothing)
     EXPECT_EQ(Bytes(path), picture);
 }
 
-}  // namespace
+} // namespace

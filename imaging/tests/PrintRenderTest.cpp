@@ -20,13 +20,17 @@ constexpr int kTolerance = 6;
 
 bool Near(const BYTE* p, Colour c, int tolerance = kTolerance)
 {
-    return std::abs(p[0] - c.b) <= tolerance && std::abs(p[1] - c.g) <= tolerance && std::abs(p[2] - c.r) <= tolerance;
+    return std::abs(p[0] - c.b) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
+           std::abs(p[2] - c.r) <= tolerance;
 }
 
 // Quadrant colours of the test photos: top-left, top-right, bottom-left, bottom-right.
 constexpr Colour kQuadrants[4] = {{30, 30, 220}, {30, 200, 30}, {210, 40, 40}, {40, 210, 210}};
 
-int QuadrantOf(double u, double v, double w, double h) { return (u < w / 2 ? 0 : 1) + (v < h / 2 ? 2 : 0); }
+int QuadrantOf(double u, double v, double w, double h)
+{
+    return (u < w / 2 ? 0 : 1) + (v < h / 2 ? 2 : 0);
+}
 
 // A photo file of four flat quadrants, with an opaque alpha channel when asked.
 std::string WritePhoto(const std::string& path, int w, int h, bool alpha)
@@ -38,8 +42,7 @@ std::string WritePhoto(const std::string& path, int w, int h, bool alpha)
             BYTE* p = PixelAt(photo, x, y);
             const Colour c = kQuadrants[QuadrantOf(x + 0.5, y + 0.5, w, h)];
             p[0] = c.b, p[1] = c.g, p[2] = c.r;
-            if (alpha)
-                p[3] = 255;
+            if (alpha) p[3] = 255;
         }
     EXPECT_TRUE(SaveJpeg(photo, path, 100));
     return path;
@@ -80,8 +83,12 @@ TEST_F(PrintRenderTest, PrintSizeFollowsTheAspectRatio)
 
 TEST_F(PrintRenderTest, AspectRatioThatIsNoPositiveNumberGivesNoPrint)
 {
-    const float bad[] = {0.0f, -1.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                         -std::numeric_limits<float>::infinity(), 1e-30f};
+    const float bad[] = {0.0f,
+                         -1.5f,
+                         std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(),
+                         1e-30f};
     for (float aspect : bad) {
         CLayoutPhoto photo;
         photo.m_fAspectRatio = aspect;
@@ -107,14 +114,14 @@ TEST_F(PrintRenderTest, MissingBackgroundAndMissingPhotoLeaveAWhitePrint)
 
 TEST_F(PrintRenderTest, EmptyPathPlacesAGreyPlaceholderOnTheBackground)
 {
-    CLayoutPhoto photo;  // 75 x 50 placeholder: aspect 1.5 at zoom -35 is about half the print's height
+    CLayoutPhoto photo; // 75 x 50 placeholder: aspect 1.5 at zoom -35 is about half the print's height
     photo.m_strBgImageName = Resource(resource_tree::kBackgroundBlue);
     photo.m_nZoom = -35;
     photo.m_nImageX = 250;
     CImage print;
     photo.Render(600, print, 0);
     ASSERT_EQ(print.GetHeight(), 400);
-    const double side = std::pow(1.02, -35) * 400;  // the placeholder's height on the print
+    const double side = std::pow(1.02, -35) * 400; // the placeholder's height on the print
     const double cx = 300 + 0.25 * 400;
     EXPECT_TRUE(Near(PixelAt(print, int(cx), 200), {192, 192, 192}, 0));
     EXPECT_TRUE(Near(PixelAt(print, int(cx + side * 0.75 - 3), int(200 + side / 2 - 3)), {192, 192, 192}, 0));
@@ -134,7 +141,8 @@ TEST_F(PrintRenderTest, ContrastAtItsEndsFlattensOrThresholds)
     const std::string path = m_folder.Path() + "levels.jpg";
     ASSERT_TRUE(SaveJpeg(photoImage, path, 100));
 
-    const std::pair<int, std::pair<int, int>> cases[] = {{-100, {127, 127}}, {100, {0, 255}}, {0, {100, 160}}};
+    const std::pair<int, std::pair<int, int>> cases[] = {
+        {-100, {127, 127}}, {100, {0, 255}}, {0, {100, 160}}};
     for (const auto& [contrast, levels] : cases) {
         CLayoutPhoto photo;
         photo.m_strPath = path;
@@ -143,8 +151,8 @@ TEST_F(PrintRenderTest, ContrastAtItsEndsFlattensOrThresholds)
         photo.Render(600, print, 0);
         const int tolerance = contrast == 0 ? kTolerance : 0;
         for (int y = 10; y < 390; y += 20) {
-            EXPECT_TRUE(Near(PixelAt(print, 100, y), {BYTE(levels.first), BYTE(levels.first), BYTE(levels.first)},
-                             tolerance))
+            EXPECT_TRUE(Near(PixelAt(print, 100, y),
+                             {BYTE(levels.first), BYTE(levels.first), BYTE(levels.first)}, tolerance))
                 << contrast << " " << int(PixelAt(print, 100, y)[0]);
             EXPECT_TRUE(Near(PixelAt(print, 500, y),
                              {BYTE(levels.second), BYTE(levels.second), BYTE(levels.second)}, tolerance))
@@ -158,7 +166,8 @@ TEST_F(PrintRenderTest, ContrastAtItsEndsFlattensOrThresholds)
 TEST_F(PrintRenderTest, CropFillsThePrintAlsoForPhotosWithAlpha)
 {
     for (bool alpha : {false, true}) {
-        const std::string path = WritePhoto(m_folder.Path() + (alpha ? "alpha.jpg" : "plain.jpg"), 300, 200, alpha);
+        const std::string path =
+            WritePhoto(m_folder.Path() + (alpha ? "alpha.jpg" : "plain.jpg"), 300, 200, alpha);
         for (int brightness : {0, 1}) {
             CLayoutPhoto photo;
             photo.m_strPath = path;
@@ -180,8 +189,8 @@ TEST_F(PrintRenderTest, CropFillsThePrintAlsoForPhotosWithAlpha)
     }
 }
 
-// Background, photo (zoomed out, moved), frame and icon with their alpha, against a print worked out here from the
-// layout's geometry alone.
+// Background, photo (zoomed out, moved), frame and icon with their alpha, against a print worked out here
+// from the layout's geometry alone.
 TEST_F(PrintRenderTest, FullRenderMatchesAReferenceWorkedOutFromTheLayout)
 {
     CLayoutPhoto photo;
@@ -201,36 +210,39 @@ TEST_F(PrintRenderTest, FullRenderMatchesAReferenceWorkedOutFromTheLayout)
     ASSERT_EQ(print.GetHeight(), 400);
 
     const double W = 600, H = 400;
-    // Photo: the default crop leaves the rightmost column out (x is clamped to the edges, then truncated), so the
-    // placed region is 299 x 200 with its centre at (149.5, 100).
+    // Photo: the default crop leaves the rightmost column out (x is clamped to the edges, then truncated), so
+    // the placed region is 299 x 200 with its centre at (149.5, 100).
     const double k = std::pow(1.02f, -20.0f) * H / 200;
     const double px = W / 2 + 0.1 * H, py = H / 2 - 0.05 * H;
     // Icon: its height is 1.02^-60 print heights; a composited picture lands 2 pixels up and right.
     const double ki = std::pow(1.02f, -60.0f) * H / resource_tree::kIconSide;
     const double ix = W / 2 - 0.45 * H + 2, iy = H / 2 + 0.25 * H + 2;
     const double fx = double(resource_tree::kFrameWidth) / W, fy = double(resource_tree::kFrameHeight) / H;
-    constexpr double margin = 3;  // pixels this close to an edge are blends of both sides: not compared
+    constexpr double margin = 3; // pixels this close to an edge are blends of both sides: not compared
 
     int compared = 0, wrong = 0;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const double X = x + 0.5, Y = y + 0.5;
             bool unsure = false;
-            double colour[3] = {double(resource_tree::kBackgroundColour.b), double(resource_tree::kBackgroundColour.g),
+            double colour[3] = {double(resource_tree::kBackgroundColour.b),
+                                double(resource_tree::kBackgroundColour.g),
                                 double(resource_tree::kBackgroundColour.r)};
             auto set = [&](Colour c) { colour[0] = c.b, colour[1] = c.g, colour[2] = c.r; };
 
             const double u = 149.5 + (X - px) / k, v = 100 + (Y - py) / k;
             if (u >= 0 && u < 299 && v >= 0 && v < 200) {
                 set(kQuadrants[QuadrantOf(u, v, 300, 200)]);
-                unsure |= std::min({u, 299 - u, v, 200 - v, std::abs(u - 150), std::abs(v - 100)}) * k < margin;
+                unsure |=
+                    std::min({u, 299 - u, v, 200 - v, std::abs(u - 150), std::abs(v - 100)}) * k < margin;
             } else {
                 unsure |= u > -margin / k && u < 299 + margin / k && v > -margin / k && v < 200 + margin / k;
             }
 
             // Frame, stretched over the print with pixel centres aligned; a frame row from the top.
             const double fu = X * fx, fv = (H - Y) * fy;
-            const double edge = std::min({fu, resource_tree::kFrameWidth - fu, fv, resource_tree::kFrameHeight - fv});
+            const double edge =
+                std::min({fu, resource_tree::kFrameWidth - fu, fv, resource_tree::kFrameHeight - fv});
             const double border = resource_tree::kFrameBorder, band = border + resource_tree::kFrameBand;
             if (edge < border) {
                 set(resource_tree::kFrameColour);
@@ -242,19 +254,18 @@ TEST_F(PrintRenderTest, FullRenderMatchesAReferenceWorkedOutFromTheLayout)
 
             const double du = (X - ix) / ki, dv = (Y - iy) / ki;
             const double r = std::hypot(du, dv);
-            if (r < resource_tree::kIconRadius)
-                set(resource_tree::kSunColour);
+            if (r < resource_tree::kIconRadius) set(resource_tree::kSunColour);
             unsure |= std::abs(r - resource_tree::kIconRadius) * ki < margin;
 
-            if (unsure)
-                continue;
+            if (unsure) continue;
             ++compared;
             const BYTE* p = PixelAt(print, x, y);
             if (std::abs(p[0] - colour[0]) > kTolerance || std::abs(p[1] - colour[1]) > kTolerance ||
                 std::abs(p[2] - colour[2]) > kTolerance) {
                 if (++wrong <= 5)
-                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(p[0]) << "," << int(p[1]) << ","
-                                  << int(p[2]) << ", expected " << colour[0] << "," << colour[1] << "," << colour[2];
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(p[0]) << "," << int(p[1])
+                                  << "," << int(p[2]) << ", expected " << colour[0] << "," << colour[1] << ","
+                                  << colour[2];
             }
         }
     EXPECT_GT(compared, 200000);
@@ -290,8 +301,8 @@ TEST_F(PrintRenderTest, RotationOf157TurnsThePhotoAQuarter)
     CImage print;
     photo.Render(600, print, 0);
     ASSERT_EQ(print.GetHeight(), 400);
-    // The photo's height (300) becomes the print's height along x: 400 wide, 267 high, centred. Its top goes to
-    // the right and its left to the top.
+    // The photo's height (300) becomes the print's height along x: 400 wide, 267 high, centred. Its top goes
+    // to the right and its left to the top.
     EXPECT_TRUE(Near(PixelAt(print, 400, 260), kQuadrants[0]));
     EXPECT_TRUE(Near(PixelAt(print, 400, 140), kQuadrants[1]));
     EXPECT_TRUE(Near(PixelAt(print, 200, 260), kQuadrants[2]));
@@ -318,10 +329,10 @@ TEST_F(PrintRenderTest, PositionsAndCropsFarOffThePrintDrawNothingThere)
         photo.m_nTextX = far;
         photo.m_nTextRotation = far;
         CImage print;
-        photo.Render(3000, print, 0);  // positions of 2^31 thousandths are far beyond int pixels on this print
+        photo.Render(3000, print, 0); // positions of 2^31 thousandths are far beyond int pixels on this print
         ASSERT_EQ(print.GetWidth(), 3000) << far;
         EXPECT_TRUE(Near(PixelAt(print, 1500, 1000), {255, 255, 255}, 0)) << far;
     }
 }
 
-}  // namespace
+} // namespace

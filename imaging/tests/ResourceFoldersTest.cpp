@@ -26,10 +26,11 @@ struct Lists
 std::map<std::string, std::pair<off_t, timespec>> Files(const std::string& folder)
 {
     std::map<std::string, std::pair<off_t, timespec>> files;
-    for (const char* name : {resource_tree::kFrameBlue, resource_tree::kFrameGold, resource_tree::kIconSun,
-                             resource_tree::kIconHeart, resource_tree::kBackgroundBlue,
-                             resource_tree::kBackgroundShaded, resource_tree::kTextGreeting, resource_tree::kTextDate,
-                             resource_tree::kLayoutTwo, resource_tree::kLayoutFour}) {
+    for (const char* name :
+         {resource_tree::kFrameBlue, resource_tree::kFrameGold, resource_tree::kIconSun,
+          resource_tree::kIconHeart, resource_tree::kBackgroundBlue, resource_tree::kBackgroundShaded,
+          resource_tree::kTextGreeting, resource_tree::kTextDate, resource_tree::kLayoutTwo,
+          resource_tree::kLayoutFour}) {
         struct stat st;
         EXPECT_EQ(stat((folder + name).c_str(), &st), 0) << name;
         files[name] = {st.st_size, st.st_mtim};
@@ -116,4 +117,4 @@ TEST(ResourceFoldersTest, FoldersAreFoundWithoutRegardToCase)
     EXPECT_EQ(ResourceFolder(folder.Path(), "Icon"), folder.Path() + "Icon/");
 }
 
-}  // namespace
+} // namespace

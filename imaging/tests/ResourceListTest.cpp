@@ -1,5 +1,5 @@
-#include "imaging/CaptionText.h"
 #include "imaging/ResourceList.h"
+#include "imaging/CaptionText.h"
 #include "imaging/SheetTemplate.h"
 #include "testing/TempFolder.h"
 #include "testing/TestApp.h"
@@ -18,17 +18,20 @@ void Touch(const std::string& path, const std::string& content = "x")
     std::ofstream(path, std::ios::binary) << content;
 }
 
-void Folder(const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path; }
+void Folder(const std::string& path)
+{
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path;
+}
 
 // Category names, each followed by its items' paths relative to base.
-template <class T>
-std::vector<std::string> Listing(const CResourceList<T>& list, const std::string& base)
+template <class T> std::vector<std::string> Listing(const CResourceList<T>& list, const std::string& base)
 {
     std::vector<std::string> out;
     for (int c = 0; c < list.m_categories.GetSize(); ++c) {
         out.push_back("[" + list.m_categories[c].m_strName + "]");
         for (const T& item : list.m_categories[c].m_items)
-            out.push_back(item.m_strPath.rfind(base, 0) == 0 ? item.m_strPath.substr(base.size()) : item.m_strPath);
+            out.push_back(item.m_strPath.rfind(base, 0) == 0 ? item.m_strPath.substr(base.size())
+                                                             : item.m_strPath);
     }
     return out;
 }
@@ -57,8 +60,8 @@ TEST_F(ResourceScanTest, CategoriesAreSubfoldersWithoutADotAndItemsTheirMatching
 
     CResourceList<CCaptionText> list;
     list.Scan(base, "*.txt");
-    EXPECT_EQ(Listing(list, base),
-              (std::vector<std::string>{"[auguri]", "auguri/z.txt", "[Natale]", "Natale/A.txt", "Natale/b.TXT"}));
+    EXPECT_EQ(Listing(list, base), (std::vector<std::string>{"[auguri]", "auguri/z.txt", "[Natale]",
+                                                             "Natale/A.txt", "Natale/b.TXT"}));
     EXPECT_EQ(list.m_strPattern, "*.txt");
     EXPECT_EQ(list.m_nCurrent, 0);
     EXPECT_EQ(list.m_nThumbSize, 128);
@@ -80,8 +83,8 @@ TEST_F(ResourceScanTest, SheetTemplatesStartWithTheBuiltInOneOrADefaultCategory)
     Touch(base + "Passaporto/sei.txt");
     CResourceList<CSheetTemplate> list;
     list.Scan(base, "*.txt");
-    EXPECT_EQ(Listing(list, base), (std::vector<std::string>{"[Fogli]", "_default", "Fogli/due.txt", "[Passaporto]",
-                                                             "Passaporto/sei.txt"}));
+    EXPECT_EQ(Listing(list, base), (std::vector<std::string>{"[Fogli]", "_default", "Fogli/due.txt",
+                                                             "[Passaporto]", "Passaporto/sei.txt"}));
 }
 
 TEST_F(ResourceScanTest, MissingFolderLeavesTheListEmpty)
@@ -112,8 +115,7 @@ struct ProbeItem
             log->blocked.SetEvent();
             log->release.Wait();
         }
-        if (m_strPath == "throw")
-            throw std::runtime_error("damaged");
+        if (m_strPath == "throw") throw std::runtime_error("damaged");
         std::lock_guard lock(log->mutex);
         log->loads.push_back(m_strPath + (makePreview ? "+" : "-") + std::to_string(size));
     }
@@ -172,7 +174,7 @@ TEST_F(ThumbnailLoaderTest, StopsAtTheNextItemWhenTheGateStopsAndLeavesItOnce)
     while (m_gate.IsRunning())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_log.release.SetEvent();
-    stopper.join();  // Stop returns only once the loader has left
+    stopper.join(); // Stop returns only once the loader has left
     EXPECT_EQ(m_log.loads, (std::vector<std::string>{"a+128", "block+128"}));
     EXPECT_EQ(m_gate.GetActiveCount(), 0);
     EXPECT_FALSE(m_list.m_bRun);
@@ -197,7 +199,10 @@ TEST_F(ThumbnailLoaderTest, FailingItemEndsTheLoaderWhichStillLeavesTheGateOnceA
     EXPECT_EQ(m_log.loads, (std::vector<std::string>{"a+128"}));
     EXPECT_FALSE(m_list.m_bRun);
     EXPECT_EQ(m_gate.GetActiveCount(), 0);
-    std::thread([this] { EXPECT_TRUE(m_list.m_cs.TryLock()); m_list.m_cs.Unlock(); }).join();
+    std::thread([this] {
+        EXPECT_TRUE(m_list.m_cs.TryLock());
+        m_list.m_cs.Unlock();
+    }).join();
 }
 
 TEST_F(ThumbnailLoaderTest, StoppedGateStartsNoLoader)
@@ -209,4 +214,4 @@ TEST_F(ThumbnailLoaderTest, StoppedGateStartsNoLoader)
     EXPECT_EQ(m_gate.GetActiveCount(), 0);
 }
 
-}  // namespace
+} // namespace

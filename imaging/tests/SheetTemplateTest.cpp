@@ -1,6 +1,6 @@
+#include "imaging/SheetTemplate.h"
 #include "imaging/JpegFile.h"
 #include "imaging/LayoutPhoto.h"
-#include "imaging/SheetTemplate.h"
 #include "imaging/tests/TestPictures.h"
 #include "testing/TempFolder.h"
 #include "testing/TestApp.h"
@@ -127,7 +127,10 @@ void PaintHalves(CImage& picture, BYTE top, BYTE bottom)
         }
 }
 
-int Grey(const CImage& image, int x, int y) { return PixelAt(image, x, y)[1]; }
+int Grey(const CImage& image, int x, int y)
+{
+    return PixelAt(image, x, y)[1];
+}
 
 TEST_F(SheetTemplateTest, SheetSizeAndTemplateShareFollowTheExtraHeight)
 {
@@ -140,7 +143,7 @@ TEST_F(SheetTemplateTest, SheetSizeAndTemplateShareFollowTheExtraHeight)
     EXPECT_EQ(sheet.GetWidth(), 1370);
     EXPECT_EQ(sheet.GetHeight(), 1000);
     EXPECT_EQ(sheet.GetChannels(), 3);
-    EXPECT_EQ(Grey(sheet, 0, 0), 40);  // the bleed of the built-in cell covers the corners
+    EXPECT_EQ(Grey(sheet, 0, 0), 40); // the bleed of the built-in cell covers the corners
     EXPECT_EQ(Grey(sheet, 1369, 999), 40);
 
     EXPECT_NEAR(t.PlaceInCells(picture, sheet, 1370, 100), 1000.0f / 1100.0f, 1e-6);
@@ -166,14 +169,15 @@ TEST_F(SheetTemplateTest, PortraitPictureInLandscapeCellsIsTurnedAQuarterAndFill
 {
     CSheetTemplate t(Write("due.txt", "(0,0)-(68,50)\n(68,0)-(137,50)\n"));
     t.Load();
-    CImage picture;  // aspect 1 / 1.37
+    CImage picture; // aspect 1 / 1.37
     ASSERT_TRUE(picture.Create(200, 274));
     PaintHalves(picture, 200, 60);
     CImage sheet;
     t.PlaceInCells(picture, sheet, 1370, 0);
     ASSERT_EQ(sheet.GetHeight(), 1000);
 
-    // Each cell is 500 high; the turned picture is 685 wide, centred on its cell. Its top half goes to the right.
+    // Each cell is 500 high; the turned picture is 685 wide, centred on its cell. Its top half goes to the
+    // right.
     int wrong = 0;
     for (int y = 0; y < 1000; ++y)
         for (int x = 0; x < 1370; ++x) {
@@ -183,7 +187,6 @@ TEST_F(SheetTemplateTest, PortraitPictureInLandscapeCellsIsTurnedAQuarterAndFill
                 wrong += v != 255;
             else if (y < 497 && std::abs(x - cellCentre) > 3 && std::abs(x - cellCentre) < 339)
                 wrong += v != (x > cellCentre ? 200 : 60);
-
         }
     EXPECT_EQ(wrong, 0);
 }
@@ -192,7 +195,7 @@ TEST_F(SheetTemplateTest, SquareCellHoldsThePictureUnturnedAndInside)
 {
     CSheetTemplate t(Write("q.txt", "(0,0)-(50,50)\n"));
     t.Load();
-    CImage picture;  // aspect 1.37
+    CImage picture; // aspect 1.37
     ASSERT_TRUE(picture.Create(137, 100));
     PaintHalves(picture, 200, 60);
     CImage sheet;
@@ -210,7 +213,7 @@ TEST_F(SheetTemplateTest, SquareCellHoldsThePictureUnturnedAndInside)
 TEST_F(SheetTemplateTest, RenderSheetPrintsAPortraitPhotoTurnedIntoEachLandscapeCell)
 {
     // A portrait photo of four flat quadrants, its layout a portrait print.
-    const BYTE levels[4] = {40, 90, 160, 220};  // top-left, top-right, bottom-left, bottom-right
+    const BYTE levels[4] = {40, 90, 160, 220}; // top-left, top-right, bottom-left, bottom-right
     CImage photoImage;
     ASSERT_TRUE(photoImage.Create(274, 376));
     for (int y = 0; y < 376; ++y)
@@ -238,4 +241,4 @@ TEST_F(SheetTemplateTest, RenderSheetPrintsAPortraitPhotoTurnedIntoEachLandscape
     }
 }
 
-}  // namespace
+} // namespace

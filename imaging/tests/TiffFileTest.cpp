@@ -30,7 +30,10 @@ void WriteTiff(const std::string& path, const std::function<void(TIFF*)>& tags, 
     TIFFClose(tif);
 }
 
-void Photometric(TIFF* tif, int value) { TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, value); }
+void Photometric(TIFF* tif, int value)
+{
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, value);
+}
 
 TEST(TiffFile, ProbeAcceptsWhatTheReaderHandles)
 {
@@ -154,4 +157,4 @@ TEST(TiffFile, WriterRefusesWhatItCannotStoreAndLeavesNoFile)
     EXPECT_TRUE(fp::ListFolderSorted(folder.Path()).empty());
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// The display settings of the primary display: what it shows now, the modes it offers by number, a switch for the
-// running program only, and the way back to the mode it had before the first switch.
+// The display settings of the primary display: what it shows now, the modes it offers by number, a switch for
+// the running program only, and the way back to the mode it had before the first switch.
 #include <optional>
 
 struct DisplayMode
@@ -16,7 +16,7 @@ struct DisplayState
     int width = 0;
     int height = 0;
     int bitsPerPixel = 0;
-    bool palette = false;  // a palette-based (indexed colour) display
+    bool palette = false; // a palette-based (indexed colour) display
 };
 
 class IDisplayModes

@@ -324,8 +324,8 @@ bool XRandrDisplayModes::Connection::Apply(const std::vector<CrtcConfig>& config
 
 bool XRandrDisplayModes::Connection::SetSize(const ScreenSize& size)
 {
-    // The server refuses a size of no millimetres: keep the density the screen had when we connected, or 96 dots
-    // per inch when it claimed none.
+    // The server refuses a size of no millimetres: keep the density the screen had when we connected, or 96
+    // dots per inch when it claimed none.
     const auto millimetres = [](int pixels, int refPixels, int refMm) {
         const long mm = refMm > 0 && refPixels > 0 ? static_cast<long>(pixels) * refMm / refPixels
                                                    : static_cast<long>(pixels) * 254 / 960;

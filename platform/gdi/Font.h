@@ -41,6 +41,6 @@ private:
 // The family Qt is asked for: the name itself when installed, else its metric-compatible twin (Arial, Times
 // New Roman, Courier New), else the name, left to Qt's own fallback.
 QString ResolveFontFamily(const std::string& faceName);
-// The other way round: the name a caption stores for an installed family, "Arial" for its free twin and so on, so
-// that layouts keep the names they were made with.
+// The other way round: the name a caption stores for an installed family, "Arial" for its free twin and so
+// on, so that layouts keep the names they were made with.
 std::string CaptionFamilyName(const std::string& installedFamily);

@@ -46,11 +46,13 @@ std::vector<FontFamily> EnumScalableFontFamilies()
         const std::string name = FamilyOf(faces->fonts[i]);
         if (name.empty()) continue;
         FcChar8* format = nullptr;
-        const bool trueType = FcPatternGetString(faces->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch &&
-                              IsTrueTypeFormat(reinterpret_cast<const char*>(format));
+        const bool trueType =
+            FcPatternGetString(faces->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch &&
+            IsTrueTypeFormat(reinterpret_cast<const char*>(format));
         trueTypeByName[name] = trueTypeByName[name] || trueType;
     }
     std::vector<FontFamily> families;
-    for (const auto& [name, trueType] : trueTypeByName) families.push_back({name, trueType});
+    for (const auto& [name, trueType] : trueTypeByName)
+        families.push_back({name, trueType});
     return families;
 }

@@ -10,13 +10,13 @@ public:
 
     const char* what() const noexcept override { return m_strError.c_str(); }
 
-    short m_nRetCode;                    // the ODBC return code, SQL_ERROR (-1) for the layer's own refusals
-    std::string m_strError;              // the diagnostic messages, one a line
-    std::string m_strStateNativeOrigin;  // "State:...,Native:..." of each diagnostic, one a line
+    short m_nRetCode;                   // the ODBC return code, SQL_ERROR (-1) for the layer's own refusals
+    std::string m_strError;             // the diagnostic messages, one a line
+    std::string m_strStateNativeOrigin; // "State:...,Native:..." of each diagnostic, one a line
 };
 
-// An update of a row that another connection changed in a column being written, or deleted, since it was read:
-// nothing was written.
+// An update of a row that another connection changed in a column being written, or deleted, since it was
+// read: nothing was written.
 class CDBConflictException : public CDBException
 {
 public:

@@ -28,7 +28,6 @@ void CDatabase::Close()
 
 const SqlDialect& CDatabase::Dialect() const
 {
-    if (!m_dialect)
-        ThrowDBError("Database non aperto");
+    if (!m_dialect) ThrowDBError("Database non aperto");
     return *m_dialect;
 }

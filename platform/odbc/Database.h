@@ -15,8 +15,8 @@ public:
     CDatabase(const CDatabase&) = delete;
     CDatabase& operator=(const CDatabase&) = delete;
 
-    // Connects without prompting. A leading "ODBC;" of the connection string is dropped, as the driver manager
-    // takes only the attributes. Raises CDBException; returns TRUE.
+    // Connects without prompting. A leading "ODBC;" of the connection string is dropped, as the driver
+    // manager takes only the attributes. Raises CDBException; returns TRUE.
     virtual BOOL OpenEx(const std::string& connect);
     virtual void Close();
     BOOL IsOpen() const { return m_connection.IsConnected(); }

@@ -9,19 +9,21 @@ namespace {
 
 // No count, coordinate, paper mask or code of the station has this pattern of bits.
 constexpr LONG kPseudoNullLong = 0x7EE47EE4;
-constexpr std::uint32_t kPseudoNullSingleBits = 0x7FC07EE4;  // a quiet NaN of our own
+constexpr std::uint32_t kPseudoNullSingleBits = 0x7FC07EE4; // a quiet NaN of our own
 constexpr BOOL kPseudoNullBool = 2;
 const std::string kPseudoNullText(1, '\0');
 
-template <typename T> T& As(void* member) { return *static_cast<T*>(member); }
+template <typename T> T& As(void* member)
+{
+    return *static_cast<T*>(member);
+}
 
-}  // namespace
+} // namespace
 
 void CFieldExchange::Add(const char* szName, FieldKind kind, void* member, int maxLength)
 {
     std::string name = szName;
-    if (name.size() > 2 && name.front() == '[' && name.back() == ']')
-        name = name.substr(1, name.size() - 2);
+    if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
     for (char c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
             ThrowDBError("Nome di colonna non ammesso: " + std::string(szName));
@@ -78,9 +80,9 @@ bool CFieldExchange::Field::Holds(const FieldValue& value) const
 {
     if (kind == FieldKind::Single)
         return std::holds_alternative<float>(value) &&
-               std::bit_cast<std::uint32_t>(As<float>(member)) == std::bit_cast<std::uint32_t>(std::get<float>(value));
-    if (kind == FieldKind::Bool && As<BOOL>(member) != FALSE && As<BOOL>(member) != TRUE)
-        return false;
+               std::bit_cast<std::uint32_t>(As<float>(member)) ==
+                   std::bit_cast<std::uint32_t>(std::get<float>(value));
+    if (kind == FieldKind::Bool && As<BOOL>(member) != FALSE && As<BOOL>(member) != TRUE) return false;
     return Get() == value;
 }
 
@@ -122,7 +124,10 @@ bool CFieldExchange::Field::IsPseudoNull() const
     return false;
 }
 
-void RFX_Long(CFieldExchange* pFX, const char* szName, LONG& value) { pFX->Add(szName, FieldKind::Long, &value); }
+void RFX_Long(CFieldExchange* pFX, const char* szName, LONG& value)
+{
+    pFX->Add(szName, FieldKind::Long, &value);
+}
 
 void RFX_Text(CFieldExchange* pFX, const char* szName, std::string& value, int nMaxLength)
 {
@@ -139,4 +144,7 @@ void RFX_Single(CFieldExchange* pFX, const char* szName, float& value)
     pFX->Add(szName, FieldKind::Single, &value);
 }
 
-void RFX_Bool(CFieldExchange* pFX, const char* szName, BOOL& value) { pFX->Add(szName, FieldKind::Bool, &value); }
+void RFX_Bool(CFieldExchange* pFX, const char* szName, BOOL& value)
+{
+    pFX->Add(szName, FieldKind::Bool, &value);
+}

@@ -1,5 +1,6 @@
 #pragma once
-// Field exchange: a recordset's DoFieldExchange names each column, in binding order, with the member that holds it.
+// Field exchange: a recordset's DoFieldExchange names each column, in binding order, with the member that
+// holds it.
 #include "platform/odbc/FieldValue.h"
 #include "platform/win/OleDateTime.h"
 #include "platform/win/WinTypes.h"
@@ -12,10 +13,10 @@ class CFieldExchange
 public:
     struct Field
     {
-        std::string name;  // without brackets
+        std::string name; // without brackets
         FieldKind kind;
         void* member;
-        int maxLength;  // text: the most characters it may hold
+        int maxLength; // text: the most characters it may hold
 
         // The member's value; a date whose status is null is NULL.
         FieldValue Get() const;
@@ -23,8 +24,8 @@ public:
         void Set(const FieldValue& value) const;
         // Whether the member still holds what it held when value was read from it.
         bool Holds(const FieldValue& value) const;
-        // AddNew fills each member with a mark that no assignment of the station gives, so that Update can tell
-        // which members were assigned.
+        // AddNew fills each member with a mark that no assignment of the station gives, so that Update can
+        // tell which members were assigned.
         void SetPseudoNull() const;
         bool IsPseudoNull() const;
     };

@@ -8,10 +8,10 @@
 
 enum class FieldKind
 {
-    Long,    // 32-bit signed integer
-    Text,    // variable-length text, UTF-8
-    Date,    // date and time, whole seconds
-    Single,  // 32-bit floating point
+    Long,   // 32-bit signed integer
+    Text,   // variable-length text, UTF-8
+    Date,   // date and time, whole seconds
+    Single, // 32-bit floating point
     Bool
 };
 

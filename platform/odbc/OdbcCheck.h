@@ -1,6 +1,6 @@
 #pragma once
-// The ODBC calls' common ground, for the layer's own files only: the process's environment handle, and the check
-// that turns a failed call into CDBException with the diagnostics of its handle.
+// The ODBC calls' common ground, for the layer's own files only: the process's environment handle, and the
+// check that turns a failed call into CDBException with the diagnostics of its handle.
 #include <sql.h>
 #include <sqlext.h>
 

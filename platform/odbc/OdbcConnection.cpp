@@ -8,7 +8,7 @@ namespace {
 // The PostgreSQL driver switches the C library's locale while it connects, and setlocale is not safe between
 // threads: two threads connecting at once read freed memory. Connections are therefore made one at a time.
 std::mutex g_connectMutex;
-}  // namespace
+} // namespace
 
 void OdbcConnection::Connect(const std::string& connectString, unsigned loginTimeoutSeconds)
 {
@@ -18,9 +18,11 @@ void OdbcConnection::Connect(const std::string& connectString, unsigned loginTim
     CheckOdbc(SQLAllocHandle(SQL_HANDLE_DBC, env, &hdbc), SQL_HANDLE_ENV, env);
     try {
         CheckOdbc(SQLSetConnectAttr(hdbc, SQL_ATTR_LOGIN_TIMEOUT,
-                                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginTimeoutSeconds)), 0),
+                                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginTimeoutSeconds)),
+                                    0),
                   SQL_HANDLE_DBC, hdbc);
-        // The completed connection string the driver hands back is never kept: some drivers echo the password.
+        // The completed connection string the driver hands back is never kept: some drivers echo the
+        // password.
         std::lock_guard oneAtATime(g_connectMutex);
         CheckOdbc(SQLDriverConnect(hdbc, nullptr,
                                    reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectString.c_str())),
@@ -36,8 +38,7 @@ void OdbcConnection::Connect(const std::string& connectString, unsigned loginTim
 
 void OdbcConnection::Disconnect()
 {
-    if (!m_hdbc)
-        return;
+    if (!m_hdbc) return;
     SQLDisconnect(m_hdbc);
     SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
     m_hdbc = nullptr;

@@ -3,7 +3,6 @@
 #include "platform/odbc/OdbcCheck.h"
 #include "platform/odbc/OdbcConnection.h"
 
-
 namespace {
 
 // The buffer of one bound parameter; it must live until the statement has run.
@@ -29,7 +28,7 @@ SQL_TIMESTAMP_STRUCT ToTimestamp(const COleDateTime& d)
     return ts;
 }
 
-}  // namespace
+} // namespace
 
 OdbcStatement::OdbcStatement(const OdbcConnection& connection)
 {
@@ -39,7 +38,10 @@ OdbcStatement::OdbcStatement(const OdbcConnection& connection)
     m_hstmt = hstmt;
 }
 
-OdbcStatement::~OdbcStatement() { SQLFreeHandle(SQL_HANDLE_STMT, m_hstmt); }
+OdbcStatement::~OdbcStatement()
+{
+    SQLFreeHandle(SQL_HANDLE_STMT, m_hstmt);
+}
 
 void OdbcStatement::Execute(const std::string& sql, const std::vector<SqlParam>& params)
 {
@@ -62,58 +64,50 @@ void OdbcStatement::Execute(const std::string& sql, const std::vector<SqlParam>&
         case FieldKind::Long:
             cType = SQL_C_SLONG;
             sqlType = SQL_INTEGER;
-            if (!isNull)
-                b.l = std::get<std::int32_t>(p.value);
+            if (!isNull) b.l = std::get<std::int32_t>(p.value);
             data = &b.l;
             break;
         case FieldKind::Single:
             cType = SQL_C_FLOAT;
             sqlType = SQL_REAL;
-            if (!isNull)
-                b.f = std::get<float>(p.value);
+            if (!isNull) b.f = std::get<float>(p.value);
             data = &b.f;
             break;
         case FieldKind::Bool:
             cType = SQL_C_BIT;
             sqlType = SQL_BIT;
-            if (!isNull)
-                b.bit = std::get<bool>(p.value) ? 1 : 0;
+            if (!isNull) b.bit = std::get<bool>(p.value) ? 1 : 0;
             data = &b.bit;
             break;
         case FieldKind::Date:
             cType = SQL_C_TYPE_TIMESTAMP;
             sqlType = SQL_TYPE_TIMESTAMP;
             size = 19;
-            if (!isNull)
-                b.ts = ToTimestamp(std::get<COleDateTime>(p.value));
+            if (!isNull) b.ts = ToTimestamp(std::get<COleDateTime>(p.value));
             data = &b.ts;
             break;
         case FieldKind::Text:
-            if (!isNull)
-                b.text = std::get<std::string>(p.value);
+            if (!isNull) b.text = std::get<std::string>(p.value);
             size = b.text.empty() ? 1 : b.text.size();
             data = b.text.data();
             bufferLength = static_cast<SQLLEN>(b.text.size());
-            if (!isNull)
-                b.indicator = bufferLength;
+            if (!isNull) b.indicator = bufferLength;
             break;
         }
-        CheckOdbc(SQLBindParameter(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, cType, sqlType, size,
-                                   digits, data, bufferLength, &b.indicator),
+        CheckOdbc(SQLBindParameter(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, cType, sqlType,
+                                   size, digits, data, bufferLength, &b.indicator),
                   SQL_HANDLE_STMT, m_hstmt);
     }
     const SQLRETURN rc = SQLExecute(m_hstmt);
     // A searched UPDATE or DELETE that matched no row answers SQL_NO_DATA; RowCount tells the caller.
-    if (rc != SQL_NO_DATA)
-        CheckOdbc(rc, SQL_HANDLE_STMT, m_hstmt);
+    if (rc != SQL_NO_DATA) CheckOdbc(rc, SQL_HANDLE_STMT, m_hstmt);
     SQLFreeStmt(m_hstmt, SQL_RESET_PARAMS);
 }
 
 bool OdbcStatement::Fetch()
 {
     const SQLRETURN rc = SQLFetch(m_hstmt);
-    if (rc == SQL_NO_DATA)
-        return false;
+    if (rc == SQL_NO_DATA) return false;
     CheckOdbc(rc, SQL_HANDLE_STMT, m_hstmt);
     return true;
 }
@@ -142,8 +136,7 @@ FieldValue OdbcStatement::Read(int column, FieldKind kind)
         SQL_TIMESTAMP_STRUCT ts{};
         CheckOdbc(SQLGetData(m_hstmt, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator), SQL_HANDLE_STMT,
                   m_hstmt);
-        if (indicator == SQL_NULL_DATA)
-            return {};
+        if (indicator == SQL_NULL_DATA) return {};
         return COleDateTime(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
     }
     case FieldKind::Text: {
@@ -152,15 +145,12 @@ FieldValue OdbcStatement::Read(int column, FieldKind kind)
         char chunk[1024];
         for (;;) {
             const SQLRETURN rc = SQLGetData(m_hstmt, col, SQL_C_CHAR, chunk, sizeof chunk, &indicator);
-            if (rc == SQL_NO_DATA)
-                break;
+            if (rc == SQL_NO_DATA) break;
             CheckOdbc(rc, SQL_HANDLE_STMT, m_hstmt);
-            if (indicator == SQL_NULL_DATA)
-                return {};
+            if (indicator == SQL_NULL_DATA) return {};
             const bool more = indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof chunk);
             text.append(chunk, more ? sizeof chunk - 1 : static_cast<size_t>(indicator));
-            if (!more)
-                break;
+            if (!more) break;
         }
         return text;
     }

@@ -23,27 +23,27 @@ std::string Joined(const std::vector<std::string>& items, const char* joint)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 CRecordset::CRecordset(CDatabase* pDatabase) : m_pDatabase(pDatabase) {}
 
-CRecordset::~CRecordset() { Close(); }
+CRecordset::~CRecordset()
+{
+    Close();
+}
 
 BOOL CRecordset::Open(UINT nOpenType, const char* lpszSQL)
 {
-    if (m_bOpen)
-        ThrowDBError("Recordset già aperto");
+    if (m_bOpen) ThrowDBError("Recordset già aperto");
     if (nOpenType != AFX_DB_USE_DEFAULT_TYPE && nOpenType != dynaset && nOpenType != snapshot)
         ThrowDBError("Tipo di recordset non disponibile");
     try {
-        if (m_fields.empty())
-            Bind();
+        if (m_fields.empty()) Bind();
         if (!m_pDatabase) {
             m_pOwnDatabase = std::make_unique<CDatabase>();
             m_pDatabase = m_pOwnDatabase.get();
         }
-        if (!m_pDatabase->IsOpen())
-            m_pDatabase->OpenEx(GetDefaultConnect());
+        if (!m_pDatabase->IsOpen()) m_pDatabase->OpenEx(GetDefaultConnect());
         m_strTable = Dialect().Table(lpszSQL ? lpszSQL : GetDefaultSQL());
         m_bOpen = true;
         Query();
@@ -95,10 +95,8 @@ void CRecordset::Query()
     for (const SqlColumn& c : m_columns)
         names.push_back(Dialect().Name(c.name));
     std::string sql = "SELECT " + Joined(names, ", ") + " FROM " + m_strTable;
-    if (!where.sql.empty())
-        sql += " WHERE " + where.sql;
-    if (!order.empty())
-        sql += " ORDER BY " + order;
+    if (!where.sql.empty()) sql += " WHERE " + where.sql;
+    if (!order.empty()) sql += " ORDER BY " + order;
 
     m_rows.clear();
     m_mode = Mode::none;
@@ -116,8 +114,7 @@ void CRecordset::Query()
 
 BOOL CRecordset::Requery()
 {
-    if (!m_bOpen)
-        ThrowDBError("Recordset non aperto");
+    if (!m_bOpen) ThrowDBError("Recordset non aperto");
     Query();
     return TRUE;
 }
@@ -147,7 +144,10 @@ void CRecordset::Restore(const MemberState& state)
     Take(m_base);
 }
 
-BOOL CRecordset::IsDeleted() const { return m_bOpen && !m_bBOF && !m_bEOF && m_rows[m_nCurrent].deleted; }
+BOOL CRecordset::IsDeleted() const
+{
+    return m_bOpen && !m_bBOF && !m_bEOF && m_rows[m_nCurrent].deleted;
+}
 
 void CRecordset::CancelPending()
 {
@@ -160,8 +160,7 @@ void CRecordset::CancelPending()
 
 void CRecordset::MoveNext()
 {
-    if (!m_bOpen || m_bEOF)
-        ThrowDBError("Nessun record dopo la fine del recordset");
+    if (!m_bOpen || m_bEOF) ThrowDBError("Nessun record dopo la fine del recordset");
     CancelPending();
     for (size_t i = m_bBOF ? 0 : m_nCurrent + 1; i < m_rows.size(); ++i)
         if (!m_rows[i].deleted) {
@@ -176,8 +175,7 @@ void CRecordset::MoveNext()
 
 void CRecordset::MovePrev()
 {
-    if (!m_bOpen || m_bBOF)
-        ThrowDBError("Nessun record prima dell'inizio del recordset");
+    if (!m_bOpen || m_bBOF) ThrowDBError("Nessun record prima dell'inizio del recordset");
     CancelPending();
     for (size_t i = m_bEOF ? m_rows.size() : m_nCurrent; i-- > 0;)
         if (!m_rows[i].deleted) {
@@ -192,39 +190,33 @@ void CRecordset::MovePrev()
 
 void CRecordset::MoveFirst()
 {
-    if (!m_bOpen)
-        ThrowDBError("Recordset non aperto");
+    if (!m_bOpen) ThrowDBError("Recordset non aperto");
     CancelPending();
     m_bBOF = true;
     m_bEOF = false;
     MoveNext();
-    if (m_bEOF)
-        m_bBOF = true;
+    if (m_bEOF) m_bBOF = true;
 }
 
 void CRecordset::MoveLast()
 {
-    if (!m_bOpen)
-        ThrowDBError("Recordset non aperto");
+    if (!m_bOpen) ThrowDBError("Recordset non aperto");
     CancelPending();
     m_bEOF = true;
     m_bBOF = false;
     MovePrev();
-    if (m_bBOF)
-        m_bEOF = true;
+    if (m_bBOF) m_bEOF = true;
 }
 
 CRecordset::Row& CRecordset::CurrentRow()
 {
-    if (!m_bOpen || m_bBOF || m_bEOF || m_rows[m_nCurrent].deleted)
-        ThrowDBError("Nessun record corrente");
+    if (!m_bOpen || m_bBOF || m_bEOF || m_rows[m_nCurrent].deleted) ThrowDBError("Nessun record corrente");
     return m_rows[m_nCurrent];
 }
 
 void CRecordset::AddNew()
 {
-    if (!m_bOpen)
-        ThrowDBError("Recordset non aperto");
+    if (!m_bOpen) ThrowDBError("Recordset non aperto");
     CancelPending();
     Take(m_beforeAddNew);
     for (const CFieldExchange::Field& f : m_fields)
@@ -244,23 +236,31 @@ void CRecordset::Edit()
 
 bool CRecordset::Changed(size_t field) const
 {
-    return m_mode == Mode::addNew ? !m_fields[field].IsPseudoNull() : !m_fields[field].Holds(m_base.values[field]);
+    return m_mode == Mode::addNew ? !m_fields[field].IsPseudoNull()
+                                  : !m_fields[field].Holds(m_base.values[field]);
 }
 
-bool CRecordset::IsNull(size_t field) const { return m_nulls[field] && !Changed(field); }
+bool CRecordset::IsNull(size_t field) const
+{
+    return m_nulls[field] && !Changed(field);
+}
 
-bool CRecordset::Dirty(size_t field) const { return Changed(field) || m_nulls[field] != m_base.nulls[field]; }
+bool CRecordset::Dirty(size_t field) const
+{
+    return Changed(field) || m_nulls[field] != m_base.nulls[field];
+}
 
-FieldValue CRecordset::Written(size_t field) const { return IsNull(field) ? FieldValue{} : m_fields[field].Get(); }
+FieldValue CRecordset::Written(size_t field) const
+{
+    return IsNull(field) ? FieldValue{} : m_fields[field].Get();
+}
 
 std::vector<size_t> CRecordset::DirtyFields() const
 {
     std::vector<size_t> dirty;
     for (size_t i = 0; i < m_fields.size(); ++i) {
-        if (!Dirty(i))
-            continue;
-        if (i == m_nKey)
-            ThrowDBError("La colonna [ID] è numerata dal database e non si scrive");
+        if (!Dirty(i)) continue;
+        if (i == m_nKey) ThrowDBError("La colonna [ID] è numerata dal database e non si scrive");
         const FieldValue value = Written(i);
         if (const auto* text = std::get_if<std::string>(&value)) {
             if (text->find('\0') != std::string::npos)
@@ -276,8 +276,7 @@ std::vector<size_t> CRecordset::DirtyFields() const
 
 BOOL CRecordset::Update()
 {
-    if (!m_bOpen || m_mode == Mode::none)
-        ThrowDBError("Update senza AddNew o Edit");
+    if (!m_bOpen || m_mode == Mode::none) ThrowDBError("Update senza AddNew o Edit");
     if (m_mode == Mode::addNew)
         InsertRow();
     else if (!UpdateRow())
@@ -304,13 +303,13 @@ void CRecordset::InsertRow()
     const OdbcConnection& connection = m_pDatabase->Connection();
     OdbcStatement insert(connection);
     insert.Execute(sql, params);
-    // The key is read on the same connection, so rows that other stations insert meanwhile cannot be taken for it.
+    // The key is read on the same connection, so rows that other stations insert meanwhile cannot be taken
+    // for it.
     FieldValue key;
     if (const std::string query = Dialect().LastKeyQuery(); !query.empty()) {
         OdbcStatement last(connection);
         last.Execute(query, {});
-        if (last.Fetch())
-            key = last.Read(1, FieldKind::Long);
+        if (last.Fetch()) key = last.Read(1, FieldKind::Long);
     } else if (insert.Fetch()) {
         key = insert.Read(1, FieldKind::Long);
     }
@@ -345,11 +344,11 @@ BOOL CRecordset::UpdateRow()
     std::string sql = "UPDATE " + m_strTable + " SET " + Joined(sets, ", ") + " WHERE " +
                       Dialect().Name(m_fields[m_nKey].name) + " = ?";
     params.push_back({FieldKind::Long, row.values[m_nKey]});
-    // Each column written must still hold what was read, so that a change made meanwhile by another station is not
-    // overwritten unseen. Single columns are left out: a float read back need not compare equal to what is stored.
+    // Each column written must still hold what was read, so that a change made meanwhile by another station
+    // is not overwritten unseen. Single columns are left out: a float read back need not compare equal to
+    // what is stored.
     for (size_t i : dirty) {
-        if (m_fields[i].kind == FieldKind::Single)
-            continue;
+        if (m_fields[i].kind == FieldKind::Single) continue;
         const std::string name = Dialect().Name(m_fields[i].name);
         if (std::holds_alternative<std::monostate>(row.values[i])) {
             sql += " AND " + name + " IS NULL";
@@ -372,8 +371,7 @@ BOOL CRecordset::UpdateRow()
 void CRecordset::Delete()
 {
     Row& row = CurrentRow();
-    if (m_mode != Mode::none)
-        ThrowDBError("Delete durante AddNew o Edit");
+    if (m_mode != Mode::none) ThrowDBError("Delete durante AddNew o Edit");
     OdbcStatement del(m_pDatabase->Connection());
     // A row that another station deleted first is gone all the same: no error.
     del.Execute("DELETE FROM " + m_strTable + " WHERE " + Dialect().Name(m_fields[m_nKey].name) + " = ?",
@@ -384,12 +382,14 @@ void CRecordset::Delete()
 size_t CRecordset::FieldIndex(const void* pv) const
 {
     for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].member == pv)
-            return i;
+        if (m_fields[i].member == pv) return i;
     ThrowDBError("Il membro non è legato a una colonna");
 }
 
-BOOL CRecordset::IsFieldNull(const void* pv) const { return IsNull(FieldIndex(pv)) ? TRUE : FALSE; }
+BOOL CRecordset::IsFieldNull(const void* pv) const
+{
+    return IsNull(FieldIndex(pv)) ? TRUE : FALSE;
+}
 
 void CRecordset::SetFieldNull(void* pv, BOOL bNull)
 {

@@ -1,8 +1,9 @@
 #pragma once
-// A recordset over one table: a client-side dynaset. Open runs the query (the recordset's filter and sort in the
-// station's dialect) and keeps its rows; moves walk them; Edit/Update write the changed columns of the current row
-// by its [ID], AddNew/Update insert the assigned columns and read the new key back, Delete removes the row by its
-// [ID]. Every value goes to the database as a bound parameter. Failures raise CDBException.
+// A recordset over one table: a client-side dynaset. Open runs the query (the recordset's filter and sort in
+// the station's dialect) and keeps its rows; moves walk them; Edit/Update write the changed columns of the
+// current row by its [ID], AddNew/Update insert the assigned columns and read the new key back, Delete
+// removes the row by its [ID]. Every value goes to the database as a bound parameter. Failures raise
+// CDBException.
 #include "platform/odbc/Database.h"
 #include "platform/odbc/FieldExchange.h"
 #include "platform/win/WinTypes.h"
@@ -46,8 +47,8 @@ public:
 
     virtual void AddNew();
     virtual void Edit();
-    // FALSE when an Edit changed nothing (then nothing is written). A row that another connection changed in a
-    // column being written, or deleted, since it was read raises.
+    // FALSE when an Edit changed nothing (then nothing is written). A row that another connection changed in
+    // a column being written, or deleted, since it was read raises.
     virtual BOOL Update();
     virtual void Delete();
 
@@ -115,8 +116,8 @@ private:
     bool m_bBOF = true;
     bool m_bEOF = true;
     Mode m_mode = Mode::none;
-    MemberState m_base;           // the members as last filled
-    std::vector<bool> m_nulls;    // the null flag of each member
-    MemberState m_beforeAddNew;   // the current row's members, given back after AddNew
+    MemberState m_base;         // the members as last filled
+    std::vector<bool> m_nulls;  // the null flag of each member
+    MemberState m_beforeAddNew; // the current row's members, given back after AddNew
     LONG m_nLastInsertId = 0;
 };

@@ -11,9 +11,9 @@ namespace {
 
 enum class Tok
 {
-    Name,    // bracketed or bare; a bare one may be a keyword
-    Number,  // a decimal whole number, with its sign
-    String,  // between apostrophes, doubled apostrophes undone
+    Name,   // bracketed or bare; a bare one may be a keyword
+    Number, // a decimal whole number, with its sign
+    String, // between apostrophes, doubled apostrophes undone
     Symbol,
     End
 };
@@ -25,8 +25,14 @@ struct Token
     bool bracketed = false;
 };
 
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 [[noreturn]] void Refuse(const std::string& what, const std::string& text)
 {
@@ -50,12 +56,10 @@ std::vector<Token> Tokenize(const std::string& text)
             ++i;
         } else if (c == '[') {
             const size_t close = text.find(']', i);
-            if (close == std::string::npos || close == i + 1)
-                Refuse("nome", text);
+            if (close == std::string::npos || close == i + 1) Refuse("nome", text);
             const std::string name = text.substr(i + 1, close - i - 1);
             for (char n : name)
-                if (!IsNameChar(n))
-                    Refuse("nome", text);
+                if (!IsNameChar(n)) Refuse("nome", text);
             out.push_back({Tok::Name, name, true});
             i = close + 1;
         } else if (IsNameChar(c) && !IsDigit(c)) {
@@ -68,16 +72,14 @@ std::vector<Token> Tokenize(const std::string& text)
             size_t j = i + 1;
             while (j < text.size() && IsDigit(text[j]))
                 ++j;
-            if (j < text.size() && (IsNameChar(text[j]) || text[j] == '.'))
-                Refuse("numero", text);
+            if (j < text.size() && (IsNameChar(text[j]) || text[j] == '.')) Refuse("numero", text);
             out.push_back({Tok::Number, text.substr(i, j - i)});
             i = j;
         } else if (c == '\'') {
             std::string value;
             size_t j = i + 1;
             for (;;) {
-                if (j >= text.size())
-                    Refuse("testo non chiuso", text);
+                if (j >= text.size()) Refuse("testo non chiuso", text);
                 if (text[j] == '\'') {
                     if (j + 1 < text.size() && text[j + 1] == '\'') {
                         value += '\'';
@@ -98,8 +100,7 @@ std::vector<Token> Tokenize(const std::string& text)
                     found = s;
                     break;
                 }
-            if (!found)
-                Refuse("carattere", text);
+            if (!found) Refuse("carattere", text);
             out.push_back({Tok::Symbol, found});
             i += std::char_traits<char>::length(found);
         }
@@ -112,13 +113,15 @@ std::optional<std::int32_t> ParseInt(const std::string& s)
 {
     std::int32_t v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size())
-        return std::nullopt;
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     return v;
 }
 
 // The form in which a whole number is written back as text: no sign but '-', no leading zeros, no blanks.
-bool IsCanonicalInt(const std::string& s) { return ParseInt(s) && std::to_string(*ParseInt(s)) == s; }
+bool IsCanonicalInt(const std::string& s)
+{
+    return ParseInt(s) && std::to_string(*ParseInt(s)) == s;
+}
 
 // ' d/m/yyyy ' or ' d/m/yyyy h:m:s ', one or two digits to a field, blanks around it.
 std::optional<COleDateTime> ParseDayFirst(const std::string& s)
@@ -134,8 +137,7 @@ std::optional<COleDateTime> ParseDayFirst(const std::string& s)
         const size_t start = i;
         while (i < s.size() && IsDigit(s[i]) && i - start < maxDigits)
             ++i;
-        if (i - start < minDigits)
-            return std::nullopt;
+        if (i - start < minDigits) return std::nullopt;
         return std::stoi(s.substr(start, i - start));
     };
     auto expect = [&](char c) {
@@ -147,44 +149,35 @@ std::optional<COleDateTime> ParseDayFirst(const std::string& s)
     };
     blanks();
     const auto day = field(1, 2);
-    if (!day || !expect('/'))
-        return std::nullopt;
+    if (!day || !expect('/')) return std::nullopt;
     const auto month = field(1, 2);
-    if (!month || !expect('/'))
-        return std::nullopt;
+    if (!month || !expect('/')) return std::nullopt;
     const auto year = field(4, 4);
-    if (!year)
-        return std::nullopt;
+    if (!year) return std::nullopt;
     int hour = 0, minute = 0, second = 0;
     if (blanks() > 0 && i < s.size()) {
         const auto h = field(1, 2);
-        if (!h || !expect(':'))
-            return std::nullopt;
+        if (!h || !expect(':')) return std::nullopt;
         const auto m = field(1, 2);
-        if (!m || !expect(':'))
-            return std::nullopt;
+        if (!m || !expect(':')) return std::nullopt;
         const auto sec = field(1, 2);
-        if (!sec)
-            return std::nullopt;
+        if (!sec) return std::nullopt;
         hour = *h, minute = *m, second = *sec;
         blanks();
     }
-    if (i != s.size())
-        return std::nullopt;
+    if (i != s.size()) return std::nullopt;
     COleDateTime d;
-    if (d.SetDateTime(*year, *month, *day, hour, minute, second) != 0)
-        return std::nullopt;
+    if (d.SetDateTime(*year, *month, *day, hour, minute, second) != 0) return std::nullopt;
     return d;
 }
 
-// A Like pattern taken as the literal text it is: the station never means a wildcard, and a name from a card or a
-// peer may hold '%' or '_'.
+// A Like pattern taken as the literal text it is: the station never means a wildcard, and a name from a card
+// or a peer may hold '%' or '_'.
 std::string LiteralPattern(const std::string& s)
 {
     std::string out;
     for (char c : s) {
-        if (c == '!' || c == '%' || c == '_')
-            out += '!';
+        if (c == '!' || c == '%' || c == '_') out += '!';
         out += c;
     }
     return out;
@@ -203,8 +196,7 @@ public:
     SqlCondition Condition()
     {
         SqlCondition c = Or();
-        if (Peek().type != Tok::End)
-            Refuse("testo dopo la condizione", m_text);
+        if (Peek().type != Tok::End) Refuse("testo dopo la condizione", m_text);
         return c;
     }
 
@@ -226,10 +218,8 @@ public:
             if (m_dialect.Engine() == SqlEngine::PostgreSQL)
                 item += descending ? " NULLS LAST" : " NULLS FIRST";
             out += out.empty() ? item : ", " + item;
-            if (Peek().type == Tok::End)
-                return out;
-            if (!IsSymbol(Peek(), ","))
-                Refuse("ordinamento", m_text);
+            if (Peek().type == Tok::End) return out;
+            if (!IsSymbol(Peek(), ",")) Refuse("ordinamento", m_text);
             Next();
         }
     }
@@ -245,7 +235,7 @@ private:
             Bits
         } type;
         const SqlColumn* column = nullptr;
-        std::string text;  // the literal, or the SQL of a column or a bit group
+        std::string text; // the literal, or the SQL of a column or a bit group
         std::vector<SqlParam> params;
     };
 
@@ -265,18 +255,15 @@ private:
     static bool IsReserved(const Token& t)
     {
         for (const char* w : {"AND", "OR", "NOT", "LIKE", "ASC", "DESC"})
-            if (IsKeyword(t, w))
-                return true;
+            if (IsKeyword(t, w)) return true;
         return false;
     }
 
     const SqlColumn& ColumnOf(const Token& t) const
     {
-        if (t.type != Tok::Name || IsReserved(t))
-            Refuse("nome atteso", m_text);
+        if (t.type != Tok::Name || IsReserved(t)) Refuse("nome atteso", m_text);
         for (const SqlColumn& c : m_columns)
-            if (Upper(c.name) == Upper(t.text))
-                return c;
+            if (Upper(c.name) == Upper(t.text)) return c;
         Refuse("colonna sconosciuta " + t.text, m_text);
     }
 
@@ -302,8 +289,7 @@ private:
 
     SqlCondition Not()
     {
-        if (!IsKeyword(Peek(), "NOT"))
-            return Atom();
+        if (!IsKeyword(Peek(), "NOT")) return Atom();
         Next();
         SqlCondition c{"NOT ", {}};
         Append(c, "", Not());
@@ -320,8 +306,7 @@ private:
             m_pos = start;
             Next();
             SqlCondition inner = Or();
-            if (!IsSymbol(Next(), ")"))
-                Refuse("parentesi", m_text);
+            if (!IsSymbol(Next(), ")")) Refuse("parentesi", m_text);
             SqlCondition c{"(", {}};
             Append(c, "", inner);
             c.sql += ")";
@@ -341,17 +326,16 @@ private:
     {
         const Token& t = Next();
         if (t.type == Tok::Number) {
-            if (!ParseInt(t.text))
-                Refuse("numero", m_text);
+            if (!ParseInt(t.text)) Refuse("numero", m_text);
             return {Operand::Number, nullptr, t.text, {}};
         }
-        if (t.type == Tok::String)
-            return {Operand::String, nullptr, t.text, {}};
+        if (t.type == Tok::String) return {Operand::String, nullptr, t.text, {}};
         const SqlColumn& column = ColumnOf(t);
         return {Operand::Column, &column, m_dialect.Name(column.name), {}};
     }
 
-    // "(" whole number "&" whole number ")", each a long column or a number; nothing consumed when it is not one.
+    // "(" whole number "&" whole number ")", each a long column or a number; nothing consumed when it is not
+    // one.
     std::optional<Operand> TryBits()
     {
         const size_t start = m_pos;
@@ -367,8 +351,7 @@ private:
         }
         Next();
         Operand right = Value();
-        if (!IsSymbol(Next(), ")"))
-            Refuse("parentesi", m_text);
+        if (!IsSymbol(Next(), ")")) Refuse("parentesi", m_text);
         Operand bits{Operand::Bits, nullptr, {}, {}};
         bits.text = "(" + IntegerSql(left, bits.params) + " & " + IntegerSql(right, bits.params) + ")";
         return bits;
@@ -376,8 +359,7 @@ private:
 
     std::string IntegerSql(const Operand& o, std::vector<SqlParam>& params) const
     {
-        if (o.type == Operand::Column && o.column->kind == FieldKind::Long)
-            return o.text;
+        if (o.type == Operand::Column && o.column->kind == FieldKind::Long) return o.text;
         if (o.type == Operand::Bits) {
             params.insert(params.end(), o.params.begin(), o.params.end());
             return o.text;
@@ -398,28 +380,25 @@ private:
                 return {FieldKind::Long, *ParseInt(o.text)};
             break;
         case FieldKind::Single:
-            if (o.type == Operand::Number)
-                return {FieldKind::Single, static_cast<float>(*ParseInt(o.text))};
+            if (o.type == Operand::Number) return {FieldKind::Single, static_cast<float>(*ParseInt(o.text))};
             break;
         case FieldKind::Bool:
             if (o.type == Operand::Number && (o.text == "0" || o.text == "1"))
                 return {FieldKind::Bool, o.text == "1"};
             break;
         case FieldKind::Text:
-            if (o.type == Operand::String)
-                return {FieldKind::Text, o.text};
+            if (o.type == Operand::String) return {FieldKind::Text, o.text};
             break;
         case FieldKind::Date:
             if (o.type == Operand::String)
-                if (const auto d = ParseDayFirst(o.text))
-                    return m_dialect.Param(FieldKind::Date, *d);
+                if (const auto d = ParseDayFirst(o.text)) return m_dialect.Param(FieldKind::Date, *d);
             break;
         }
         Refuse("valore non adatto alla colonna " + column.name, m_text);
     }
 
-    // One side of a comparison. A literal takes the kind of a column on the other side; beside a number or a bit
-    // group it must be a number itself.
+    // One side of a comparison. A literal takes the kind of a column on the other side; beside a number or a
+    // bit group it must be a number itself.
     std::string Side(const Operand& o, const Operand& other, std::vector<SqlParam>& params) const
     {
         switch (o.type) {
@@ -449,8 +428,7 @@ private:
             Next();
             return Like(left, Value());
         }
-        if (!IsComparison(Peek()))
-            Refuse("confronto atteso", m_text);
+        if (!IsComparison(Peek())) Refuse("confronto atteso", m_text);
         const std::string op = Next().text;
         const Operand right = Value();
         SqlCondition c;
@@ -463,8 +441,7 @@ private:
     SqlCondition Like(const Operand& left, const Operand& pattern) const
     {
         const bool literal = pattern.type == Operand::Number || pattern.type == Operand::String;
-        if (left.type != Operand::Column || !literal)
-            Refuse("Like", m_text);
+        if (left.type != Operand::Column || !literal) Refuse("Like", m_text);
         const SqlColumn& column = *left.column;
         if (column.kind == FieldKind::Long) {
             // A number matches as the number it is; any other text can only match the text of the number.
@@ -473,8 +450,7 @@ private:
             return {"CAST(" + left.text + " AS TEXT) LIKE ?" + kEscape,
                     {{FieldKind::Text, LiteralPattern(pattern.text)}}};
         }
-        if (column.kind != FieldKind::Text || pattern.type != Operand::String)
-            Refuse("Like", m_text);
+        if (column.kind != FieldKind::Text || pattern.type != Operand::String) Refuse("Like", m_text);
         // Like ignores the case of letters, as SQLite's does; PostgreSQL's ILIKE is the same match.
         const char* like = m_dialect.Engine() == SqlEngine::PostgreSQL ? " ILIKE ?" : " LIKE ?";
         return {left.text + like + kEscape, {{FieldKind::Text, LiteralPattern(pattern.text)}}};
@@ -487,23 +463,23 @@ private:
     size_t m_pos = 0;
 };
 
-bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+bool IsBlank(const std::string& s)
+{
+    return s.find_first_not_of(" \t\r\n") == std::string::npos;
+}
 
-}  // namespace
+} // namespace
 
 SqlDialect SqlDialect::ForDbms(const std::string& dbmsName)
 {
-    if (Upper(dbmsName).rfind("SQLITE", 0) == 0)
-        return SqlDialect(SqlEngine::SQLite);
-    if (Upper(dbmsName).rfind("POSTGRESQL", 0) == 0)
-        return SqlDialect(SqlEngine::PostgreSQL);
+    if (Upper(dbmsName).rfind("SQLITE", 0) == 0) return SqlDialect(SqlEngine::SQLite);
+    if (Upper(dbmsName).rfind("POSTGRESQL", 0) == 0) return SqlDialect(SqlEngine::PostgreSQL);
     ThrowDBError("Motore di database non supportato: " + dbmsName);
 }
 
 std::string SqlDialect::Name(const std::string& name) const
 {
-    if (m_engine == SqlEngine::SQLite)
-        return "[" + name + "]";
+    if (m_engine == SqlEngine::SQLite) return "[" + name + "]";
     std::string lower = name;
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -513,34 +489,28 @@ std::string SqlDialect::Name(const std::string& name) const
 std::string SqlDialect::Table(const std::string& sql) const
 {
     const std::vector<Token> tokens = Tokenize(sql);
-    if (tokens.size() != 2 || tokens[0].type != Tok::Name)
-        Refuse("tabella", sql);
+    if (tokens.size() != 2 || tokens[0].type != Tok::Name) Refuse("tabella", sql);
     return Name(tokens[0].text);
 }
 
 SqlCondition SqlDialect::Filter(const std::string& filter, const std::vector<SqlColumn>& columns) const
 {
-    if (IsBlank(filter))
-        return {};
+    if (IsBlank(filter)) return {};
     return FilterParser(*this, columns, filter).Condition();
 }
 
 std::string SqlDialect::Sort(const std::string& sort, const std::vector<SqlColumn>& columns) const
 {
-    if (IsBlank(sort))
-        return {};
+    if (IsBlank(sort)) return {};
     return FilterParser(*this, columns, sort).Sort();
 }
 
 SqlParam SqlDialect::Param(FieldKind kind, const FieldValue& value) const
 {
-    if (kind != FieldKind::Date || std::holds_alternative<std::monostate>(value))
-        return {kind, value};
+    if (kind != FieldKind::Date || std::holds_alternative<std::monostate>(value)) return {kind, value};
     const COleDateTime& d = std::get<COleDateTime>(value);
-    if (d.GetStatus() != COleDateTime::valid || d.GetYear() < 0)
-        ThrowDBError("Data non valida");
-    if (m_engine == SqlEngine::PostgreSQL)
-        return {kind, value};
+    if (d.GetStatus() != COleDateTime::valid || d.GetYear() < 0) ThrowDBError("Data non valida");
+    if (m_engine == SqlEngine::PostgreSQL) return {kind, value};
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.GetYear(), d.GetMonth(), d.GetDay(),
                   d.GetHour(), d.GetMinute(), d.GetSecond());

@@ -1,9 +1,9 @@
 #pragma once
-// The station writes its filters and sorts in one small SQL dialect: names in brackets, And/Or/Not, comparisons,
-// Like (on numbers too), bitwise &, day-first date literals with blanks inside the apostrophes. SqlDialect parses
-// that grammar and writes it for the engine behind the connection, every value a bound parameter. Any text outside
-// the grammar, or naming a column the recordset does not bind, raises CDBException: no text that reaches a filter
-// can run as SQL of its own.
+// The station writes its filters and sorts in one small SQL dialect: names in brackets, And/Or/Not,
+// comparisons, Like (on numbers too), bitwise &, day-first date literals with blanks inside the apostrophes.
+// SqlDialect parses that grammar and writes it for the engine behind the connection, every value a bound
+// parameter. Any text outside the grammar, or naming a column the recordset does not bind, raises
+// CDBException: no text that reaches a filter can run as SQL of its own.
 #include "platform/odbc/FieldValue.h"
 
 #include <string>
@@ -45,7 +45,8 @@ public:
     SqlCondition Filter(const std::string& filter, const std::vector<SqlColumn>& columns) const;
     std::string Sort(const std::string& sort, const std::vector<SqlColumn>& columns) const;
 
-    // A value as the engine stores it: SQLite keeps dates as text 'YYYY-MM-DD HH:MM:SS'. An invalid date raises.
+    // A value as the engine stores it: SQLite keeps dates as text 'YYYY-MM-DD HH:MM:SS'. An invalid date
+    // raises.
     SqlParam Param(FieldKind kind, const FieldValue& value) const;
     // The clause of an INSERT that returns the new key, or "" where LastKeyQuery reads it afterwards.
     std::string ReturningKey(const std::string& keyName) const;

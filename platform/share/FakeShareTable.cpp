@@ -14,14 +14,16 @@ std::string Upper(std::string s)
 std::optional<std::string> Find(const std::map<std::string, std::string>& table, const std::string& key)
 {
     auto it = table.find(Upper(key));
-    if (it == table.end())
-        return std::nullopt;
+    if (it == table.end()) return std::nullopt;
     return it->second;
 }
 
-}  // namespace
+} // namespace
 
-void FakeShareTable::AddShare(const std::string& name, const std::string& folder) { m_shares[Upper(name)] = folder; }
+void FakeShareTable::AddShare(const std::string& name, const std::string& folder)
+{
+    m_shares[Upper(name)] = folder;
+}
 
 void FakeShareTable::AddMount(const std::string& host, const std::string& share, const std::string& folder)
 {
@@ -34,7 +36,8 @@ std::optional<std::string> FakeShareTable::LocalShareFolder(const std::string& n
     return Find(m_shares, name);
 }
 
-std::optional<std::string> FakeShareTable::MountedShareFolder(const std::string& host, const std::string& share)
+std::optional<std::string> FakeShareTable::MountedShareFolder(const std::string& host,
+                                                              const std::string& share)
 {
     const std::string unc = "//" + host + "/" + share;
     m_asked.push_back("mount " + unc);

@@ -19,6 +19,6 @@ public:
     std::vector<std::string> m_asked;
 
 private:
-    std::map<std::string, std::string> m_shares;  // by upper-case name
-    std::map<std::string, std::string> m_mounts;  // by upper-case "//HOST/SHARE"
+    std::map<std::string, std::string> m_shares; // by upper-case name
+    std::map<std::string, std::string> m_mounts; // by upper-case "//HOST/SHARE"
 };

@@ -13,5 +13,6 @@ public:
     // computer offers no such share.
     virtual std::optional<std::string> LocalShareFolder(const std::string& name) = 0;
     // The folder where the share "//host/share" of another computer is mounted; none when it is not mounted.
-    virtual std::optional<std::string> MountedShareFolder(const std::string& host, const std::string& share) = 0;
+    virtual std::optional<std::string> MountedShareFolder(const std::string& host,
+                                                          const std::string& share) = 0;
 };

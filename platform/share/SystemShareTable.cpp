@@ -26,8 +26,7 @@ std::vector<std::string> Lines(const std::string& text)
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
     }
     return lines;
@@ -38,8 +37,7 @@ std::string ParameterName(const std::string& s)
 {
     std::string name;
     for (unsigned char c : s)
-        if (!std::isspace(c))
-            name += static_cast<char>(std::tolower(c));
+        if (!std::isspace(c)) name += static_cast<char>(std::tolower(c));
     return name;
 }
 
@@ -49,8 +47,7 @@ std::string SectionName(const std::string& s)
     std::string name;
     for (unsigned char c : Trim(s)) {
         if (std::isspace(c)) {
-            if (name.empty() || name.back() != ' ')
-                name += ' ';
+            if (name.empty() || name.back() != ' ') name += ' ';
         } else {
             name += static_cast<char>(std::tolower(c));
         }
@@ -71,8 +68,8 @@ bool IsTrue(const std::string& value)
     return v == "yes" || v == "true" || v == "1" || v == "on";
 }
 
-// A share folder we can use as it stands: absolute, and without the substitutions (%S, %U ...) that Samba fills
-// in per connection.
+// A share folder we can use as it stands: absolute, and without the substitutions (%S, %U ...) that Samba
+// fills in per connection.
 bool IsUsableFolder(const std::string& path)
 {
     return !path.empty() && path[0] == '/' && path.find('%') == std::string::npos;
@@ -83,8 +80,7 @@ std::optional<std::string> FindInSmbConf(const std::string& text, const std::str
 {
     const std::string wanted = SectionName(share);
     defined = false;
-    if (wanted == "global" || wanted == "homes" || wanted == "printers")
-        return std::nullopt;
+    if (wanted == "global" || wanted == "homes" || wanted == "printers") return std::nullopt;
 
     std::string path;
     bool printable = false;
@@ -99,8 +95,7 @@ std::optional<std::string> FindInSmbConf(const std::string& text, const std::str
         }
         const std::string l = Trim(line);
         line.clear();
-        if (l.empty() || l[0] == '#' || l[0] == ';')
-            continue;
+        if (l.empty() || l[0] == '#' || l[0] == ';') continue;
         if (l[0] == '[') {
             const size_t close = l.find(']');
             // Sections of one name add up, later values over earlier ones, as Samba reads them.
@@ -109,8 +104,7 @@ std::optional<std::string> FindInSmbConf(const std::string& text, const std::str
             continue;
         }
         const size_t eq = l.find('=');
-        if (!inWanted || eq == std::string::npos)
-            continue;
+        if (!inWanted || eq == std::string::npos) continue;
         const std::string key = ParameterName(l.substr(0, eq));
         const std::string value = Unquote(Trim(l.substr(eq + 1)));
         if (key == "path" || key == "directory")
@@ -120,32 +114,29 @@ std::optional<std::string> FindInSmbConf(const std::string& text, const std::str
         else if (key == "available")
             available = IsTrue(value);
     }
-    if (!defined || printable || !available || !IsUsableFolder(path))
-        return std::nullopt;
+    if (!defined || printable || !available || !IsUsableFolder(path)) return std::nullopt;
     return path;
 }
 
-// A usershare file holds "key=value" lines; "sharename" keeps the name's case, the file is named in lower case.
+// A usershare file holds "key=value" lines; "sharename" keeps the name's case, the file is named in lower
+// case.
 std::optional<std::string> FindUsershare(const std::string& folder, const std::string& share)
 {
     for (const std::string& file : fp::ListFolderSorted(folder)) {
         const std::optional<std::string> text = fp::ReadWholeFile(folder + file);
-        if (!text)
-            continue;
+        if (!text) continue;
         std::string name = file;
         std::string path;
         for (const std::string& l : Lines(*text)) {
             const size_t eq = l.find('=');
-            if (l.empty() || l[0] == '#' || eq == std::string::npos)
-                continue;
+            if (l.empty() || l[0] == '#' || eq == std::string::npos) continue;
             const std::string key = l.substr(0, eq);
             if (key == "path")
                 path = l.substr(eq + 1);
             else if (key == "sharename")
                 name = l.substr(eq + 1);
         }
-        if (fp::EqualsNoCase(name, share) && IsUsableFolder(path))
-            return path;
+        if (fp::EqualsNoCase(name, share) && IsUsableFolder(path)) return path;
     }
     return std::nullopt;
 }
@@ -157,7 +148,8 @@ std::string Unescape(const std::string& field)
     std::string out;
     for (size_t i = 0; i < field.size(); ++i) {
         if (field[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
-            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                     (field[i + 3] - '0'));
             i += 3;
         } else {
             out += field[i];
@@ -166,7 +158,8 @@ std::string Unescape(const std::string& field)
     return out;
 }
 
-std::optional<std::string> FindCifsMount(const std::string& table, const std::string& host, const std::string& share)
+std::optional<std::string> FindCifsMount(const std::string& table, const std::string& host,
+                                         const std::string& share)
 {
     std::optional<std::string> folder;
     for (const std::string& line : Lines(table)) {
@@ -174,30 +167,26 @@ std::optional<std::string> FindCifsMount(const std::string& table, const std::st
         std::string source;
         std::string target;
         std::string type;
-        if (!(fields >> source >> target >> type))
-            continue;
-        if (type != "cifs" && type != "smb3" && type != "smbfs")
-            continue;
+        if (!(fields >> source >> target >> type)) continue;
+        if (type != "cifs" && type != "smb3" && type != "smbfs") continue;
         source = Unescape(source);
         for (char& c : source)
-            if (c == '\\')
-                c = '/';
+            if (c == '\\') c = '/';
         while (source.size() > 2 && source.back() == '/')
             source.pop_back();
         // Only a mount of the whole share maps it; a mount of a folder inside it covers less than the share.
-        if (source.compare(0, 2, "//") != 0)
-            continue;
+        if (source.compare(0, 2, "//") != 0) continue;
         const size_t slash = source.find('/', 2);
-        if (slash == std::string::npos || source.find('/', slash + 1) != std::string::npos)
-            continue;
+        if (slash == std::string::npos || source.find('/', slash + 1) != std::string::npos) continue;
         // The last mount of a share is the one that is visible.
-        if (fp::EqualsNoCase(source.substr(2, slash - 2), host) && fp::EqualsNoCase(source.substr(slash + 1), share))
+        if (fp::EqualsNoCase(source.substr(2, slash - 2), host) &&
+            fp::EqualsNoCase(source.substr(slash + 1), share))
             folder = Unescape(target);
     }
     return folder;
 }
 
-}  // namespace
+} // namespace
 
 SystemShareTable::SystemShareTable(std::string smbConf, std::string usershareFolder, std::string mountTable)
     : m_smbConf(std::move(smbConf)), m_usershareFolder(std::move(usershareFolder)),
@@ -207,24 +196,21 @@ SystemShareTable::SystemShareTable(std::string smbConf, std::string usershareFol
 
 std::optional<std::string> SystemShareTable::LocalShareFolder(const std::string& name)
 {
-    if (name.empty())
-        return std::nullopt;
+    if (name.empty()) return std::nullopt;
     // A share of smb.conf hides a usershare of the same name, as it does in Samba.
     if (const std::optional<std::string> conf = fp::ReadWholeFile(m_smbConf)) {
         bool defined = false;
         std::optional<std::string> folder = FindInSmbConf(*conf, name, defined);
-        if (defined)
-            return folder;
+        if (defined) return folder;
     }
     return FindUsershare(m_usershareFolder, name);
 }
 
-std::optional<std::string> SystemShareTable::MountedShareFolder(const std::string& host, const std::string& share)
+std::optional<std::string> SystemShareTable::MountedShareFolder(const std::string& host,
+                                                                const std::string& share)
 {
-    if (host.empty() || share.empty())
-        return std::nullopt;
+    if (host.empty() || share.empty()) return std::nullopt;
     const std::optional<std::string> table = fp::ReadWholeFile(m_mountTable);
-    if (!table)
-        return std::nullopt;
+    if (!table) return std::nullopt;
     return FindCifsMount(*table, host, share);
 }

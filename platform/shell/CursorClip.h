@@ -7,7 +7,8 @@ class ICursorClip
 public:
     virtual ~ICursorClip() = default;
 
-    // Confines the pointer to `r` (right and bottom exclusive); calling again with the same rectangle is cheap.
+    // Confines the pointer to `r` (right and bottom exclusive); calling again with the same rectangle is
+    // cheap.
     virtual bool Clip(const RECT& r) = 0;
     virtual void Release() = 0;
 };

@@ -18,8 +18,7 @@ struct CCrossThreadSend::Request
     // Exactly one of "ran", "failed" and "cancelled" answers the waiting thread.
     void Settle(bool result)
     {
-        if (!settled.exchange(true))
-            done.set_value(result);
+        if (!settled.exchange(true)) done.set_value(result);
     }
 };
 
@@ -28,7 +27,10 @@ CCrossThreadSend::CCrossThreadSend(bool open)
 {
 }
 
-CCrossThreadSend::~CCrossThreadSend() { Close(); }
+CCrossThreadSend::~CCrossThreadSend()
+{
+    Close();
+}
 
 bool CCrossThreadSend::IsClosed() const
 {
@@ -57,8 +59,7 @@ void CCrossThreadSend::Close()
 bool CCrossThreadSend::Send(std::function<void()> work)
 {
     if (IsReceiverThread()) {
-        if (IsClosed())
-            return false;
+        if (IsClosed()) return false;
         work();
         return true;
     }
@@ -68,8 +69,7 @@ bool CCrossThreadSend::Send(std::function<void()> work)
     std::future<bool> answer = request->done.get_future();
     {
         std::lock_guard lock(m_mutex);
-        if (m_closed)
-            return false;
+        if (m_closed) return false;
         m_pending.insert(request);
     }
     QMetaObject::invokeMethod(
@@ -77,8 +77,7 @@ bool CCrossThreadSend::Send(std::function<void()> work)
         [this, request] {
             {
                 std::lock_guard lock(m_mutex);
-                if (m_pending.erase(request) == 0)
-                    return;  // cancelled by Close() before it could run
+                if (m_pending.erase(request) == 0) return; // cancelled by Close() before it could run
             }
             bool ran = false;
             try {
@@ -102,13 +101,12 @@ std::vector<std::unique_ptr<CCrossThreadSend>>& Senders()
     static std::vector<std::unique_ptr<CCrossThreadSend>> senders;
     return senders;
 }
-}  // namespace
+} // namespace
 
 void BindUiThread()
 {
     std::lock_guard lock(g_bindMutex);
-    if (g_ui && !g_ui->IsClosed() && g_ui->IsReceiverThread())
-        return;
+    if (g_ui && !g_ui->IsClosed() && g_ui->IsReceiverThread()) return;
     Senders().push_back(std::make_unique<CCrossThreadSend>());
     g_ui = Senders().back().get();
 }
@@ -116,8 +114,7 @@ void BindUiThread()
 void ReleaseUiThread()
 {
     std::lock_guard lock(g_bindMutex);
-    if (g_ui)
-        g_ui->Close();
+    if (g_ui) g_ui->Close();
     g_ui = nullptr;
 }
 
@@ -129,9 +126,8 @@ CCrossThreadSend* UiThread()
 
 bool IsUiThread()
 {
-    if (CCrossThreadSend* ui = UiThread())
-        return ui->IsReceiverThread();
+    if (CCrossThreadSend* ui = UiThread()) return ui->IsReceiverThread();
     return QCoreApplication::instance() && QCoreApplication::instance()->thread() == QThread::currentThread();
 }
 
-}  // namespace fp::ui
+} // namespace fp::ui

@@ -1,7 +1,7 @@
 #pragma once
-// The one way a worker thread has the user-interface thread run something and waits for it: a posted event carrying
-// the work and a promise. On the user-interface thread the work runs at once. Once closed (the receiving window is
-// gone) every waiting and every later send fails at once instead of hanging.
+// The one way a worker thread has the user-interface thread run something and waits for it: a posted event
+// carrying the work and a promise. On the user-interface thread the work runs at once. Once closed (the
+// receiving window is gone) every waiting and every later send fails at once instead of hanging.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,8 +13,8 @@ class QObject;
 class CCrossThreadSend
 {
 public:
-    // Binds to the calling thread, which must be the user-interface thread. A sender made closed refuses every
-    // send until opened (the window it stands for does not exist yet).
+    // Binds to the calling thread, which must be the user-interface thread. A sender made closed refuses
+    // every send until opened (the window it stands for does not exist yet).
     explicit CCrossThreadSend(bool open = true);
     ~CCrossThreadSend();
     CCrossThreadSend(const CCrossThreadSend&) = delete;
@@ -39,12 +39,12 @@ private:
 
 namespace fp::ui {
 
-// The process's user-interface thread: bound once the application's event loop object exists, released before it
-// goes. Message boxes of worker threads travel through it.
+// The process's user-interface thread: bound once the application's event loop object exists, released before
+// it goes. Message boxes of worker threads travel through it.
 void BindUiThread();
 void ReleaseUiThread();
 // The bound sender, or null when none is bound. A sender once handed out stays valid for the process.
 CCrossThreadSend* UiThread();
 bool IsUiThread();
 
-}  // namespace fp::ui
+} // namespace fp::ui

@@ -6,7 +6,7 @@ namespace fp::ui {
 namespace {
 std::atomic<COLORREF> g_background = RGB(0, 0, 0);
 std::atomic<COLORREF> g_text = RGB(255, 255, 255);
-}  // namespace
+} // namespace
 
 void SetDialogColors(COLORREF background, COLORREF text)
 {
@@ -14,7 +14,13 @@ void SetDialogColors(COLORREF background, COLORREF text)
     g_text = text;
 }
 
-COLORREF DialogBackground() { return g_background; }
-COLORREF DialogText() { return g_text; }
+COLORREF DialogBackground()
+{
+    return g_background;
+}
+COLORREF DialogText()
+{
+    return g_text;
+}
 
-}  // namespace fp::ui
+} // namespace fp::ui

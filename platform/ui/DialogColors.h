@@ -8,4 +8,4 @@ void SetDialogColors(COLORREF background, COLORREF text);
 COLORREF DialogBackground();
 COLORREF DialogText();
 
-}  // namespace fp::ui
+} // namespace fp::ui

@@ -28,4 +28,4 @@ using MessageBoxHandler = std::function<int(const std::string& text, const std::
 // Answers every box in place of the operator until reset with an empty handler.
 void SetMessageBoxHandler(MessageBoxHandler handler);
 
-}  // namespace fp::ui
+} // namespace fp::ui

@@ -5,8 +5,7 @@
 CUiTimer::CUiTimer() : m_timer(std::make_unique<QTimer>())
 {
     QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
-        if (m_onTimer)
-            m_onTimer();
+        if (m_onTimer) m_onTimer();
     });
 }
 
@@ -18,6 +17,12 @@ void CUiTimer::Start(unsigned intervalMs, std::function<void()> onTimer)
     m_timer->start(static_cast<int>(intervalMs));
 }
 
-void CUiTimer::Stop() { m_timer->stop(); }
+void CUiTimer::Stop()
+{
+    m_timer->stop();
+}
 
-bool CUiTimer::IsActive() const { return m_timer->isActive(); }
+bool CUiTimer::IsActive() const
+{
+    return m_timer->isActive();
+}

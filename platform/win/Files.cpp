@@ -15,8 +15,7 @@ namespace fp {
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return std::nullopt;
+    if (!f) return std::nullopt;
     std::string data;
     char buf[65536];
     size_t n;
@@ -24,8 +23,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
         data.append(buf, n);
     const bool failed = std::ferror(f);
     std::fclose(f);
-    if (failed)
-        return std::nullopt;
+    if (failed) return std::nullopt;
     return data;
 }
 
@@ -33,15 +31,13 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, unsigned 
 {
     std::string tmp = path + ".XXXXXX";
     int fd = mkstemp(tmp.data());
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     bool ok = fchmod(fd, mode) == 0;
     const char* p = data.data();
     size_t left = data.size();
     while (ok && left > 0) {
         ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR)
-            continue;
+        if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
             ok = false;
             break;
@@ -52,8 +48,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& data, unsigned 
     ok = ok && fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(tmp.c_str());
+    if (!ok) ::unlink(tmp.c_str());
     return ok;
 }
 
@@ -66,12 +61,10 @@ std::vector<std::string> ListFolderSorted(const std::string& folder)
 {
     std::vector<std::string> names;
     DIR* d = opendir(folder.c_str());
-    if (!d)
-        return names;
+    if (!d) return names;
     while (dirent* e = readdir(d)) {
         std::string n = e->d_name;
-        if (n != "." && n != "..")
-            names.push_back(std::move(n));
+        if (n != "." && n != "..") names.push_back(std::move(n));
     }
     closedir(d);
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -84,11 +77,9 @@ std::vector<std::string> ListFolderSorted(const std::string& folder)
 std::string ResolveNoCase(const std::string& folder, const std::string& name)
 {
     struct stat st;
-    if (::stat((folder + name).c_str(), &st) == 0)
-        return name;
+    if (::stat((folder + name).c_str(), &st) == 0) return name;
     for (const std::string& n : ListFolderSorted(folder))
-        if (EqualsNoCase(n, name))
-            return n;
+        if (EqualsNoCase(n, name)) return n;
     return name;
 }
 
@@ -102,8 +93,7 @@ std::string ExecutableFolder()
 {
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return {};
+    if (n <= 0) return {};
     std::string path(buf, static_cast<size_t>(n));
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -112,17 +102,14 @@ std::string ExecutableFolder()
 bool MakeFolders(const std::string& path, unsigned mode)
 {
     // A network path that mapped to no local folder must not turn into folders at the root.
-    if (path.empty() || path.rfind("//", 0) == 0)
-        return false;
+    if (path.empty() || path.rfind("//", 0) == 0) return false;
     std::string partial;
     size_t pos = 0;
     while (pos != std::string::npos) {
         pos = path.find('/', pos + 1);
         partial = path.substr(0, pos);
-        if (partial.empty())
-            continue;
-        if (::mkdir(partial.c_str(), mode) != 0 && errno != EEXIST)
-            return false;
+        if (partial.empty()) continue;
+        if (::mkdir(partial.c_str(), mode) != 0 && errno != EEXIST) return false;
     }
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -130,15 +117,13 @@ bool MakeFolders(const std::string& path, unsigned mode)
 
 bool MakePrivateFolder(const std::string& path)
 {
-    if (!MakeFolders(path, 0700))
-        return false;
+    if (!MakeFolders(path, 0700)) return false;
     std::string dir = path;
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     struct stat st;
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return false;
+    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
     return (st.st_mode & 077) == 0 || ::chmod(dir.c_str(), st.st_mode & 0700) == 0;
 }
 
-}  // namespace fp
+} // namespace fp

@@ -1,6 +1,6 @@
 #pragma once
-// File helpers shared by every layer: whole-file reads, writes that never leave a torn file behind, names matched
-// without regard to case, and the checks on names that come from outside.
+// File helpers shared by every layer: whole-file reads, writes that never leave a torn file behind, names
+// matched without regard to case, and the checks on names that come from outside.
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,4 +33,4 @@ bool MakeFolders(const std::string& path, unsigned mode = 0755);
 // this user's already. False when it cannot be made, is a link, or belongs to someone else.
 bool MakePrivateFolder(const std::string& path);
 
-}  // namespace fp
+} // namespace fp

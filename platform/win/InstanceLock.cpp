@@ -12,8 +12,7 @@
 CInstanceLock::Result CInstanceLock::Acquire(const std::string& folder, const std::string& name)
 {
     Release();
-    if (!fp::IsSafePathComponent(name) || !fp::MakeFolders(folder, 0700))
-        return Result::Unavailable;
+    if (!fp::IsSafePathComponent(name) || !fp::MakeFolders(folder, 0700)) return Result::Unavailable;
     // The folder may be a shared one's subfolder (/tmp): it must be ours and no link to somewhere else.
     std::string dir = folder;
     while (dir.size() > 1 && dir.back() == '/')
@@ -23,8 +22,7 @@ CInstanceLock::Result CInstanceLock::Acquire(const std::string& folder, const st
         return Result::Unavailable;
     const std::string path = dir + "/" + name + ".lock";
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return Result::Unavailable;
+    if (fd < 0) return Result::Unavailable;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const bool held = errno == EWOULDBLOCK;
         ::close(fd);
@@ -44,7 +42,6 @@ void CInstanceLock::Release()
 
 std::string CInstanceLock::DefaultFolder()
 {
-    if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x)
-        return std::string(x) + "/";
+    if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x) return std::string(x) + "/";
     return "/tmp/fotopiazza-" + std::to_string(::getuid()) + "/";
 }

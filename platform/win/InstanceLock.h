@@ -1,6 +1,6 @@
 #pragma once
-// One running copy per user: a lock file named after the product in the user's runtime folder. The kernel drops the
-// lock when the process ends, however it ends, so no stale lock can keep the station from starting.
+// One running copy per user: a lock file named after the product in the user's runtime folder. The kernel
+// drops the lock when the process ends, however it ends, so no stale lock can keep the station from starting.
 #include <string>
 
 class CInstanceLock
@@ -15,7 +15,7 @@ public:
     {
         Acquired,
         HeldByAnother,
-        Unavailable,  // the lock file cannot be made there
+        Unavailable, // the lock file cannot be made there
     };
     Result Acquire(const std::string& folder, const std::string& name);
     void Release();

@@ -11,7 +11,10 @@ constexpr long kEpochShift = 693899;
 constexpr int kMinYear = 100;
 constexpr int kMaxYear = 9999;
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m)
 {
@@ -42,7 +45,7 @@ void CivilFromDays(long z, int& y, int& m, int& d)
     y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
-}  // namespace
+} // namespace
 
 COleDateTime::COleDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec)
 {
@@ -70,7 +73,8 @@ int COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nM
     }
     const long day = DaysFromCivil(nYear, nMonth, nDay) - kEpochShift;
     const double time = (nHour * 3600 + nMin * 60 + nSec) / static_cast<double>(kSecondsPerDay);
-    // Before day 0 the fraction still counts forward from midnight, so it is subtracted from the negative day.
+    // Before day 0 the fraction still counts forward from midnight, so it is subtracted from the negative
+    // day.
     m_dt = day >= 0 ? day + time : day - time;
     m_status = valid;
     return 0;
@@ -78,8 +82,7 @@ int COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nM
 
 bool COleDateTime::Split(Fields& out) const
 {
-    if (m_status != valid || !std::isfinite(m_dt) || std::fabs(m_dt) > 3.0e6)
-        return false;
+    if (m_status != valid || !std::isfinite(m_dt) || std::fabs(m_dt) > 3.0e6) return false;
     long day = static_cast<long>(std::trunc(m_dt));
     long seconds = std::lround(std::fabs(m_dt - static_cast<double>(day)) * kSecondsPerDay);
     if (seconds >= kSecondsPerDay) {
@@ -87,8 +90,7 @@ bool COleDateTime::Split(Fields& out) const
         ++day;
     }
     CivilFromDays(day + kEpochShift, out.year, out.month, out.day);
-    if (out.year < kMinYear || out.year > kMaxYear)
-        return false;
+    if (out.year < kMinYear || out.year > kMaxYear) return false;
     out.hour = static_cast<int>(seconds / 3600);
     out.minute = static_cast<int>(seconds / 60 % 60);
     out.second = static_cast<int>(seconds % 60);

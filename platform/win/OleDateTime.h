@@ -1,6 +1,6 @@
 #pragma once
-// The date-time value of the station: a day count since 30 December 1899 with the time of day as its fraction, and a
-// status. Whole seconds only; years 100 to 9999.
+// The date-time value of the station: a day count since 30 December 1899 with the time of day as its
+// fraction, and a status. Whole seconds only; years 100 to 9999.
 class COleDateTime
 {
 public:

@@ -13,23 +13,20 @@ namespace {
 std::string Trim(const std::string& s)
 {
     size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
+    if (b == std::string::npos) return {};
     size_t e = s.find_last_not_of(" \t");
     return s.substr(b, e - b + 1);
 }
 
-// A value is written as it stands unless it would not read back the same: blanks at either end, control characters,
-// or a leading quote. Those are written quoted with C escapes.
+// A value is written as it stands unless it would not read back the same: blanks at either end, control
+// characters, or a leading quote. Those are written quoted with C escapes.
 bool NeedsQuoting(const std::string& v)
 {
-    if (v.empty())
-        return false;
+    if (v.empty()) return false;
     if (v.front() == ' ' || v.front() == '\t' || v.back() == ' ' || v.back() == '\t' || v.front() == '"')
         return true;
     for (unsigned char c : v)
-        if (c < 0x20 || c == 0x7F)
-            return true;
+        if (c < 0x20 || c == 0x7F) return true;
     return false;
 }
 
@@ -39,11 +36,21 @@ std::string Quote(const std::string& v)
     std::string out = "\"";
     for (unsigned char c : v) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7F) {
                 out += "\\x";
@@ -59,8 +66,7 @@ std::string Quote(const std::string& v)
 
 std::string Unquote(const std::string& v)
 {
-    if (v.size() < 2 || v.front() != '"' || v.back() != '"')
-        return v;
+    if (v.size() < 2 || v.front() != '"' || v.back() != '"') return v;
     std::string out;
     for (size_t i = 1; i + 1 < v.size(); ++i) {
         char c = v[i];
@@ -70,16 +76,23 @@ std::string Unquote(const std::string& v)
         }
         char n = v[++i];
         switch (n) {
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
         case 'x':
             if (i + 2 < v.size()) {
                 out += static_cast<char>(std::strtol(v.substr(i + 1, 2).c_str(), nullptr, 16));
                 i += 2;
             }
             break;
-        default: out += n;
+        default:
+            out += n;
         }
     }
     return out;
@@ -92,13 +105,11 @@ public:
     explicit FileLock(const std::string& path)
     {
         m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX);
+        if (m_fd >= 0) ::flock(m_fd, LOCK_EX);
     }
     ~FileLock()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);  // closing releases the lock
+        if (m_fd >= 0) ::close(m_fd); // closing releases the lock
     }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
@@ -107,7 +118,7 @@ private:
     int m_fd = -1;
 };
 
-}  // namespace
+} // namespace
 
 CProfileStore::CProfileStore(std::string path) : m_path(std::move(path)) {}
 
@@ -134,10 +145,8 @@ void CProfileStore::ReloadIfChanged()
         return;
     }
     long long mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    if (st.st_ino == m_ino && mtime == m_mtimeNs && st.st_size == m_size)
-        return;
-    if (auto text = fp::ReadWholeFile(m_path))
-        Parse(*text);
+    if (st.st_ino == m_ino && mtime == m_mtimeNs && st.st_size == m_size) return;
+    if (auto text = fp::ReadWholeFile(m_path)) Parse(*text);
     m_ino = st.st_ino;
     m_mtimeNs = mtime;
     m_size = st.st_size;
@@ -152,11 +161,9 @@ void CProfileStore::Parse(const std::string& text)
         size_t eol = text.find('\n', pos);
         std::string line = text.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
         pos = eol == std::string::npos ? text.size() : eol + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string t = Trim(line);
-        if (t.empty() || t[0] == ';' || t[0] == '#')
-            continue;
+        if (t.empty() || t[0] == ';' || t[0] == '#') continue;
         if (t.front() == '[' && t.back() == ']') {
             std::string name = t.substr(1, t.size() - 2);
             current = FindSection(name);
@@ -167,8 +174,7 @@ void CProfileStore::Parse(const std::string& text)
             continue;
         }
         size_t eq = line.find('=');
-        if (!current || eq == std::string::npos)
-            continue;
+        if (!current || eq == std::string::npos) continue;
         std::string key = Trim(line.substr(0, eq));
         std::string value = Unquote(Trim(line.substr(eq + 1)));
         if (Entry* e = FindEntry(*current, key))
@@ -182,8 +188,7 @@ std::string CProfileStore::Serialise() const
 {
     std::string out;
     for (const Section& s : m_sections) {
-        if (!out.empty())
-            out += '\n';
+        if (!out.empty()) out += '\n';
         out += '[' + s.name + "]\n";
         for (const Entry& e : s.entries)
             out += e.key + '=' + (NeedsQuoting(e.value) ? Quote(e.value) : e.value) + '\n';
@@ -194,16 +199,14 @@ std::string CProfileStore::Serialise() const
 CProfileStore::Section* CProfileStore::FindSection(const std::string& name)
 {
     for (Section& s : m_sections)
-        if (fp::EqualsNoCase(s.name, name))
-            return &s;
+        if (fp::EqualsNoCase(s.name, name)) return &s;
     return nullptr;
 }
 
 CProfileStore::Entry* CProfileStore::FindEntry(Section& s, const std::string& key)
 {
     for (Entry& e : s.entries)
-        if (fp::EqualsNoCase(e.key, key))
-            return &e;
+        if (fp::EqualsNoCase(e.key, key)) return &e;
     return nullptr;
 }
 
@@ -212,11 +215,9 @@ std::optional<std::string> CProfileStore::Read(const std::string& section, const
     std::lock_guard lock(m_mutex);
     ReloadIfChanged();
     Section* s = FindSection(section);
-    if (!s)
-        return std::nullopt;
+    if (!s) return std::nullopt;
     Entry* e = FindEntry(*s, key);
-    if (!e)
-        return std::nullopt;
+    if (!e) return std::nullopt;
     return e->value;
 }
 
@@ -225,12 +226,10 @@ bool CProfileStore::Write(const std::string& section, const std::string& key, co
     std::lock_guard lock(m_mutex);
     ReloadIfChanged();
     if (Section* s = FindSection(section))
-        if (Entry* e = FindEntry(*s, key); e && e->value == value)
-            return true;
+        if (Entry* e = FindEntry(*s, key); e && e->value == value) return true;
 
     size_t slash = m_path.rfind('/');
-    if (slash != std::string::npos && !fp::MakeFolders(m_path.substr(0, slash), 0700))
-        return false;
+    if (slash != std::string::npos && !fp::MakeFolders(m_path.substr(0, slash), 0700)) return false;
     FileLock fileLock(m_path + ".lock");
     // Another process may have written since our last read: modify what is on disk now.
     ReloadIfChanged();
@@ -244,7 +243,7 @@ bool CProfileStore::Write(const std::string& section, const std::string& key, co
     else
         s->entries.push_back({key, value});
     if (!fp::WriteFileAtomic(m_path, Serialise(), 0600)) {
-        m_mtimeNs = -1;  // what we hold is not what is on disk: read it again next time
+        m_mtimeNs = -1; // what we hold is not what is on disk: read it again next time
         return false;
     }
     m_mtimeNs = -1;

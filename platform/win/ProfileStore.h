@@ -1,7 +1,8 @@
 #pragma once
-// The per-user settings profile: one INI file, one [section] per settings section. Section and key names compare
-// without regard to case and keep the spelling first written. Every write goes to disk at once, atomically and under
-// a file lock, so that several threads and processes can read and write it and a power cut never tears it.
+// The per-user settings profile: one INI file, one [section] per settings section. Section and key names
+// compare without regard to case and keep the spelling first written. Every write goes to disk at once,
+// atomically and under a file lock, so that several threads and processes can read and write it and a power
+// cut never tears it.
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,7 +17,8 @@ public:
     const std::string& Path() const { return m_path; }
 
     std::optional<std::string> Read(const std::string& section, const std::string& key);
-    // Stores `value`; the file is rewritten only when the stored text differs. False when the file cannot be written.
+    // Stores `value`; the file is rewritten only when the stored text differs. False when the file cannot be
+    // written.
     bool Write(const std::string& section, const std::string& key, const std::string& value);
 
     // The default location: $XDG_CONFIG_HOME (or ~/.config) / Tarvo / <program name>.ini.

@@ -26,8 +26,7 @@ bool CEvent::Wait(unsigned timeoutMs)
         m_cv.wait(lock, ready);
     else if (!m_cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready))
         return false;
-    if (!m_manual)
-        m_set = false;
+    if (!m_manual) m_set = false;
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Critical sections and events as the station uses them: a critical section may be entered again by the thread that
-// holds it; an event is manual- or auto-reset and can be waited on with a time-out.
+// Critical sections and events as the station uses them: a critical section may be entered again by the
+// thread that holds it; an event is manual- or auto-reset and can be waited on with a time-out.
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -34,7 +34,8 @@ public:
 
     void SetEvent();
     void ResetEvent();
-    // True when the event was set within the time-out; an auto-reset event is cleared by the wait that takes it.
+    // True when the event was set within the time-out; an auto-reset event is cleared by the wait that takes
+    // it.
     bool Wait(unsigned timeoutMs = kInfinite);
     bool IsSet() const;
 

@@ -30,17 +30,14 @@ bool IsValidUtf8(const std::string& s)
         } else {
             return false;
         }
-        if (i + length > n)
-            return false;
+        if (i + length > n) return false;
         for (int k = 1; k < length; ++k) {
             const unsigned char t = static_cast<unsigned char>(s[i + k]);
-            if ((t & 0xC0) != 0x80)
-                return false;
+            if ((t & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (t & 0x3F);
         }
         static constexpr unsigned kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kShortest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
+        if (cp < kShortest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
         i += length;
     }
     return true;
@@ -61,17 +58,16 @@ void AppendUtf8(std::string& out, unsigned cp)
 }
 
 // 0x80 to 0x9F of Windows-1252; the five bytes it leaves undefined keep their own code point.
-constexpr unsigned short kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D,
-    0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
-    0x0153, 0x009D, 0x017E, 0x0178};
+constexpr unsigned short kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-}  // namespace
+} // namespace
 
 std::string DecodeText(const std::string& bytes)
 {
-    if (IsValidUtf8(bytes))
-        return bytes;
+    if (IsValidUtf8(bytes)) return bytes;
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
     for (char ch : bytes) {
@@ -84,22 +80,19 @@ std::string DecodeText(const std::string& bytes)
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path)
 {
     const auto data = ReadWholeFile(path);
-    if (!data)
-        return std::nullopt;
+    if (!data) return std::nullopt;
     const std::string text = DecodeText(*data);
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         const size_t next = end == std::string::npos ? text.size() : end + 1;
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start && text[end - 1] == '\r')
-            --end;
+        if (end == std::string::npos) end = text.size();
+        if (end > start && text[end - 1] == '\r') --end;
         lines.push_back(text.substr(start, end - start));
         start = next;
     }
     return lines;
 }
 
-}  // namespace fp
+} // namespace fp

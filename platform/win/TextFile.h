@@ -1,6 +1,6 @@
 #pragma once
-// Text files as the station reads them: UTF-8, or Windows-1252 where the bytes are not valid UTF-8 (files written on
-// older stations), always handed on as UTF-8.
+// Text files as the station reads them: UTF-8, or Windows-1252 where the bytes are not valid UTF-8 (files
+// written on older stations), always handed on as UTF-8.
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,4 +13,4 @@ std::string DecodeText(const std::string& bytes);
 // The lines of a text file without their line ends ("\n" or "\r\n"); nullopt when the file cannot be read.
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
 
-}  // namespace fp
+} // namespace fp

@@ -13,4 +13,4 @@ bool SetCurrentThreadPriority(int priority)
     return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice) == 0;
 }
 
-}  // namespace fp
+} // namespace fp

@@ -1,6 +1,6 @@
 #pragma once
-// The basic types and macros the station's code is written in. Layouts match the Windows ones byte for byte where a
-// structure travels in a file or a device buffer (BITMAPINFOHEADER, RGBQUAD).
+// The basic types and macros the station's code is written in. Layouts match the Windows ones byte for byte
+// where a structure travels in a file or a device buffer (BITMAPINFOHEADER, RGBQUAD).
 #include <cstdint>
 
 using BOOL = int;
@@ -9,7 +9,7 @@ using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
 using LONG = std::int32_t;
 using UINT = unsigned int;
-using COLORREF = std::uint32_t;  // 0x00BBGGRR
+using COLORREF = std::uint32_t; // 0x00BBGGRR
 
 #ifndef TRUE
 #define TRUE 1
@@ -22,9 +22,18 @@ constexpr COLORREF RGB(int r, int g, int b)
 {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
+constexpr BYTE GetRValue(COLORREF c)
+{
+    return static_cast<BYTE>(c & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF c)
+{
+    return static_cast<BYTE>((c >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF c)
+{
+    return static_cast<BYTE>((c >> 16) & 0xFF);
+}
 
 struct POINT
 {
@@ -62,7 +71,7 @@ struct BITMAPINFOHEADER
 {
     DWORD biSize;
     LONG biWidth;
-    LONG biHeight;  // positive: bottom-up rows
+    LONG biHeight; // positive: bottom-up rows
     WORD biPlanes;
     WORD biBitCount;
     DWORD biCompression;

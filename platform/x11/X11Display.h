@@ -31,7 +31,8 @@ std::pair<int, int> RootWindowSize(_XDisplay* display);
 // The X display the application's windows are on ("" when Qt is not running on X, e.g. on its offscreen
 // platform).
 std::string QtX11DisplayName();
-// The toolkit's own connection to it (null off X). Requests made on it count as the application's windows' own.
+// The toolkit's own connection to it (null off X). Requests made on it count as the application's windows'
+// own.
 _XDisplay* QtX11Connection();
 
 } // namespace fp

@@ -17,7 +17,10 @@ constexpr short kRepeatsPerSpeedUp = 2;
 
 CRepeatButton::CRepeatButton(QWidget* parent) : CAnibutton(parent) {}
 
-CRepeatButton::~CRepeatButton() { m_timer.Stop(); }
+CRepeatButton::~CRepeatButton()
+{
+    m_timer.Stop();
+}
 
 void CRepeatButton::SetStepper(int slot, CSpinButtonPair* pStepper, BOOL up)
 {

@@ -16,7 +16,8 @@ using Switch = FakeDisplayModes::Switch;
 
 constexpr DisplayState kDesktop = {1280, 1024, 32, false};
 
-// One run of the station over fake services; the main sheet, once up, is ended at once as by the shutdown button.
+// One run of the station over fake services; the main sheet, once up, is ended at once as by the shutdown
+// button.
 struct StationRun
 {
     explicit StationRun(std::vector<DisplayMode> modes, DisplayState screen = kDesktop)
@@ -82,7 +83,8 @@ TEST(ApplicationTest, FreshInstallationRunsTheSheetThenRestoresTheDisplayAndPowe
     EXPECT_TRUE(run.shell->ScreenSaverActive());
     EXPECT_FALSE(run.App().m_shellLock.m_bArmed);
     EXPECT_EQ(run.display->Restores(), 1);
-    EXPECT_EQ(run.power->Calls(), (std::vector<std::string>{"EnablePrivilege SeShutdownPrivilege", "PowerOff"}));
+    EXPECT_EQ(run.power->Calls(),
+              (std::vector<std::string>{"EnablePrivilege SeShutdownPrivilege", "PowerOff"}));
     EXPECT_TRUE(run.boxes.empty());
     EXPECT_EQ(GetMainSheet(), nullptr);
 }
@@ -104,7 +106,8 @@ TEST(ApplicationTest, WithoutEnableSecurityTheShellStaysAsItWas)
     EXPECT_TRUE(run.taskBarWhileUp);
     // Only the exit's restore reached the shell.
     const auto& calls = run.shell->Calls();
-    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("hide", 0) == 0; }));
+    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(),
+                             [](const std::string& c) { return c.rfind("hide", 0) == 0; }));
     EXPECT_FALSE(calls.empty());
 }
 
@@ -119,14 +122,35 @@ TEST(ApplicationTest, DisplayModeIsSearchedByDepthAndRetriedWithoutIt)
         FakeDisplayModes::Refusal refusal;
         std::vector<Switch> expected;
     } cases[] = {
-        {"32 bits before 24 and 16", {{1024, 768, 16}, {1024, 768, 24}, {1024, 768, 32}}, false, 2,
-         FakeDisplayModes::Refusal::None, {{1024, 768, 32, true}}},
-        {"only 16 bits offered", {{1280, 1024, 32}, {1024, 768, 16}}, false, 2, FakeDisplayModes::Refusal::None,
+        {"32 bits before 24 and 16",
+         {{1024, 768, 16}, {1024, 768, 24}, {1024, 768, 32}},
+         false,
+         2,
+         FakeDisplayModes::Refusal::None,
+         {{1024, 768, 32, true}}},
+        {"only 16 bits offered",
+         {{1280, 1024, 32}, {1024, 768, 16}},
+         false,
+         2,
+         FakeDisplayModes::Refusal::None,
          {{1024, 768, 16, true}}},
-        {"no 1024x768 mode", {{800, 600, 32}, {1280, 1024, 32}}, false, 2, FakeDisplayModes::Refusal::None, {}},
-        {"virtual desktop of three", {{1024, 768, 32}, {3072, 768, 32}}, true, 3, FakeDisplayModes::Refusal::None,
+        {"no 1024x768 mode",
+         {{800, 600, 32}, {1280, 1024, 32}},
+         false,
+         2,
+         FakeDisplayModes::Refusal::None,
+         {}},
+        {"virtual desktop of three",
+         {{1024, 768, 32}, {3072, 768, 32}},
+         true,
+         3,
+         FakeDisplayModes::Refusal::None,
          {{3072, 768, 32, true}}},
-        {"depth refused, size kept", {{1024, 768, 32}}, false, 2, FakeDisplayModes::Refusal::WhenDepthGiven,
+        {"depth refused, size kept",
+         {{1024, 768, 32}},
+         false,
+         2,
+         FakeDisplayModes::Refusal::WhenDepthGiven,
          {{1024, 768, 32, false}, {1024, 768, 0, true}}},
     };
     for (Case& c : cases) {
@@ -197,4 +221,4 @@ TEST(ApplicationTest, StartUpSetsTheDialogColoursAndLoadsTheSettings)
     EXPECT_EQ(stored.Read("Program Setting", "Spooler ID").value_or(""), "-1");
 }
 
-}  // namespace
+} // namespace

@@ -10,14 +10,16 @@ namespace {
 std::vector<std::string> Names(const CFontNameArray& fonts)
 {
     std::vector<std::string> names;
-    for (int i = 0; i < fonts.GetSize(); ++i) names.push_back(fonts[i]);
+    for (int i = 0; i < fonts.GetSize(); ++i)
+        names.push_back(fonts[i]);
     return names;
 }
 
 std::vector<FontFamily> TrueType(std::initializer_list<const char*> names)
 {
     std::vector<FontFamily> families;
-    for (const char* name : names) families.push_back({name, true});
+    for (const char* name : names)
+        families.push_back({name, true});
     return families;
 }
 

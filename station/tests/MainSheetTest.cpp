@@ -26,8 +26,8 @@ TEST_F(MainSheetTest, KeyFilterSwallowsNavigationEverywhereAndTypingOffTheEditPa
         bool swallowed;
     } cases[] = {
         {Qt::Key_Tab, "\t", true},    {Qt::Key_Escape, "\x1b", true}, {Qt::Key_PageUp, "", true},
-        {Qt::Key_PageDown, "", true}, {Qt::Key_Return, "\r", true},  {Qt::Key_Space, " ", true},
-        {Qt::Key_A, "a", true},       {Qt::Key_F2, "", false},       {Qt::Key_Left, "", false},
+        {Qt::Key_PageDown, "", true}, {Qt::Key_Return, "\r", true},   {Qt::Key_Space, " ", true},
+        {Qt::Key_A, "a", true},       {Qt::Key_F2, "", false},        {Qt::Key_Left, "", false},
     };
     for (const Case& c : cases) {
         QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, QString::fromLatin1(c.text));
@@ -73,7 +73,7 @@ TEST_F(MainSheetTest, BaseSizeAndAspectRatioComeFromSettings)
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -95,4 +95,4 @@ TEST(MainSheetResourcesTest, StartUpScansTheFiveResourceFoldersAndShutdownWaitsF
     }
 }
 
-}  // namespace
+} // namespace

@@ -1,7 +1,7 @@
 #include "station/EventSelectDlg.h"
 #include "station/MainSheet.h"
-#include "testing/EventArchive.h"
 #include "station/MessageBoxDlg.h"
+#include "testing/EventArchive.h"
 #include "testing/TestApp.h"
 
 #include <QApplication>
@@ -35,13 +35,11 @@ private:
     void Tick()
     {
         auto* box = qobject_cast<CMessageBoxDlg*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
+        if (!box || !box->isVisible()) return;
         const std::string message = box->m_strMessage;
         if (m_open.insert(box).second) {
             log.push_back("open " + message);
-            if (onOpen)
-                onOpen(message);
+            if (onOpen) onOpen(message);
             return;
         }
         log.push_back("close " + message);
@@ -54,8 +52,7 @@ private:
     std::set<CMessageBoxDlg*> m_open;
 };
 
-template <typename T>
-T PumpUntil(std::future<T>& done)
+template <typename T> T PumpUntil(std::future<T>& done)
 {
     while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
         QApplication::processEvents();
@@ -93,7 +90,7 @@ TEST_F(OperatorRequestsTest, TwoWorkersAreServedOneAfterTheOther)
     auto b = std::async(std::launch::async, [&] { return m_sheet.ShowMessageBox("T", "B", 4, 0); });
     const int ra = PumpUntil(a);
     const int rb = PumpUntil(b);
-    EXPECT_EQ(ra + rb, 3);  // each got its own answer, whichever asked first
+    EXPECT_EQ(ra + rb, 3); // each got its own answer, whichever asked first
     ASSERT_EQ(op.log.size(), 4u);
     // Never two boxes at once: every open is followed by its own close.
     EXPECT_EQ(op.log[1], "close " + op.log[0].substr(5));
@@ -129,7 +126,8 @@ TEST(OperatorEventRequestTest, WorkersEventQuestionConfirmedUnchangedGivesTheIni
     confirm.start(5);
     std::string event = "SPOSI", op = "ROSSI";
     auto answer = std::async(std::launch::async, [&] {
-        return sheet.ShowEventSelector("FOTO PIAZZA", "Selezionare evento ed operatore per rullino 7", event, op, 3);
+        return sheet.ShowEventSelector("FOTO PIAZZA", "Selezionare evento ed operatore per rullino 7", event,
+                                       op, 3);
     });
     EXPECT_EQ(PumpUntil(answer), 1);
     EXPECT_EQ(event, "SPOSI");
@@ -144,7 +142,8 @@ TEST_F(OperatorRequestsTest, RequestAfterTheWindowIsGoneReturnsZeroAtOnce)
     auto answer = std::async(std::launch::async, [&] { return m_sheet.ShowMessageBox("T", "x", 0, 0); });
     EXPECT_EQ(answer.get(), 0);
     std::string event = "E", op = "O";
-    auto selector = std::async(std::launch::async, [&] { return m_sheet.ShowEventSelector("T", "m", event, op, 3); });
+    auto selector =
+        std::async(std::launch::async, [&] { return m_sheet.ShowEventSelector("T", "m", event, op, 3); });
     EXPECT_EQ(selector.get(), 0);
     EXPECT_EQ(event, "E");
     EXPECT_EQ(op, "O");
@@ -168,8 +167,9 @@ TEST_F(OperatorRequestsTest, SpoolerTextJoinsTheDetailOnItsOwnLine)
 {
     EXPECT_EQ(CMainSheet::JoinSpoolerText({"FOTO PIAZZA: errore in stampa (1,2)", "Carta terminata", 4}),
               "FOTO PIAZZA: errore in stampa (1,2)\nCarta terminata");
-    EXPECT_EQ(CMainSheet::JoinSpoolerText({"FOTO PIAZZA: Immagini in stampa", "", 16}), "FOTO PIAZZA: Immagini in stampa");
+    EXPECT_EQ(CMainSheet::JoinSpoolerText({"FOTO PIAZZA: Immagini in stampa", "", 16}),
+              "FOTO PIAZZA: Immagini in stampa");
     EXPECT_EQ(CMainSheet::JoinSpoolerText({"solo", std::nullopt, 0}), "solo");
 }
 
-}  // namespace
+} // namespace

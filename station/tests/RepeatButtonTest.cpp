@@ -1,5 +1,5 @@
-#include "station/SpinButtonPair.h"
 #include "station/controls/RepeatButton.h"
+#include "station/SpinButtonPair.h"
 #include "station/tests/RecordingCommandTarget.h"
 #include "station/tests/ShownWidget.h"
 
@@ -37,7 +37,10 @@ protected:
     {
         QTest::mousePress(&button, Qt::LeftButton, modifiers, QPoint(5, 5));
     }
-    static void Release(CRepeatButton& button) { QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(5, 5)); }
+    static void Release(CRepeatButton& button)
+    {
+        QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    }
 
     // The change of the value on each of the ticks.
     static std::vector<int> Ticks(CRepeatButton& button, int ticks, const CSpinButtonPair& pair)
@@ -110,7 +113,8 @@ TEST_F(RepeatButtonTest, ButtonWithoutSteppersRepeatsItsCommandOnceATick)
     plain.SetCommand(&m_target, 900);
     Press(plain);
     EXPECT_TRUE(m_target.commands.empty());
-    for (int i = 0; i < 3; ++i) plain.OnTimer();
+    for (int i = 0; i < 3; ++i)
+        plain.OnTimer();
     EXPECT_TRUE(m_target.commands.empty());
     plain.OnTimer();
     plain.OnTimer();

@@ -42,7 +42,8 @@ TEST_F(SettingsTest, NumbersReadAsTheRegistryDid)
     {
         const char* stored;
         int expected;
-    } cases[] = {{"12", 12}, {"-7", -7}, {"0x10", 16}, {"4294967295", -1}, {"abc", 99}, {"", 99}, {"5 apples", 99}};
+    } cases[] = {{"12", 12},  {"-7", -7}, {"0x10", 16},    {"4294967295", -1},
+                 {"abc", 99}, {"", 99},   {"5 apples", 99}};
     for (const Case& c : cases) {
         app.WriteProfileString("S", "k", c.stored);
         EXPECT_EQ(static_cast<int>(app.GetProfileInt("S", "k", 99)), c.expected) << c.stored;
@@ -69,8 +70,8 @@ TEST_F(SettingsTest, LoadSettingsFillsMembersWithDefaults)
     EXPECT_EQ(app.m_strDaysToDelete, "15");
     EXPECT_FALSE(app.m_bDeleteImages);
     EXPECT_FALSE(app.m_bUseRemoteServer);
-    for (const char* key : {"Delete images from database", "Days to delete", "Use Remote Server", "Server Name",
-                            "Spooler ID", "Num. Foto"})
+    for (const char* key : {"Delete images from database", "Days to delete", "Use Remote Server",
+                            "Server Name", "Spooler ID", "Num. Foto"})
         EXPECT_TRUE(Stored("Program Setting", key).has_value()) << key;
 }
 
@@ -85,7 +86,8 @@ TEST_F(SettingsTest, ThumbSizeFollowsNumFoto)
 
 TEST_F(SettingsTest, DefaultAspectRatioInThousandthsWithNonPositiveValuesFallingBack)
 {
-    for (auto [stored, ratio] : {std::pair{1000, 1.0f}, {1370, 1.37f}, {667, 0.667f}, {0, 1.37f}, {-5, 1.37f}}) {
+    for (auto [stored, ratio] :
+         {std::pair{1000, 1.0f}, {1370, 1.37f}, {667, 0.667f}, {0, 1.37f}, {-5, 1.37f}}) {
         app.WriteProfileInt("Program Setting", "Default Aspect Ratio", stored);
         EXPECT_FLOAT_EQ(app.GetDefaultAspectRatio(), ratio) << stored;
     }
@@ -102,4 +104,4 @@ TEST_F(SettingsTest, GetAppIsTheOneApplicationObject)
     EXPECT_EQ(fp::ui::DialogText(), RGB(5, 0, 197));
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,5 @@
-#include "station/DialogBuilder.h"
 #include "station/SpinButtonPair.h"
+#include "station/DialogBuilder.h"
 #include "station/controls/RepeatButton.h"
 #include "station/tests/RecordingCommandTarget.h"
 
@@ -58,12 +58,19 @@ TEST_F(SpinButtonPairTest, AttachBindsTheButtonsAndRefusesControlsThatAreNotRepe
 TEST_F(SpinButtonPairTest, AttachesToRepeatButtonsThatTheBuilderPutInPlace)
 {
     using namespace fp::res;
-    const DialogTemplate page{0, "", Units::Pixels, 200, 100, "DejaVu Sans", 10,
+    const DialogTemplate page{0,
+                              "",
+                              Units::Pixels,
+                              200,
+                              100,
+                              "DejaVu Sans",
+                              10,
                               {{30, ControlKind::PictureButton, 0, 0, 40, 40, "+"},
                                {31, ControlKind::PictureButton, 50, 0, 40, 40, "-"}}};
     CDialogBuilder builder;
     for (int id : {30, 31})
-        builder.Substitute(id, [](const ControlTemplate&, QWidget* parent) { return new CRepeatButton(parent); });
+        builder.Substitute(id,
+                           [](const ControlTemplate&, QWidget* parent) { return new CRepeatButton(parent); });
     QWidget host;
     const std::map<int, QWidget*> controls = builder.Build(page, &host);
     CSpinButtonPair pair;
@@ -96,13 +103,11 @@ struct StepCase
 TEST_F(SpinButtonPairTest, StepsStopAtTheEndsOrWrapByWholeRanges)
 {
     const StepCase cases[] = {
-        {0, 628, true, 625, 5, true, 2},       // one step past the top lands as far inside the bottom
-        {0, 628, true, 3, 5, false, 626},      // and the mirror
-        {0, 628, true, 628, 1, true, 1},       // the top is a position of its own
-        {0, 628, true, 0, 1, false, 627},
-        {-128, 128, false, 128, 6, true, 128}, // stops at the top
-        {-128, 128, false, -125, 6, false, -128},
-        {-128, 128, false, 10, 6, true, 16},
+        {0, 628, true, 625, 5, true, 2},  // one step past the top lands as far inside the bottom
+        {0, 628, true, 3, 5, false, 626}, // and the mirror
+        {0, 628, true, 628, 1, true, 1},  // the top is a position of its own
+        {0, 628, true, 0, 1, false, 627},         {-128, 128, false, 128, 6, true, 128}, // stops at the top
+        {-128, 128, false, -125, 6, false, -128}, {-128, 128, false, 10, 6, true, 16},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << (c.up ? " + " : " - ") << c.step);
@@ -175,13 +180,14 @@ struct SnapCase
 TEST_F(SpinButtonPairTest, CtrlSnapsToTheNeighbouringMultipleOfTheSnapStep)
 {
     const SnapCase cases[] = {
-        {100, true, false, 157},  {100, false, false, 79}, {157, false, false, 79},
-        {157, true, false, 236},  {0, false, false, -78},
-        {100, true, true, 79},    {157, true, true, 79},   {100, false, true, 157},
-        {-100, true, false, -78}, {-100, false, false, -157}, // multiples below zero as above it
+        {100, true, false, 157},    {100, false, false, 79}, {157, false, false, 79},
+        {157, true, false, 236},    {0, false, false, -78},  {100, true, true, 79},
+        {157, true, true, 79},      {100, false, true, 157}, {-100, true, false, -78},
+        {-100, false, false, -157}, // multiples below zero as above it
     };
     for (const SnapCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.start << (c.up ? " up" : " down") << (c.invert ? " inverted" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << c.start << (c.up ? " up" : " down") << (c.invert ? " inverted" : ""));
         CSpinButtonPair pair;
         pair.Attach({{1, &m_up}, {2, &m_down}}, nullptr, 1, 2, kStep, kRelease, 0, c.invert);
         pair.SetRange(-1000, 1000, FALSE);

@@ -2,8 +2,8 @@
 // A private Xvfb whose one output offers extra modes besides its start size. Xvfb drops a mode when the
 // client that made it disconnects, so the object keeps its connection open for as long as the modes are
 // needed.
-#include "platform/x11/X11Display.h"
 #include "platform/testing/XvfbServer.h"
+#include "platform/x11/X11Display.h"
 
 #include <string>
 #include <utility>

@@ -1,5 +1,5 @@
-#include "platform/odbc/DBException.h"
 #include "platform/odbc/Database.h"
+#include "platform/odbc/DBException.h"
 #include "testing/TempFolder.h"
 #include "testing/TestArchive.h"
 
@@ -46,7 +46,8 @@ TEST(DatabaseTest, ADataSourceThatCannotBeReachedRaisesWithANegativeCode)
     EXPECT_NE(access((folder.Path() + "missing.sqlite").c_str(), F_OK), 0);
 }
 
-// A server that takes the connection and then says nothing must not hold the caller beyond the login time-out.
+// A server that takes the connection and then says nothing must not hold the caller beyond the login
+// time-out.
 TEST(DatabaseTest, ASilentServerFailsAtTheLoginTimeout)
 {
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
@@ -67,4 +68,4 @@ TEST(DatabaseTest, ASilentServerFailsAtTheLoginTimeout)
     close(listener);
 }
 
-}  // namespace
+} // namespace

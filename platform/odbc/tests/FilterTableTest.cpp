@@ -1,5 +1,5 @@
-// Every filter and sort that the station writes, run on both engines over the same rows: each must find the same
-// rows in the same order on both.
+// Every filter and sort that the station writes, run on both engines over the same rows: each must find the
+// same rows in the same order on both.
 #include "platform/odbc/DBException.h"
 #include "platform/odbc/tests/TableSet.h"
 #include "testing/TestArchive.h"
@@ -8,8 +8,8 @@
 
 namespace {
 
-const std::vector<TestColumn> kFoto = {{"[ID]", FieldKind::Long},       {"[OPERATORE]", FieldKind::Text},
-                                       {"[DATA]", FieldKind::Date},     {"[RULLINO]", FieldKind::Long},
+const std::vector<TestColumn> kFoto = {{"[ID]", FieldKind::Long},        {"[OPERATORE]", FieldKind::Text},
+                                       {"[DATA]", FieldKind::Date},      {"[RULLINO]", FieldKind::Long},
                                        {"[CONTATORE]", FieldKind::Long}, {"[EVENTO]", FieldKind::Text}};
 const std::vector<TestColumn> kSpooler = {{"[ID]", FieldKind::Long},
                                           {"[PRIORITA]", FieldKind::Long},
@@ -26,18 +26,15 @@ struct FotoRow
     const char* operatore;
     COleDateTime data;
     LONG rullino, contatore;
-    const char* evento;  // nullptr: NULL
+    const char* evento; // nullptr: NULL
 };
 
 // Keys 1 to 8 in this order.
 const FotoRow kFotoRows[] = {
-    {"MARIO", {2003, 3, 5, 0, 0, 0}, 12, 1, "SPOSI"},
-    {"MARIO", {2003, 3, 5, 0, 0, 0}, 12, 7, nullptr},
-    {"mario", {2003, 3, 5, 0, 0, 0}, 12, 3, "SPOSI"},
-    {"L'ALBA", {2002, 12, 17, 0, 0, 0}, 3, 1, "L'ALBA"},
-    {"M_RIO", {2003, 3, 5, 0, 0, 0}, 12, 9, nullptr},
-    {"Floppy", {2004, 1, 9, 0, 0, 0}, 5, 2, nullptr},
-    {"Twain", {2004, 1, 9, 14, 7, 9}, 5, 1, nullptr},  // a recovered roll keeps the file's time
+    {"MARIO", {2003, 3, 5, 0, 0, 0}, 12, 1, "SPOSI"},     {"MARIO", {2003, 3, 5, 0, 0, 0}, 12, 7, nullptr},
+    {"mario", {2003, 3, 5, 0, 0, 0}, 12, 3, "SPOSI"},     {"L'ALBA", {2002, 12, 17, 0, 0, 0}, 3, 1, "L'ALBA"},
+    {"M_RIO", {2003, 3, 5, 0, 0, 0}, 12, 9, nullptr},     {"Floppy", {2004, 1, 9, 0, 0, 0}, 5, 2, nullptr},
+    {"Twain", {2004, 1, 9, 14, 7, 9}, 5, 1, nullptr}, // a recovered roll keeps the file's time
     {"MARIO", {2003, 3, 3, 0, 0, 0}, 12, 2, "BATTESIMO"},
 };
 
@@ -47,9 +44,14 @@ struct SpoolerRow
 };
 
 const SpoolerRow kSpoolerRows[] = {
-    {200, 0, 0, 4}, {200, 3, 0, 4}, {100, 7, 0, 4},  {100, -1, 0, 4},
-    {0, 0, 0, static_cast<LONG>(0x80000004u)},  // a half-sheet job: the mask is negative
-    {200, 0, 2, 4}, {200, 0, 0, 8}, {200, 0, 1, 4},
+    {200, 0, 0, 4},
+    {200, 3, 0, 4},
+    {100, 7, 0, 4},
+    {100, -1, 0, 4},
+    {0, 0, 0, static_cast<LONG>(0x80000004u)}, // a half-sheet job: the mask is negative
+    {200, 0, 2, 4},
+    {200, 0, 0, 8},
+    {200, 0, 1, 4},
 };
 
 struct StoryRow
@@ -64,7 +66,7 @@ const StoryRow kStoryRows[] = {
     {"MARIO", {2003, 3, 5, 0, 0, 0}, 4},
     {"L'ALBA", {2003, 3, 5, 0, 0, 0}, 4},
     {"ANNA", {2003, 3, 6, 0, 0, 0}, -1},
-    {"ANNA", {2003, 3, 6, 0, 0, 0}, static_cast<LONG>(0xC0000004u)},  // system printer, half sheets
+    {"ANNA", {2003, 3, 6, 0, 0, 0}, static_cast<LONG>(0xC0000004u)}, // system printer, half sheets
 };
 
 struct Case
@@ -72,7 +74,7 @@ struct Case
     const char* table;
     const char* filter;
     const char* sort;
-    std::vector<LONG> keys;  // in the order found; sorted when the case has no sort
+    std::vector<LONG> keys; // in the order found; sorted when the case has no sort
 };
 
 const Case kCases[] = {
@@ -82,10 +84,17 @@ const Case kCases[] = {
     {"Fotografie", "[ID] Like 4", "", {4}},
     {"Spooler", "[ID] = 5", "", {5}},
     // The last counter of a roll: Like ignores case and takes '_' as itself.
-    {"Fotografie", "[OPERATORE] Like 'MARIO' AND [RULLINO] = 12 AND [DATA] = ' 5/3/2003 '", "[CONTATORE] DESC",
+    {"Fotografie",
+     "[OPERATORE] Like 'MARIO' AND [RULLINO] = 12 AND [DATA] = ' 5/3/2003 '",
+     "[CONTATORE] DESC",
      {2, 3, 1}},
-    {"Fotografie", "[OPERATORE] Like 'M_RIO' AND [RULLINO] = 12 AND [DATA] = ' 5/3/2003 '", "[CONTATORE] DESC", {5}},
-    {"Fotografie", "[OPERATORE] Like 'L''ALBA' AND [RULLINO] = 3 AND [DATA] = ' 17/12/2002 '", "[CONTATORE] DESC",
+    {"Fotografie",
+     "[OPERATORE] Like 'M_RIO' AND [RULLINO] = 12 AND [DATA] = ' 5/3/2003 '",
+     "[CONTATORE] DESC",
+     {5}},
+    {"Fotografie",
+     "[OPERATORE] Like 'L''ALBA' AND [RULLINO] = 3 AND [DATA] = ' 17/12/2002 '",
+     "[CONTATORE] DESC",
      {4}},
     // The purge: day-first date-times compare as dates, not as text.
     {"Fotografie", "[DATA] <= ' 4/3/2003 10:0:0 '", "", {4, 8}},
@@ -97,7 +106,8 @@ const Case kCases[] = {
     {"Fotografie", "[OPERATORE] Like 'Twain' AND [RULLINO] Like 5 AND [DATA] = ' 9/1/2004 '", "", {}},
     // The search page: Like on a number given as text, dates with leading zeros, the time window.
     {"Fotografie",
-     "[OPERATORE] Like 'MARIO' AND [EVENTO] Like 'SPOSI' AND [RULLINO] Like '12' AND [DATA] >= ' 05/03/2003 ' "
+     "[OPERATORE] Like 'MARIO' AND [EVENTO] Like 'SPOSI' AND [RULLINO] Like '12' AND [DATA] >= ' 05/03/2003 "
+     "' "
      "AND [DATA] < ' 06/03/2003 '",
      "[ID]",
      {1, 3}},
@@ -112,14 +122,26 @@ const Case kCases[] = {
     {"Fotografie", "", "[EVENTO],[OPERATORE]", {6, 2, 5, 7, 8, 4, 1, 3}},
     {"Fotografie", "[RULLINO] = 5", "[OPERATORE]", {6, 7}},
     // The spooler's three passes, the station tests and the paper bit.
-    {"Spooler", "[PRIORITA] = 0 AND [SPOOLERID] >= 0 AND [STATO] = 0 AND ([FORMATO_CARTA] & 4) <> 0", "[ID]", {5}},
-    {"Spooler", "[PRIORITA] = 100 AND [SPOOLERID] >= 0 AND [STATO] = 0 AND ([FORMATO_CARTA] & 4) <> 0", "ID DESC",
+    {"Spooler",
+     "[PRIORITA] = 0 AND [SPOOLERID] >= 0 AND [STATO] = 0 AND ([FORMATO_CARTA] & 4) <> 0",
+     "[ID]",
+     {5}},
+    {"Spooler",
+     "[PRIORITA] = 100 AND [SPOOLERID] >= 0 AND [STATO] = 0 AND ([FORMATO_CARTA] & 4) <> 0",
+     "ID DESC",
      {3}},
-    {"Spooler", "[PRIORITA] = 100 AND [SPOOLERID] = -1 AND [STATO] = 0 AND ([FORMATO_CARTA] & 4) <> 0", "ID DESC",
+    {"Spooler",
+     "[PRIORITA] = 100 AND [SPOOLERID] = -1 AND [STATO] = 0 AND ([FORMATO_CARTA] & 4) <> 0",
+     "ID DESC",
      {4}},
-    {"Spooler", "[PRIORITA] = 200 AND [SPOOLERID] >= 0 AND [STATO] = 0 AND ([FORMATO_CARTA] & 4) <> 0", "[ID]",
+    {"Spooler",
+     "[PRIORITA] = 200 AND [SPOOLERID] >= 0 AND [STATO] = 0 AND ([FORMATO_CARTA] & 4) <> 0",
+     "[ID]",
      {1, 2}},
-    {"Spooler", "[PRIORITA] = 200 AND [SPOOLERID] = 3 AND [STATO] = 0 AND ([FORMATO_CARTA] & 8) <> 0", "[ID]", {}},
+    {"Spooler",
+     "[PRIORITA] = 200 AND [SPOOLERID] = 3 AND [STATO] = 0 AND ([FORMATO_CARTA] & 8) <> 0",
+     "[ID]",
+     {}},
     {"Spooler", "([FORMATO_CARTA] & -2147483648) <> 0", "", {5}},
     {"Spooler", "[SPOOLERID] >= 0", "[ID]", {1, 2, 3, 5, 6, 7, 8}},
     {"Spooler", "[SPOOLERID] = 3", "", {2}},
@@ -153,8 +175,7 @@ void Fill(const std::string& connect)
         foto.Date("[DATA]") = r.data;
         foto.Long("[RULLINO]") = r.rullino;
         foto.Long("[CONTATORE]") = r.contatore;
-        if (r.evento)
-            foto.Text("[EVENTO]") = r.evento;
+        if (r.evento) foto.Text("[EVENTO]") = r.evento;
         foto.Update();
     }
     CTableSet spooler(connect, "[Spooler]", kSpooler);
@@ -197,8 +218,7 @@ TEST_P(FilterTableTest, EveryStationFilterFindsTheSameRowsOnBothEngines)
             ADD_FAILURE() << c.table << ": " << c.filter << " / " << c.sort << ": " << e.m_strError;
             continue;
         }
-        if (!*c.sort)
-            std::sort(keys.begin(), keys.end());
+        if (!*c.sort) std::sort(keys.begin(), keys.end());
         EXPECT_EQ(keys, c.keys) << c.table << ": " << c.filter << " / " << c.sort;
     }
 }
@@ -218,7 +238,8 @@ TEST_P(FilterTableTest, ARefusedFilterRaisesTheDatabaseErrorAndLeavesTheSetClose
     EXPECT_FALSE(set.IsOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, FilterTableTest, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Engines, FilterTableTest,
+                         ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
                          [](const auto& info) { return TestEngineName(info.param); });
 
-}  // namespace
+} // namespace

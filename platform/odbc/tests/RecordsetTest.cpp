@@ -10,9 +10,10 @@
 namespace {
 
 const std::vector<TestColumn> kSpooler = {
-    {"[ID]", FieldKind::Long},          {"[STATO]", FieldKind::Long},      {"[OPERATORE]", FieldKind::Text},
-    {"[DATA]", FieldKind::Date},        {"[MIRROR]", FieldKind::Bool},     {"[ASPECT_RATIO]", FieldKind::Single},
-    {"[NOME_FILE]", FieldKind::Text},   {"[NUMERO_COPIE]", FieldKind::Long}};
+    {"[ID]", FieldKind::Long},        {"[STATO]", FieldKind::Long},
+    {"[OPERATORE]", FieldKind::Text}, {"[DATA]", FieldKind::Date},
+    {"[MIRROR]", FieldKind::Bool},    {"[ASPECT_RATIO]", FieldKind::Single},
+    {"[NOME_FILE]", FieldKind::Text}, {"[NUMERO_COPIE]", FieldKind::Long}};
 
 class RecordsetTest : public ::testing::TestWithParam<TestEngine>
 {
@@ -54,7 +55,7 @@ TEST_P(RecordsetTest, AddedRowReadsBackWithEveryKindAndNullsWhereNothingWasAssig
     set->Date("[DATA]") = COleDateTime(2003, 3, 5, 14, 7, 9);
     set->Bool("[MIRROR]") = TRUE;
     set->Single("[ASPECT_RATIO]") = 1.37f;
-    set->Long("[NUMERO_COPIE]") = 0;  // assigned 0 is a value, not NULL
+    set->Long("[NUMERO_COPIE]") = 0; // assigned 0 is a value, not NULL
     EXPECT_TRUE(set->Update());
     const LONG id = set->GetLastInsertId();
     EXPECT_GT(id, 0);
@@ -76,7 +77,8 @@ TEST_P(RecordsetTest, AddedRowReadsBackWithEveryKindAndNullsWhereNothingWasAssig
     EXPECT_THROW(set->MoveNext(), CDBException);
 
     // What the engine holds: the text as UTF-8 characters, the date in its sortable form.
-    const std::string where = " FROM " + std::string(GetParam() == TestEngine::SQLite ? "[Spooler]" : "spooler") +
+    const std::string where = " FROM " +
+                              std::string(GetParam() == TestEngine::SQLite ? "[Spooler]" : "spooler") +
                               " WHERE id = " + std::to_string(id);
     EXPECT_EQ(m_archive->Sql("SELECT length(operatore)" + where), "13");
     EXPECT_EQ(m_archive->Sql("SELECT data" + where), "2003-03-05 14:07:09");
@@ -95,7 +97,7 @@ TEST_P(RecordsetTest, EditWritesOnlyTheChangedColumnsAndDeleteRemovesTheRow)
         EXPECT_TRUE(other->Update());
     }
     mine->Edit();
-    EXPECT_FALSE(mine->Update());  // nothing changed, nothing written
+    EXPECT_FALSE(mine->Update()); // nothing changed, nothing written
     mine->Edit();
     mine->Text("[OPERATORE]") = "BRUNO";
     mine->SetFieldNull(&mine->Long("[NUMERO_COPIE]"), FALSE);
@@ -146,7 +148,7 @@ TEST_P(RecordsetTest, TextOverTheColumnWidthIsRefusedAndTheKeyIsNeverWritten)
     set->AddNew();
     std::string longest;
     for (int i = 0; i < 255; ++i)
-        longest += "è";  // 255 characters in 510 bytes
+        longest += "è"; // 255 characters in 510 bytes
     set->Text("[NOME_FILE]") = longest;
     EXPECT_TRUE(set->Update());
     const LONG id = set->GetLastInsertId();
@@ -188,7 +190,7 @@ TEST_P(RecordsetTest, RequeryRunsTheCurrentFilterAndAnAddedRowComesLast)
     set->AddNew();
     set->Text("[OPERATORE]") = "C";
     set->Update();
-    EXPECT_EQ(set->Text("[OPERATORE]"), "A");  // AddNew gives the current row back
+    EXPECT_EQ(set->Text("[OPERATORE]"), "A"); // AddNew gives the current row back
     set->MoveLast();
     EXPECT_EQ(set->Long("[ID]"), set->GetLastInsertId());
     EXPECT_EQ(set->Text("[OPERATORE]"), "C");
@@ -236,7 +238,8 @@ TEST_P(RecordsetTest, SeveralThreadsAddingAtOnceEachGetTheirOwnRowsAndKeys)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, RecordsetTest, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Engines, RecordsetTest,
+                         ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
                          [](const auto& info) { return TestEngineName(info.param); });
 
-}  // namespace
+} // namespace

@@ -1,13 +1,13 @@
-#include "platform/odbc/DBException.h"
 #include "platform/odbc/SqlDialect.h"
+#include "platform/odbc/DBException.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const std::vector<SqlColumn> kColumns = {{"ID", FieldKind::Long},       {"OPERATORE", FieldKind::Text},
-                                         {"DATA", FieldKind::Date},     {"RULLINO", FieldKind::Long},
-                                         {"ASPECT_RATIO", FieldKind::Single}, {"MIRROR", FieldKind::Bool}};
+const std::vector<SqlColumn> kColumns = {
+    {"ID", FieldKind::Long},      {"OPERATORE", FieldKind::Text},      {"DATA", FieldKind::Date},
+    {"RULLINO", FieldKind::Long}, {"ASPECT_RATIO", FieldKind::Single}, {"MIRROR", FieldKind::Bool}};
 
 TEST(SqlDialectTest, FiltersOutsideTheGrammarAreRefusedOnBothEngines)
 {
@@ -71,9 +71,10 @@ TEST(SqlDialectTest, PostgreSqlGetsLowerCaseQuotedNamesAndTheNullOrderOfSqlite)
 
 TEST(SqlDialectTest, ValuesBecomeParametersNeverText)
 {
-    const SqlCondition c = SqlDialect(SqlEngine::PostgreSQL)
-                               .Filter("[OPERATORE] Like 'L''AL%BA' AND [RULLINO] Like '12' AND [DATA] >= ' 9/1/2004 '",
-                                       kColumns);
+    const SqlCondition c =
+        SqlDialect(SqlEngine::PostgreSQL)
+            .Filter("[OPERATORE] Like 'L''AL%BA' AND [RULLINO] Like '12' AND [DATA] >= ' 9/1/2004 '",
+                    kColumns);
     EXPECT_EQ(c.sql, "\"operatore\" ILIKE ? ESCAPE '!' AND \"rullino\" = ? AND \"data\" >= ?");
     ASSERT_EQ(c.params.size(), 3u);
     EXPECT_EQ(std::get<std::string>(c.params[0].value), "L'AL!%BA");
@@ -83,7 +84,8 @@ TEST(SqlDialectTest, ValuesBecomeParametersNeverText)
 
 TEST(SqlDialectTest, SqliteStoresDatesAsSortableText)
 {
-    const SqlParam p = SqlDialect(SqlEngine::SQLite).Param(FieldKind::Date, COleDateTime(2003, 3, 5, 14, 7, 9));
+    const SqlParam p =
+        SqlDialect(SqlEngine::SQLite).Param(FieldKind::Date, COleDateTime(2003, 3, 5, 14, 7, 9));
     EXPECT_EQ(p.kind, FieldKind::Text);
     EXPECT_EQ(std::get<std::string>(p.value), "2003-03-05 14:07:09");
     COleDateTime invalid;
@@ -98,4 +100,4 @@ TEST(SqlDialectTest, OnlyTheTwoArchiveEnginesAreTaken)
     EXPECT_THROW(SqlDialect::ForDbms("Microsoft SQL Server"), CDBException);
 }
 
-}  // namespace
+} // namespace

@@ -7,14 +7,15 @@
 
 struct TestColumn
 {
-    std::string name;  // as bound, e.g. "[OPERATORE]"
+    std::string name; // as bound, e.g. "[OPERATORE]"
     FieldKind kind;
 };
 
 class CTableSet : public CRecordset
 {
 public:
-    CTableSet(std::string connect, std::string table, std::vector<TestColumn> columns, CDatabase* pDatabase = nullptr);
+    CTableSet(std::string connect, std::string table, std::vector<TestColumn> columns,
+              CDatabase* pDatabase = nullptr);
 
     std::string GetDefaultConnect() override { return m_connect; }
     std::string GetDefaultSQL() override { return m_table; }

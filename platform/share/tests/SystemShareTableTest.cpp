@@ -68,7 +68,10 @@ protected:
         ASSERT_TRUE(fp::WriteFileAtomic(m_dir + "usershares/" + file, text));
     }
 
-    SystemShareTable Table() { return SystemShareTable(m_dir + "smb.conf", m_dir + "usershares/", m_dir + "mounts"); }
+    SystemShareTable Table()
+    {
+        return SystemShareTable(m_dir + "smb.conf", m_dir + "usershares/", m_dir + "mounts");
+    }
 
     std::string m_dir;
 };
@@ -83,16 +86,16 @@ TEST_F(SystemShareTableTest, FindsSharesOfSmbConfAndUsershares)
     } cases[] = {
         {"Foto", "/srv/foto/"},
         {"FOTO", "/srv/foto/"},
-        {"spool", std::nullopt},        // a printer
-        {"off", std::nullopt},          // not available
-        {"Per  User", std::nullopt},    // filled in per connection
-        {"long", "/srv/long"},          // continued line
+        {"spool", std::nullopt},     // a printer
+        {"off", std::nullopt},       // not available
+        {"Per  User", std::nullopt}, // filled in per connection
+        {"long", "/srv/long"},       // continued line
         {"homes", std::nullopt},
         {"global", std::nullopt},
         {"quoted", "/srv/with space"},
         {"relative", std::nullopt},
         {"holiday", "/home/u/Holiday Pics"},
-        {"Pics", "/srv/pics-conf"},     // smb.conf hides the usershare of the same name
+        {"Pics", "/srv/pics-conf"}, // smb.conf hides the usershare of the same name
         {"NoPath", std::nullopt},
         {"missing", std::nullopt},
         {"", std::nullopt},
@@ -119,7 +122,7 @@ TEST_F(SystemShareTableTest, FindsWholeShareCifsMounts)
     } cases[] = {
         {"fileserver", "ARCHIVIO", "/mnt/archivio"},
         {"FILESERVER", "with space", "/mnt/with space"},
-        {"nas", "foto", "/mnt/new"},  // the last mount of a share is the visible one
+        {"nas", "foto", "/mnt/new"}, // the last mount of a share is the visible one
         {"nas", "sub", std::nullopt},
         {"nfshost", "share", std::nullopt},
         {"other", "Archivio", std::nullopt},
@@ -129,4 +132,4 @@ TEST_F(SystemShareTableTest, FindsWholeShareCifsMounts)
     EXPECT_EQ(SystemShareTable("", "", m_dir + "none").MountedShareFolder("nas", "foto"), std::nullopt);
 }
 
-}  // namespace
+} // namespace

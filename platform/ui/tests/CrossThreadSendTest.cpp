@@ -10,8 +10,7 @@
 namespace {
 
 // Keeps the user-interface thread's events flowing until `done` is ready.
-template <typename T>
-T PumpUntil(std::future<T>& done)
+template <typename T> T PumpUntil(std::future<T>& done)
 {
     while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
         QCoreApplication::processEvents();
@@ -31,7 +30,8 @@ TEST(CrossThreadSendTest, WorkerWaitsWhileTheWorkRunsOnTheReceiverThread)
     CCrossThreadSend send;
     const auto uiThread = std::this_thread::get_id();
     std::thread::id ranOn;
-    auto done = std::async(std::launch::async, [&] { return send.Send([&] { ranOn = std::this_thread::get_id(); }); });
+    auto done = std::async(std::launch::async,
+                           [&] { return send.Send([&] { ranOn = std::this_thread::get_id(); }); });
     EXPECT_TRUE(PumpUntil(done));
     EXPECT_EQ(ranOn, uiThread);
 }
@@ -55,10 +55,11 @@ TEST(CrossThreadSendTest, CloseAnswersWaitingWorkersAndLaterSendsFailAtOnce)
 TEST(CrossThreadSendTest, WorkThatThrowsReportsFailureAndTheReceiverGoesOn)
 {
     CCrossThreadSend send;
-    auto failed = std::async(std::launch::async, [&] { return send.Send([] { throw std::runtime_error("x"); }); });
+    auto failed =
+        std::async(std::launch::async, [&] { return send.Send([] { throw std::runtime_error("x"); }); });
     EXPECT_FALSE(PumpUntil(failed));
     auto ok = std::async(std::launch::async, [&] { return send.Send([] {}); });
     EXPECT_TRUE(PumpUntil(ok));
 }
 
-}  // namespace
+} // namespace

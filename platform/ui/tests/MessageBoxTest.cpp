@@ -1,5 +1,5 @@
-#include "platform/ui/CrossThreadSend.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/CrossThreadSend.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -30,8 +30,9 @@ TEST_F(MessageBoxTest, WorkersBoxIsShownOnTheUserInterfaceThread)
         seen = caption + "|" + text + "|" + std::to_string(flags);
         return IDNO;
     });
-    auto answer = std::async(std::launch::async,
-                             [] { return fp::ui::MessageBox("Testo", "FOTO PIAZZA", MB_YESNO | MB_ICONQUESTION); });
+    auto answer = std::async(std::launch::async, [] {
+        return fp::ui::MessageBox("Testo", "FOTO PIAZZA", MB_YESNO | MB_ICONQUESTION);
+    });
     while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
         QCoreApplication::processEvents();
     EXPECT_EQ(answer.get(), IDNO);
@@ -53,4 +54,4 @@ TEST_F(MessageBoxTest, BoxAfterTheUserInterfaceIsGoneAnswersZero)
     EXPECT_FALSE(shown);
 }
 
-}  // namespace
+} // namespace

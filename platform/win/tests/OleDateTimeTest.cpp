@@ -7,8 +7,9 @@ namespace {
 TEST(OleDateTimeTest, FieldsComeBackAsSetOnEitherSideOfDayZero)
 {
     const int cases[][6] = {
-        {1899, 12, 30, 0, 0, 0}, {1899, 12, 29, 6, 0, 0}, {1800, 1, 1, 23, 59, 59}, {2003, 3, 5, 14, 7, 9},
-        {2004, 2, 29, 0, 0, 0},  {2000, 1, 1, 12, 0, 0},  {100, 1, 1, 0, 0, 0},     {9999, 12, 31, 23, 59, 59},
+        {1899, 12, 30, 0, 0, 0}, {1899, 12, 29, 6, 0, 0},    {1800, 1, 1, 23, 59, 59},
+        {2003, 3, 5, 14, 7, 9},  {2004, 2, 29, 0, 0, 0},     {2000, 1, 1, 12, 0, 0},
+        {100, 1, 1, 0, 0, 0},    {9999, 12, 31, 23, 59, 59},
     };
     for (const auto& c : cases) {
         const COleDateTime d(c[0], c[1], c[2], c[3], c[4], c[5]);
@@ -44,4 +45,4 @@ TEST(OleDateTimeTest, ATimeJustBeforeMidnightRoundsToTheNextDay)
     EXPECT_EQ(d.GetHour(), 0);
 }
 
-}  // namespace
+} // namespace

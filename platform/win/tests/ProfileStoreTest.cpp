@@ -47,8 +47,8 @@ TEST_F(ProfileStoreTest, FileAndFolderArePrivate)
 
 TEST_F(ProfileStoreTest, AwkwardValuesReadBackUnchanged)
 {
-    const std::string values[] = {" leading", "trailing ", "\"quoted\"", "line\nbreak", "tab\there", "a=b;c",
-                                  "[Not a section]", "", "back\\slash\\"};
+    const std::string values[] = {" leading", "trailing ",       "\"quoted\"", "line\nbreak",  "tab\there",
+                                  "a=b;c",    "[Not a section]", "",           "back\\slash\\"};
     {
         CProfileStore store(m_path);
         for (size_t i = 0; i < std::size(values); ++i)
@@ -101,4 +101,4 @@ TEST_F(ProfileStoreTest, ConcurrentWritersLoseNothing)
     }
 }
 
-}  // namespace
+} // namespace

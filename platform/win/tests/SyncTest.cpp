@@ -9,8 +9,12 @@ TEST(EventTest, AutoResetReleasesOneWaiterPerSet)
 {
     CEvent ev(false, false);
     std::atomic<int> woke = 0;
-    std::thread t1([&] { if (ev.Wait(2000)) ++woke; });
-    std::thread t2([&] { if (ev.Wait(300)) ++woke; });
+    std::thread t1([&] {
+        if (ev.Wait(2000)) ++woke;
+    });
+    std::thread t2([&] {
+        if (ev.Wait(300)) ++woke;
+    });
     ev.SetEvent();
     t1.join();
     t2.join();
@@ -33,7 +37,10 @@ TEST(CriticalSectionTest, OwnerMayEnterAgain)
     CSingleLock outer(cs);
     CSingleLock inner(cs);
     std::atomic<bool> other = false;
-    std::thread t([&] { other = cs.TryLock(); if (other) cs.Unlock(); });
+    std::thread t([&] {
+        other = cs.TryLock();
+        if (other) cs.Unlock();
+    });
     t.join();
     EXPECT_FALSE(other);
 }

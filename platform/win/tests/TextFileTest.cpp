@@ -12,12 +12,12 @@ TEST(TextFileTest, ValidUtf8StaysAndOtherBytesAreWindows1252)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},
-        {"caff\xC3\xA8 \xE2\x82\xAC", "caff\xC3\xA8 \xE2\x82\xAC"},  // UTF-8 already
-        {"caff\xE8 \x80", "caff\xC3\xA8 \xE2\x82\xAC"},              // è and € in Windows-1252
-        {"\x93x\x94 \x81", "\xE2\x80\x9Cx\xE2\x80\x9D \xC2\x81"},   // quotes; an undefined byte keeps its code
-        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                            // an overlong form is not UTF-8
-        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},            // nor is a surrogate
-        {"\xC3", "\xC3\x83"},                                        // nor a cut sequence
+        {"caff\xC3\xA8 \xE2\x82\xAC", "caff\xC3\xA8 \xE2\x82\xAC"}, // UTF-8 already
+        {"caff\xE8 \x80", "caff\xC3\xA8 \xE2\x82\xAC"},             // è and € in Windows-1252
+        {"\x93x\x94 \x81", "\xE2\x80\x9Cx\xE2\x80\x9D \xC2\x81"}, // quotes; an undefined byte keeps its code
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                         // an overlong form is not UTF-8
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},         // nor is a surrogate
+        {"\xC3", "\xC3\x83"},                                     // nor a cut sequence
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(fp::DecodeText(in), out) << in;
@@ -35,4 +35,4 @@ TEST(TextFileTest, LinesLoseTheirLineEndsAndALastLineNeedsNone)
     EXPECT_FALSE(fp::ReadTextLines(path).has_value());
 }
 
-}  // namespace
+} // namespace

@@ -11,8 +11,7 @@ namespace {
 TEST(ThreadPriorityTest, LowestPriorityLowersOnlyTheCallingThread)
 {
     const int before = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-    if (before > 10)
-        GTEST_SKIP() << "the tests already run below the lowest priority";
+    if (before > 10) GTEST_SKIP() << "the tests already run below the lowest priority";
     int inThread = 0;
     std::thread([&] {
         ASSERT_TRUE(fp::SetCurrentThreadPriority(THREAD_PRIORITY_LOWEST));
@@ -22,4 +21,4 @@ TEST(ThreadPriorityTest, LowestPriorityLowersOnlyTheCallingThread)
     EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), before);
 }
 
-}  // namespace
+} // namespace
