@@ -1,9 +1,11 @@
 #pragma once
 // The station's main window: a property sheet run as a wizard, with no tabs, that fills the 1024 x 768
 // screen. It owns what lives while the station runs and filters the keys the operator may use.
+#include "imaging/Image.h"
 #include "imaging/ResourceFolders.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
+#include "sharing/DisplayDC.h"
 
 #include <QDialog>
 #include <QImage>
@@ -16,6 +18,8 @@
 #include <thread>
 
 class CCrossThreadSend;
+class CFotoInfo;
+class CPropertyPage;
 class QStackedWidget;
 
 // The argument blocks of the operator requests. They live on the asking thread's stack while it waits.
@@ -71,6 +75,13 @@ public:
 
     // The index of the page shown, -1 while there is none.
     int GetActiveIndex() const;
+    CPropertyPage* GetActivePage() const;
+    // Pages follow each other in the order they are added; the first one added is shown when the sheet runs.
+    void AddPage(CPropertyPage* pPage);
+    // Leaves the page shown when it agrees (OnKillActive) and shows that one when it agrees (OnSetActive).
+    BOOL SetActivePage(int index);
+    // PSBTN_NEXT or PSBTN_BACK: the next or the previous page.
+    BOOL PressButton(int button);
 
     // Operator requests, from any thread: at once on the user-interface thread, otherwise handed to it and
     // waited for, one worker at a time. 0 when the window does not exist.
@@ -92,6 +103,13 @@ public:
     CResourceList<CPhotoFile> m_listIcons;
     CResourceList<CSheetTemplate> m_listLayouts;
 
+    // The screen facing the customer, on which the pages draw.
+    CDisplayDC m_displayCustomer;
+    // The composed picture of the edit model.
+    CImage m_imgComposed;
+    // The search page's current photo, or none.
+    const CFotoInfo* m_pCurrentPhoto = nullptr;
+
     BOOL m_bInitialised = FALSE;
     float m_fAspectRatio = 1.37f;
     float m_fBaseSize = 1024.0f;
@@ -108,9 +126,11 @@ protected:
 private:
     bool Owns(QObject* target) const;
     void ClipCursor();
+    void AttachCustomerDisplay();
     int Request(const std::function<int()>& handler);
 
     QStackedWidget* m_pages;
+    bool m_bPageActive = false;
     // Open from the window's creation to its destruction.
     std::unique_ptr<CCrossThreadSend> m_requests;
 };

@@ -18,6 +18,8 @@
 #include <string>
 
 class CMainSheet;
+class QEvent;
+class QObject;
 
 // The operating-system services the application object drives, picked once at start-up: the real ones in the
 // station, fakes in tests.
@@ -54,6 +56,12 @@ public:
     BOOL CheckDisplay();
     // Restores every shell item, then locks those whose "Security" switch is on.
     void ApplySecurity();
+    // Enables the splash window and shows it; the help command (F1) too.
+    void ShowSplash();
+    // Every event of the station passes here before anything else; TRUE swallows it.
+    BOOL PreTranslateMessage(QObject* target, QEvent* event);
+    // Puts PreTranslateMessage in front of every other application-wide filter.
+    void InstallMessageFilter();
 
     // The next roll number, consumed when `take`: this station's own, or the serving station's with "Use
     // Remote Server". 0 when the serving station cannot be reached; `pSucceeded` tells that apart from a
@@ -86,6 +94,7 @@ private:
     void SwitchDisplayMode();
 
     StationPlatform m_platform;
+    std::unique_ptr<QObject> m_messageFilter;
     CInstanceLock m_instanceEvent;
     int m_nExitCode = 0;
     bool m_bEndedAtOnce = false;
