@@ -167,8 +167,9 @@ void CMyPropertyPage::DrawPreview()
                  picture.GetWidth(), picture.GetHeight());
 
     // 5.
-    if (m_bShowCounter && sheet->m_pCurrentPhoto)
-        DrawCounter(display, W, H, sheet->m_pCurrentPhoto->m_nRoll, sheet->m_pCurrentPhoto->m_nCounter);
+    CFotoInfo current;
+    if (m_bShowCounter && sheet->m_pCurrentPhoto && sheet->m_pCurrentPhoto->GetCurrentPhoto(current))
+        DrawCounter(display, W, H, current.m_nRoll, current.m_nCounter);
 }
 
 void CMyPropertyPage::DrawCounter(CDC& display, int W, int H, int roll, int counter)
