@@ -3,6 +3,7 @@
 #include "platform/display/FakeDisplayModes.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
@@ -147,4 +148,22 @@ TEST(DisplayDCTest, NoModeChangeBeforeAttachingOrOnAStrip)
     ASSERT_TRUE(dc.CreateStrip(0, 2));
     EXPECT_FALSE(dc.SetDisplayMode(1024, 768, 32));
     EXPECT_TRUE(modes.Switches().empty());
+}
+
+// Run by two-x-screens.sh on an X server with two screens of its own, each its own desktop at 0,0.
+TEST(DisplayDCXTest, ADisplayOnASecondXScreenGetsAWindowThere)
+{
+    if (!qEnvironmentVariableIsSet("FP_TWO_X_SCREENS")) GTEST_SKIP() << "needs two X screens";
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    CDisplayDC dc;
+    ASSERT_TRUE(dc.AttachDisplay(1));
+    EXPECT_EQ(dc.GetWidth(), 1280);
+    EXPECT_EQ(dc.GetHeight(), 1024);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dc.GetWindow()));
+    EXPECT_EQ(dc.GetWindow()->screen(), QGuiApplication::screens()[1]);
+
+    QProcess xwininfo;
+    xwininfo.start("xwininfo", {"-root", "-children", "-display", qEnvironmentVariable("DISPLAY") + ".1"});
+    ASSERT_TRUE(xwininfo.waitForFinished(10000));
+    EXPECT_TRUE(xwininfo.readAllStandardOutput().contains("1280x1024+0+0"));
 }

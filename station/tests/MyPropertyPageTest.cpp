@@ -1,4 +1,5 @@
 #include "station/pages/MyPropertyPage.h"
+#include "archive/FotoInfo.h"
 #include "station/MainSheet.h"
 #include "station/controls/ImageHolder.h"
 #include "station/tests/ShownWidget.h"
@@ -235,5 +236,50 @@ TEST_F(MainSheetPagesTest, DrawPreviewShowsTheComposedPictureInControl1010AndOnT
     sheet.m_imgComposed.Destroy();
     page.DrawPreview();
     EXPECT_TRUE(holder->GetPicture().isNull());
+    m_test.App().m_pMainSheet = nullptr;
+}
+
+TEST_F(MainSheetPagesTest, TheCounterOfTheCurrentPhotoGoesInTheBottomRightCorner)
+{
+    struct Current : ICurrentPhotoSource
+    {
+        BOOL GetCurrentPhoto(CFotoInfo& record) override
+        {
+            record.m_nRoll = 12;
+            record.m_nCounter = 34;
+            return TRUE;
+        }
+    } current;
+    CMainSheet sheet;
+    m_test.App().m_pMainSheet = &sheet;
+    sheet.m_pCurrentPhoto = &current;
+    ASSERT_TRUE(sheet.m_displayCustomer.CreateStrip(0, 1));
+    ASSERT_TRUE(sheet.m_imgComposed.Create(400, 300, FALSE, TRUE, 255));
+    RecordingPage page(131, -1, TRUE);
+    page.DrawPreview();
+    const QImage& shown = sheet.m_displayCustomer.GetSurface();
+    EXPECT_EQ(shown.pixelColor(1023, 767), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(10, 767), QColor(Qt::white));
+    EXPECT_EQ(shown.pixelColor(1023, 10), QColor(Qt::white));
+    // The box is as high as the text, which is drawn white on it.
+    int left = 1023;
+    while (left > 0 && shown.pixelColor(left - 1, 767) == QColor(Qt::black))
+        --left;
+    int top = 767;
+    while (top > 0 && shown.pixelColor(left, top - 1) == QColor(Qt::black))
+        --top;
+    EXPECT_GT(1024 - left, 40);
+    EXPECT_GT(767 - top, 20);
+    EXPECT_LT(767 - top, 100);
+    int white = 0;
+    for (int y = top; y < 768; ++y)
+        for (int x = left; x < 1024; ++x)
+            if (shown.pixelColor(x, y) == QColor(Qt::white)) ++white;
+    EXPECT_GT(white, 0);
+
+    page.m_bShowCounter = FALSE;
+    page.DrawPreview();
+    EXPECT_EQ(shown.pixelColor(1023, 767), QColor(Qt::white));
+    sheet.m_pCurrentPhoto = nullptr;
     m_test.App().m_pMainSheet = nullptr;
 }
