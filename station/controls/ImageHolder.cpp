@@ -1,7 +1,7 @@
 #include "station/controls/ImageHolder.h"
 
 #include "imaging/Image.h"
-#include "station/DialogBuilder.h"
+#include "station/dialogs/DialogBuilder.h"
 
 void CImageHolder::SetImage(const CImage* pImage)
 {

@@ -1,6 +1,6 @@
 #include "station/dialogs/DatePickerDlg.h"
 
-#include "station/DialogBuilder.h"
+#include "station/dialogs/DialogBuilder.h"
 
 #include <QCalendarWidget>
 #include <QCursor>

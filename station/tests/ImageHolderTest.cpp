@@ -1,6 +1,6 @@
 #include "station/controls/ImageHolder.h"
 #include "imaging/Image.h"
-#include "station/DialogBuilder.h"
+#include "station/dialogs/DialogBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "station/dialogs/DirectoryPicker.h"
 #include "station/dialogs/ImageFileDlg.h"
 #include "station/tests/ShownWidget.h"
-#include "testing/ModalRun.h"
-#include "testing/TempFolder.h"
+#include "platform/testing/ModalRun.h"
+#include "platform/testing/TempFolder.h"
 
 #include <QCalendarWidget>
 #include <QFile>
