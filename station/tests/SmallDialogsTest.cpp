@@ -1,12 +1,12 @@
 // The folder picker, the picture-file dialog, the date picker and the read-only edit.
+#include "platform/testing/ModalRun.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/ui/FileDialog.h"
 #include "station/controls/ReadOnlyEdit.h"
 #include "station/dialogs/DatePickerDlg.h"
 #include "station/dialogs/DirectoryPicker.h"
 #include "station/dialogs/ImageFileDlg.h"
 #include "station/tests/ShownWidget.h"
-#include "platform/testing/ModalRun.h"
-#include "platform/testing/TempFolder.h"
 
 #include <QCalendarWidget>
 #include <QFile>
