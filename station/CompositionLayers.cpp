@@ -2,9 +2,9 @@
 // path mapper, bounded to 1024 pixels on the long side.
 #include "station/MainSheet.h"
 
-#include "archive/PathMapper.h"
 #include "imaging/LayoutPhoto.h"
 #include "platform/ipl/Ipl.h"
+#include "platform/share/PathMapper.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "imaging/CaptionText.h"
 #include "imaging/PhotoFile.h"
 #include "imaging/SheetTemplate.h"
-#include "testing/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 #include "testing/TestApp.h"
 
 #include <gtest/gtest.h>
