@@ -1,6 +1,6 @@
 #include "printing/GateSleep.h"
 
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 #include <chrono>
 #include <thread>
