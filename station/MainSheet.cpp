@@ -98,6 +98,14 @@ BOOL CMainSheet::OnInitDialog()
     // 10. From here on workers' requests reach the window.
     m_requests->Open();
 
+    // 12. Recover the print queue; jobs left in it open the spooler window with its details.
+    constexpr DWORD kSpoolerDetails = 16;
+    if (m_spoolerDlg.RecoverQueue(TRUE) > 0)
+        ShowSpooler("FOTO PIAZZA: Immagini in stampa", std::nullopt, kSpoolerDetails);
+
+    // 13. Start the spooler.
+    m_spoolerDlg.StartSpooler(0);
+
     // 16.
     m_bInitialised = TRUE;
     return TRUE;
@@ -158,6 +166,9 @@ bool CMainSheet::eventFilter(QObject* watched, QEvent* event)
 
 void CMainSheet::OnDestroy()
 {
+    // 3. The spooler's run event opens, so its thread sees the gate stop.
+    m_spoolerDlg.ResumeSpooler();
+
     // 4. Waits for every worker while the window's events keep flowing, so a worker that waits for the
     // operator can finish.
     GetApp()->m_threadGate.Stop();

@@ -4,6 +4,7 @@
 #include "imaging/ResourceFolders.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
+#include "printing/SpoolerDlg.h"
 
 #include <QDialog>
 #include <QImage>
@@ -84,6 +85,9 @@ public:
     int OnShowEventSelector(EventSelectorRequest* block);
     int OnShowSpooler(SpoolerRequest* block);
     static std::string JoinSpoolerText(const SpoolerRequest& block);
+
+    // The spooler window with the printer pool and the spooler thread.
+    CSpoolerDlg m_spoolerDlg;
 
     // The resource lists, in this order.
     CResourceList<CPhotoFile> m_listFrames;

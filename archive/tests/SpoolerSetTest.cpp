@@ -1,5 +1,6 @@
 // The print queue on both engines.
 #include "archive/SpoolerSet.h"
+#include "archive/JobClaims.h"
 #include "archive/tests/ArchiveFixture.h"
 #include "testing/TestArchive.h"
 
@@ -205,8 +206,10 @@ TEST_P(SpoolerSetTest, EachStationSeesTakesAndRecoversTheJobsOfItsSpoolerId)
         EXPECT_EQ(CSpoolerSet().CountJobs(), static_cast<LONG>(c.sees.size())) << c.station;
         std::vector<int> taken;
         CSpoolItem item;
-        for (LONG id; (id = CSpoolerSet().TakeNextJob(item, 4)) != -1;)
+        for (LONG id; (id = CSpoolerSet().TakeNextJob(item, 4)) != -1;) {
             taken.push_back(item.m_nSpoolerId);
+            JobClaims::Station().Release(id); // the spooler that took it ended
+        }
         EXPECT_EQ(taken, c.sees) << c.station;
         // After a restart its jobs left printing are queued again; the others' stay as they are.
         m_db->Sql("UPDATE spooler SET stato = 1");
@@ -264,20 +267,46 @@ TEST_P(SpoolerSetTest, AJobThatAnotherStationTakesFirstIsLeftToIt)
     Station(0);
     const LONG first = Add(kPriorityNormal);
     const LONG second = Add(kPriorityNormal);
-    CSpoolItem mine, theirs;
-    LONG theirJob = 0;
+    CSpoolItem mine;
+    // The other station's take shows here only as the row it changed.
+    const auto takenElsewhere = [&](LONG job) {
+        return [this, job] { m_db->Sql("UPDATE spooler SET stato = 1 WHERE id = " + std::to_string(job)); };
+    };
     RacedSpoolerSet set;
-    set.m_before = [&] { theirJob = CSpoolerSet().TakeNextJob(theirs, 4); };
+    set.m_before = takenElsewhere(first);
     EXPECT_EQ(set.TakeNextJob(mine, 4), second);
-    EXPECT_EQ(theirJob, first);
+    EXPECT_FALSE(JobClaims::Station().IsClaimed(first));
+    EXPECT_TRUE(JobClaims::Station().IsClaimed(second));
 
     // With nothing else to take, the station gets no job this pass.
     const LONG last = Add(kPriorityNormal);
-    set.m_before = [&] { theirJob = CSpoolerSet().TakeNextJob(theirs, 4); };
+    set.m_before = takenElsewhere(last);
     EXPECT_EQ(set.TakeNextJob(mine, 4), -1);
-    EXPECT_EQ(theirJob, last);
+    EXPECT_FALSE(JobClaims::Station().IsClaimed(last));
     EXPECT_FALSE(set.IsOpen());
     EXPECT_EQ(m_db->Sql("SELECT DISTINCT stato FROM spooler"), "1");
+    EXPECT_TRUE(m_archive.Boxes().empty());
+}
+
+TEST_P(SpoolerSetTest, RecoveryPutsBackOnlyThePrintingJobsThatNoSpoolerClaims)
+{
+    Station(0);
+    const LONG printing = Add(kPriorityNormal);
+    const LONG abandoned = Add(kPriorityNormal);
+    CSpoolItem item;
+    EXPECT_EQ(CSpoolerSet().TakeNextJob(item, 4), printing);
+    m_db->Sql("UPDATE spooler SET stato = 1 WHERE id = " + std::to_string(abandoned));
+    EXPECT_EQ(CSpoolerSet().ResetPrintingJobs(), 2);
+    EXPECT_EQ(States(), Row(printing, 1, 200) + "\n" + Row(abandoned, 0, 200));
+    EXPECT_FALSE(JobClaims::Station().IsClaimed(abandoned));
+    // Taken again, the abandoned one is claimed and not taken twice.
+    EXPECT_EQ(CSpoolerSet().TakeNextJob(item, 4), abandoned);
+    m_db->Sql("UPDATE spooler SET stato = 0 WHERE id = " + std::to_string(abandoned));
+    EXPECT_EQ(CSpoolerSet().TakeNextJob(item, 4), -1);
+    JobClaims::Station().Release(printing);
+    JobClaims::Station().Release(abandoned);
+    EXPECT_EQ(CSpoolerSet().ResetPrintingJobs(), 2);
+    EXPECT_EQ(States(), Row(printing, 0, 200) + "\n" + Row(abandoned, 0, 200));
     EXPECT_TRUE(m_archive.Boxes().empty());
 }
 
