@@ -3,7 +3,7 @@
 #include "archive/DatabaseAccess.h"
 #include "archive/JobClaims.h"
 #include "platform/odbc/DBException.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 #include <vector>
 

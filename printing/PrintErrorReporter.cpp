@@ -1,6 +1,6 @@
 #include "printing/PrintErrorReporter.h"
 
-#include "station/MainSheet.h"
+#include "station/App.h"
 
 #include <cstdio>
 
@@ -35,7 +35,7 @@ private:
 
 void CPrintErrorReporter::Notify(const std::string& text, int, int adapter, int target)
 {
-    CMainSheet* sheet = m_pMainSheet;
+    OperatorRequests* sheet = m_pMainSheet;
     if (!sheet) return;
     const NotifyScope oneAtATime(*this);
     sheet->ShowSpooler(AddressTitle(adapter, target), text, kSpoolerNotice);
@@ -43,7 +43,7 @@ void CPrintErrorReporter::Notify(const std::string& text, int, int adapter, int 
 
 BOOL CPrintErrorReporter::Ask(const std::string& text, int code, int adapter, int target)
 {
-    CMainSheet* sheet = m_pMainSheet;
+    OperatorRequests* sheet = m_pMainSheet;
     if (!sheet) return FALSE;
     const NotifyScope oneAtATime(*this);
     const std::string title =

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-class CMainSheet;
+class OperatorRequests;
 
 class CPrintErrorReporter : public CPrinterPool
 {
@@ -14,8 +14,9 @@ public:
     // Without a main sheet the answer is no.
     BOOL Ask(const std::string& text, int code, int adapter, int target) override;
 
-    void SetMainSheet(CMainSheet* sheet) { m_pMainSheet = sheet; }
+    // The main sheet through its operator requests.
+    void SetMainSheet(OperatorRequests* sheet) { m_pMainSheet = sheet; }
 
 private:
-    std::atomic<CMainSheet*> m_pMainSheet{nullptr};
+    std::atomic<OperatorRequests*> m_pMainSheet{nullptr};
 };

@@ -2,8 +2,7 @@
 #include "archive/StorySet.h"
 #include "imaging/SheetTemplate.h"
 #include "printing/SpoolerDlg.h"
-#include "station/MainSheet.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,19 +29,8 @@ CSheetTemplate SheetTemplateOf(const CSpoolItem& item)
         plain.Load();
         return plain;
     }();
-    CMainSheet* sheet = GetMainSheet();
-    if (!sheet) return defaultTemplate;
     CSheetTemplate copy;
-    {
-        CResourceList<CSheetTemplate>& list = sheet->m_listLayouts;
-        CSingleLock lock(list.m_cs);
-        const int category = list.m_nCurrent;
-        if (category < 0 || category >= list.m_categories.GetSize()) return defaultTemplate;
-        const auto& items = list.m_categories[category].m_items;
-        const int index = item.m_nPrintLayout;
-        if (index < 0 || index >= static_cast<int>(items.size())) return defaultTemplate;
-        copy = items[static_cast<size_t>(index)];
-    }
+    if (!CopySheetTemplate(item.m_nPrintLayout, copy)) return defaultTemplate;
     // A template that the list's loader has not read yet is read here.
     if (copy.GetCellCount() == 0) copy.Load();
     return copy;

@@ -4,7 +4,7 @@
 #include "printing/PrinterClasses.h"
 #include "printing/ScsiTargets.h"
 #include "resources/StringTable.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 #include <algorithm>
 #include <chrono>

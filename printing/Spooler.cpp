@@ -1,7 +1,7 @@
 #include "archive/JobClaims.h"
 #include "archive/SpoolerSet.h"
 #include "printing/SpoolerDlg.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 #include <exception>
 #include <map>
@@ -119,7 +119,7 @@ void CSpoolerDlg::SpoolerLoop()
     try {
         // 2. Every kind of printer, the operator through the main sheet.
         m_printerPool.SetTypeMask(kEveryPrinterType);
-        m_printerPool.SetMainSheet(GetMainSheet());
+        m_printerPool.SetMainSheet(GetOperatorRequests());
         m_nPrinters = m_printerPool.RefreshCount();
 
         // Printers found without a job for their paper since the last wait: when one comes round again, every

@@ -36,8 +36,12 @@ CMainSheet::CMainSheet(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
 
+    // 7.
+    ConfigureSteppers();
+
     // 8.
     m_fAspectRatio = GetApp()->GetDefaultAspectRatio();
+    ResetLayout();
 }
 
 CMainSheet::~CMainSheet()
@@ -105,6 +109,18 @@ BOOL CMainSheet::OnInitDialog()
 
     // 13. Start the spooler.
     m_spoolerDlg.StartSpooler(0);
+
+    // 14.
+    m_fonts.Fill();
+    m_spinFont.SetRange(0, m_fonts.GetSize() - 1, FALSE);
+    m_spinFont.SetValue(0, FALSE);
+    m_spinFontStyle.SetRange(0, 3, FALSE);
+    m_spinFontStyle.SetValue(0, FALSE);
+    m_crTextColor = RGB(0, 0, 0);
+    m_nTextAlign = 1;
+
+    // 15.
+    SetAspectRatio(GetApp()->GetDefaultAspectRatio());
 
     // 16.
     m_bInitialised = TRUE;
@@ -200,4 +216,18 @@ void CMainSheet::paintEvent(QPaintEvent*)
     if (m_bmpBackground.isNull()) return;
     QPainter p(this);
     p.drawImage(0, 0, m_bmpBackground);
+}
+
+BOOL CopySheetTemplate(int nIndex, CSheetTemplate& copy)
+{
+    CMainSheet* sheet = GetMainSheet();
+    if (!sheet) return FALSE;
+    CResourceList<CSheetTemplate>& list = sheet->m_listLayouts;
+    CSingleLock lock(list.m_cs);
+    const int category = list.m_nCurrent;
+    if (category < 0 || category >= list.m_categories.GetSize()) return FALSE;
+    const auto& items = list.m_categories[category].m_items;
+    if (nIndex < 0 || nIndex >= static_cast<int>(items.size())) return FALSE;
+    copy = items[static_cast<size_t>(nIndex)];
+    return TRUE;
 }

@@ -2,9 +2,9 @@
 // the spooler window.
 #include "platform/ui/CrossThreadSend.h"
 #include "resources/StringTable.h"
-#include "station/EventSelectDlg.h"
 #include "station/MainSheet.h"
-#include "station/MessageBoxDlg.h"
+#include "station/dialogs/EventSelectDlg.h"
+#include "station/dialogs/MessageBoxDlg.h"
 
 int CMainSheet::Request(const std::function<int()>& handler)
 {

@@ -1,14 +1,12 @@
 #pragma once
 // Plays the operator in tests: answers each kiosk box on top with the answer given for its message, one tick
 // after it appeared, and records when boxes open and close.
-#include "station/MessageBoxDlg.h"
+#include "station/dialogs/MessageBoxDlg.h"
 
 #include <QApplication>
 #include <QTimer>
 
-#include <chrono>
 #include <functional>
-#include <future>
 #include <map>
 #include <set>
 #include <string>
@@ -47,11 +45,3 @@ private:
     QTimer m_tick;
     std::set<CMessageBoxDlg*> m_open;
 };
-
-// Keeps the user-interface thread's events moving until the answer is there.
-template <typename T> T PumpUntil(std::future<T>& done)
-{
-    while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-        QApplication::processEvents();
-    return done.get();
-}

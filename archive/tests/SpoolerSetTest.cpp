@@ -2,7 +2,7 @@
 #include "archive/SpoolerSet.h"
 #include "archive/JobClaims.h"
 #include "archive/tests/ArchiveFixture.h"
-#include "testing/TestArchive.h"
+#include "platform/testing/TestArchive.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,11 @@
 #include "archive/SpoolerSet.h"
 #include "archive/tests/ArchiveFixture.h"
 #include "imaging/JpegFile.h"
+#include "platform/testing/Deadline.h"
+#include "platform/testing/TestArchive.h"
 #include "printing/SpoolerDlg.h"
 #include "testing/ScriptedPrinters.h"
 #include "testing/SimulatedAspi.h"
-#include "testing/TestArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -79,16 +80,6 @@ protected:
         return set.GetLastInsertId();
     }
 
-    // Waits, at most ten seconds, until the condition holds.
-    bool Eventually(const std::function<bool()>& condition)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
-    }
     std::string Rows() const
     {
         return m_db.Sql("SELECT stato, numero_copie, priorita FROM spooler ORDER BY id");
@@ -116,7 +107,7 @@ TEST_F(SpoolerTest, ASingleJobPrintsItsCopiesDeletesItsRowAndBooksThem)
     m_archive.App().WriteProfileInt("Program Setting", "Laminate", 1);
     Queue(Job("MARIO", kRed, 3, PaperBit(kPaper)));
     ASSERT_TRUE(m_dlg.StartSpooler(0));
-    ASSERT_TRUE(Eventually([&] { return Printed() == 1 && Rows().empty() && !Story().empty(); }));
+    Await("the spooler", [&] { return Printed() == 1 && Rows().empty() && !Story().empty(); });
     const ScriptedPrint print = m_printers.Prints(0, 1).at(0);
     EXPECT_EQ(print.copies, 3);
     EXPECT_EQ(print.laminate, 0);
@@ -132,7 +123,7 @@ TEST_F(SpoolerTest, AHalfSheetJobOfFiveCopiesPrintsTwoSheetsAndSendsOneBack)
     Queue(Job("ANNA", kBlue, 5, PaperBit(kPaper) | PAPER_SPLIT));
     m_dlg.StartSpooler(0);
     // The copy sent back waits for a partner, shown as printing.
-    ASSERT_TRUE(Eventually([&] { return Printed() == 1 && Rows() == "1|1|0" && !Story().empty(); }));
+    Await("the spooler", [&] { return Printed() == 1 && Rows() == "1|1|0" && !Story().empty(); });
     const ScriptedPrint print = m_printers.Prints(0, 1).at(0);
     EXPECT_EQ(print.copies, 2);
     EXPECT_TRUE(Near(print.lower, kBlue));
@@ -144,10 +135,10 @@ TEST_F(SpoolerTest, TwoOneCopyHalvesShareASheet)
 {
     Queue(Job("ANNA", kRed, 1, PaperBit(kPaper) | PAPER_SPLIT));
     m_dlg.StartSpooler(0);
-    ASSERT_TRUE(Eventually([&] { return Rows() == "1|1|200"; }));
+    Await("the spooler", [&] { return Rows() == "1|1|200"; });
     Queue(Job("BEPPE", kBlue, 1, PaperBit(kPaper) | PAPER_SPLIT));
-    ASSERT_TRUE(Eventually(
-        [&] { return Printed() == 1 && Rows().empty() && Story().find('\n') != std::string::npos; }));
+    Await("the spooler",
+          [&] { return Printed() == 1 && Rows().empty() && Story().find('\n') != std::string::npos; });
     const ScriptedPrint print = m_printers.Prints(0, 1).at(0);
     EXPECT_TRUE(Near(print.lower, kRed));
     EXPECT_TRUE(Near(print.upper, kBlue));
@@ -160,7 +151,7 @@ TEST_F(SpoolerTest, AOneCopyHalfThenFourCopiesPairsAndSendsTheRestBackTwice)
     Queue(Job("BEPPE", kBlue, 4, PaperBit(kPaper) | PAPER_SPLIT));
     m_dlg.StartSpooler(0);
     // The pair, then a sheet of the partner's 3 copies twice, and its last copy waits.
-    ASSERT_TRUE(Eventually([&] { return Printed() == 2 && Rows() == "1|1|0"; }));
+    Await("the spooler", [&] { return Printed() == 2 && Rows() == "1|1|0"; });
     const std::vector<ScriptedPrint> prints = m_printers.Prints(0, 1);
     EXPECT_TRUE(Near(prints[0].lower, kRed));
     EXPECT_TRUE(Near(prints[0].upper, kBlue));
@@ -186,11 +177,11 @@ TEST_F(SpoolerTest, WithoutPrintersANoEndsTheSpoolerAndTheNextStartBeginsAgain)
     Queue(Job("MARIO", kRed, 1, PaperBit(kPaper)));
     m_dlg.StartSpooler(0);
     // Without a main sheet the rescan question is answered no.
-    ASSERT_TRUE(Eventually([&] { return !m_dlg.IsSpoolerStarted(); }));
+    Await("the spooler", [&] { return !m_dlg.IsSpoolerStarted(); });
     EXPECT_EQ(m_dlg.m_nPrinters, 0);
     m_printers.Switch(0, 1, true);
     EXPECT_TRUE(m_dlg.StartSpooler(0));
-    ASSERT_TRUE(Eventually([&] { return Printed() == 1 && Rows().empty(); }));
+    Await("the spooler", [&] { return Printed() == 1 && Rows().empty(); });
 }
 
 TEST_F(SpoolerTest, AClosedRunEventHoldsTheNextPassButNotAPrintUnderWay)
@@ -206,15 +197,15 @@ TEST_F(SpoolerTest, AClosedRunEventHoldsTheNextPassButNotAPrintUnderWay)
     };
     m_dlg.StartSpooler(0);
     Queue(Job("MARIO", kRed, 1, PaperBit(kPaper)));
-    ASSERT_TRUE(Eventually([&] { return started == 1; }));
+    Await("the spooler", [&] { return started == 1; });
     m_dlg.PauseSpooler();
     Queue(Job("LUCA", kBlue, 1, PaperBit(kPaper)));
-    ASSERT_TRUE(Eventually([&] { return Printed() == 1; }));
+    Await("the spooler", [&] { return Printed() == 1; });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(started, 1);
     EXPECT_EQ(Rows(), "0|1|200");
     m_dlg.ResumeSpooler();
-    ASSERT_TRUE(Eventually([&] { return Printed() == 2 && Rows().empty(); }));
+    Await("the spooler", [&] { return Printed() == 2 && Rows().empty(); });
     m_printers.onPrint = nullptr;
 }
 
@@ -236,7 +227,7 @@ TEST_F(SpoolerTest, ASpoolerExceptionPutsBackOnlyWhatNoJobIsPrinting)
     Queue(Job("MARIO", kRed, 1, PaperBit(kPaper)));
     Queue(Job("LUCA", kBlue, 1, PaperBit(kPaper)));
     m_dlg.StartSpooler(0);
-    ASSERT_TRUE(Eventually([&] { return Printed() == 2 && Rows().empty(); }));
+    Await("the spooler", [&] { return Printed() == 2 && Rows().empty(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::vector<ScriptedPrint> prints = m_printers.AllPrints();
     ASSERT_EQ(prints.size(), 2u);
@@ -254,16 +245,16 @@ TEST_F(SpoolerTest, ADeletedWaitingHalfIsNotPrintedAndHalvesPairOnlyForOnePaper)
     }
     const LONG deleted = Queue(Job("ANNA", kRed, 1, PaperBit(kPaper) | PAPER_SPLIT));
     m_dlg.StartSpooler(0);
-    ASSERT_TRUE(Eventually([&] { return Rows() == "1|1|200"; }));
+    Await("the spooler", [&] { return Rows() == "1|1|200"; });
     CSpoolerSet().DeleteJob(deleted);
     // A half for the other paper waits on its own; one for the first paper takes the deleted one's place.
     Queue(Job("BEPPE", kBlue, 1, PaperBit(kOtherPaper) | PAPER_SPLIT));
     Queue(Job("CARLA", kGreen, 1, PaperBit(kPaper) | PAPER_SPLIT));
-    ASSERT_TRUE(Eventually([&] { return Rows() == "1|1|200\n1|1|200"; }));
+    Await("the spooler", [&] { return Rows() == "1|1|200\n1|1|200"; });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(Printed(), 0u);
     Queue(Job("DINO", kRed, 1, PaperBit(kOtherPaper) | PAPER_SPLIT));
-    ASSERT_TRUE(Eventually([&] { return Printed() == 1 && Rows() == "1|1|200"; }));
+    Await("the spooler", [&] { return Printed() == 1 && Rows() == "1|1|200"; });
     const ScriptedPrint print = m_printers.Prints(0, 2).at(0);
     EXPECT_TRUE(Near(print.lower, kBlue));
     EXPECT_TRUE(Near(print.upper, kRed));
@@ -282,15 +273,15 @@ TEST_F(SpoolerTest, AJobThreadFailingBeforeThePrintKeepsItsRowsAndAfterItDeletes
     const LONG failed = Queue(Job("MARIO", kRed, 1, PaperBit(kPaper)));
     m_dlg.StartSpooler(0);
     // Left printing, unclaimed, for the next recovery, which prints it once.
-    ASSERT_TRUE(Eventually([&] { return Rows() == "1|1|200" && !JobClaims::Station().IsClaimed(failed); }));
+    Await("the spooler", [&] { return Rows() == "1|1|200" && !JobClaims::Station().IsClaimed(failed); });
     EXPECT_EQ(Printed(), 0u);
     EXPECT_EQ(m_dlg.RecoverQueue(TRUE), 1);
-    ASSERT_TRUE(Eventually([&] { return Printed() == 1 && Rows().empty() && !Story().empty(); }));
+    Await("the spooler", [&] { return Printed() == 1 && Rows().empty() && !Story().empty(); });
 
     // Printed, the job goes although its booking fails.
     m_db.Sql("ALTER TABLE story RENAME TO story_gone");
     Queue(Job("LUCA", kBlue, 1, PaperBit(kPaper)));
-    ASSERT_TRUE(Eventually([&] { return Printed() == 2 && Rows().empty() && !m_archive.Boxes().empty(); }));
+    Await("the spooler", [&] { return Printed() == 2 && Rows().empty() && !m_archive.Boxes().empty(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(Printed(), 2u);
     EXPECT_EQ(m_db.Sql("SELECT operatore, stampate FROM story_gone"), "MARIO|1");

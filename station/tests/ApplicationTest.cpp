@@ -2,11 +2,12 @@
 #include "platform/shell/FakeCursorClip.h"
 #include "platform/shell/FakePowerControl.h"
 #include "platform/shell/FakeShellLockBackend.h"
+#include "platform/testing/TestArchive.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/win/InstanceLock.h"
 #include "station/MainSheet.h"
 #include "testing/ScriptedPrinters.h"
 #include "testing/TestApp.h"
-#include "testing/TestArchive.h"
 
 #include <QTimer>
 #include <algorithm>

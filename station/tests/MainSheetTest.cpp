@@ -1,7 +1,7 @@
 #include "station/MainSheet.h"
-#include "testing/ResourceTree.h"
+#include "platform/testing/TestArchive.h"
+#include "resources/starter/ResourceTree.h"
 #include "testing/TestApp.h"
-#include "testing/TestArchive.h"
 
 #include <QApplication>
 #include <QKeyEvent>

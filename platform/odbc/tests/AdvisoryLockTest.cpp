@@ -1,6 +1,6 @@
 #include "platform/odbc/AdvisoryLock.h"
 #include "platform/odbc/Database.h"
-#include "testing/TestArchive.h"
+#include "platform/testing/TestArchive.h"
 
 #include <gtest/gtest.h>
 

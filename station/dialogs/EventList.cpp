@@ -1,0 +1,35 @@
+#include "station/dialogs/EventList.h"
+
+#include "archive/DatabaseAccess.h"
+#include "archive/EventSet.h"
+
+#include <QComboBox>
+#include <QListWidget>
+
+namespace {
+
+template <class Control> void Fill(Control& control, bool emptyFirst)
+{
+    CEventSet set;
+    set.m_strSort = "[ID]";
+    RunDbOperation(set, [&] {
+        set.Open();
+        control.clear();
+        if (emptyFirst) control.addItem(QString());
+        for (; !set.IsEOF(); set.MoveNext())
+            control.addItem(QString::fromStdString(set.m_EVENTO));
+        set.Close();
+    });
+}
+
+} // namespace
+
+void FillEventList(QListWidget& list)
+{
+    Fill(list, false);
+}
+
+void FillEventCombo(QComboBox& combo)
+{
+    Fill(combo, true);
+}

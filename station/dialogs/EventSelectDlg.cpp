@@ -1,0 +1,73 @@
+#include "station/dialogs/EventSelectDlg.h"
+
+#include "station/PhotoStationApp.h"
+#include "station/controls/Anibutton.h"
+#include "station/dialogs/EventList.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int TemplateId = 1539;
+constexpr int EventId = 1225;
+constexpr int OperatorId = 1046;
+constexpr int OkId = 1159;
+// The table's column holds no more.
+constexpr int MaxOperatorLength = 255;
+
+} // namespace
+
+CEventSelectDlg::CEventSelectDlg(QWidget* parent) : CKioskBoxDlg(TemplateId, parent)
+{
+    m_comboEvent = GetDlgItem<QComboBox>(EventId);
+    m_editOperator = GetDlgItem<QLineEdit>(OperatorId);
+    if (m_editOperator) m_editOperator->setMaxLength(MaxOperatorLength);
+    if (auto* ok = GetDlgItem<CAnibutton>(OkId)) connect(ok, &CAnibutton::Click, this, [this] { OnOK(); });
+}
+
+BOOL CEventSelectDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    GetApp()->SetDialogColors(RGB(114, 200, 146), RGB(5, 0, 197));
+    InitLabels();
+    if (m_comboEvent) m_comboEvent->setEnabled(m_nFlags & EventField);
+    if (m_editOperator) {
+        m_editOperator->setEnabled(m_nFlags & OperatorField);
+        m_editOperator->setText(QString::fromStdString(m_strOperator));
+    }
+    CenterWindow();
+    if (m_comboEvent) {
+        FillEventCombo(*m_comboEvent);
+        SelectEvent();
+    }
+    return TRUE;
+}
+
+void CEventSelectDlg::SelectEvent()
+{
+    const QString given = QString::fromStdString(m_strEvent);
+    int found = -1;
+    for (int i = 0; i < m_comboEvent->count() && found < 0; ++i) {
+        // Every entry begins with the empty text, the empty entry too (which Qt holds as a null text).
+        if (given.isEmpty() || m_comboEvent->itemText(i).startsWith(given, Qt::CaseInsensitive)) found = i;
+    }
+    m_comboEvent->setCurrentIndex(found);
+}
+
+// A field the operator could not change keeps the value given: a disabled combo box would otherwise give the
+// entry it happened to select, or no event at all.
+void CEventSelectDlg::OnOK()
+{
+    if (m_comboEvent && (m_nFlags & EventField))
+        m_strEvent =
+            m_comboEvent->currentIndex() < 0 ? std::string() : m_comboEvent->currentText().toStdString();
+    if (m_editOperator && (m_nFlags & OperatorField)) m_strOperator = m_editOperator->text().toStdString();
+    CDialog::OnOK();
+}
+
+void CEventSelectDlg::done(int result)
+{
+    GetApp()->SetDialogColors(RGB(0, 0, 0), RGB(255, 255, 255));
+    CDialog::done(result);
+}

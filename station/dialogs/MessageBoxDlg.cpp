@@ -1,0 +1,68 @@
+#include "station/dialogs/MessageBoxDlg.h"
+
+#include "station/controls/Anibutton.h"
+
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
+namespace {
+
+constexpr int TemplateId = 140;
+constexpr int YesId = 1162;
+constexpr int OkId = 1159;
+constexpr int NoId = 1160;
+
+} // namespace
+
+CMessageBoxDlg::CMessageBoxDlg(QWidget* parent) : CKioskBoxDlg(TemplateId, parent)
+{
+    for (int id : {OkId, YesId}) {
+        if (auto* button = GetDlgItem<CAnibutton>(id))
+            connect(button, &CAnibutton::Click, this, [this] { OnOK(); });
+    }
+    if (auto* no = GetDlgItem<CAnibutton>(NoId))
+        connect(no, &CAnibutton::Click, this, [this] { OnCancel(); });
+}
+
+CMessageBoxDlg::~CMessageBoxDlg()
+{
+    if (m_nTimerId) killTimer(m_nTimerId);
+}
+
+BOOL CMessageBoxDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    InitLabels();
+    CenterWindow();
+
+    if (m_nTimeout > 0 && !m_nTimerId)
+        m_nTimerId = startTimer(std::chrono::milliseconds(std::min<long long>(m_nTimeout * 1000LL, INT_MAX)));
+
+    QWidget* ok = GetDlgItem(OkId);
+    QWidget* yes = GetDlgItem(YesId);
+    QWidget* no = GetDlgItem(NoId);
+    if (ok && yes && no && (m_nType == TypeOk || m_nType == TypeYesNo)) {
+        ok->setHidden(m_nType != TypeOk);
+        yes->setHidden(m_nType != TypeYesNo);
+        no->setHidden(m_nType != TypeYesNo);
+    }
+    return TRUE;
+}
+
+void CMessageBoxDlg::done(int result)
+{
+    if (m_nTimerId) {
+        killTimer(m_nTimerId);
+        m_nTimerId = 0;
+    }
+    CDialog::done(result);
+}
+
+void CMessageBoxDlg::timerEvent(QTimerEvent* event)
+{
+    CDialog::timerEvent(event);
+    if (event->timerId() == m_nTimerId) OnOK();
+}
