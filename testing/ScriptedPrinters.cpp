@@ -38,6 +38,7 @@ public:
         auto lock = g_printers->Lock();
         ScriptedDevice* device = g_printers->Find(m_nAdapter, m_nTarget);
         if (device && device->onMedia) device->onMedia();
+        if (device) device->lastMedia = std::chrono::steady_clock::now();
         m_nMediaCode = device && device->on ? device->paper : kMediaUndefined;
         if (info && device) {
             info->nWidthPixels = device->widthPixels;
@@ -68,6 +69,7 @@ public:
                 if (device) ++device->refused;
                 return 0;
             }
+            print.sinceMedia = print.start - device->lastMedia;
             print.lower = PixelAt(sheet, sheet.GetWidth() / 2, sheet.GetHeight() / 4);
             print.upper = PixelAt(sheet, sheet.GetWidth() / 2, 3 * sheet.GetHeight() / 4);
             printTime = device->printTime;
@@ -78,6 +80,7 @@ public:
         {
             auto lock = g_printers->Lock();
             ScriptedDevice* device = g_printers->Find(m_nAdapter, m_nTarget);
+            print.end = std::chrono::steady_clock::now();
             device->prints.push_back(print);
             if (device->result) printed = device->result(print);
         }

@@ -25,6 +25,9 @@ struct ScriptedPrint
     COLORREF lower = 0;
     COLORREF upper = 0;
     std::chrono::steady_clock::time_point start;
+    std::chrono::steady_clock::time_point end;
+    // From the last question for the paper (a job's first step) to this print: the job's render.
+    std::chrono::steady_clock::duration sinceMedia{};
 };
 
 struct ScriptedDevice
@@ -40,6 +43,7 @@ struct ScriptedDevice
     // Called, under the lock, at each question for the paper; it may throw, as a lost status does.
     std::function<void()> onMedia;
     std::vector<ScriptedPrint> prints;
+    std::chrono::steady_clock::time_point lastMedia;
     int refused = 0; // prints refused: unlocked, switched off or an empty sheet
 };
 

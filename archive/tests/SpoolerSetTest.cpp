@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -368,5 +372,64 @@ TEST_P(SpoolerSetTest, AnUnreachableArchiveShowsOneBoxPerOperationAndGivesTheFai
 INSTANTIATE_TEST_SUITE_P(Engines, SpoolerSetTest,
                          ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
                          [](const auto& info) { return TestEngineName(info.param); });
+
+} // namespace
+
+namespace {
+
+// The other station of the test below: a process of its own, run as this test program with the archive in
+// FP_OTHER_STATION. It recovers the queue, takes the next job and ends without letting it go, as a station
+// that is switched off mid-job.
+TEST(OtherStation, RecoversTakesAndEndsMidJob)
+{
+    const char* connect = std::getenv("FP_OTHER_STATION");
+    if (!connect) GTEST_SKIP() << "run by the test of two stations";
+    ArchiveFixture archive;
+    archive.SetConnect(connect);
+    archive.App().m_nSpoolerId = 0;
+    CSpoolerSet().ResetPrintingJobs();
+    CSpoolItem item;
+    std::printf("took %ld\n", static_cast<long>(CSpoolerSet().TakeNextJob(item, 4)));
+    EXPECT_TRUE(archive.Boxes().empty());
+}
+
+// Two stations on one PostgreSQL archive: a station's recovery puts back only what no live station works on,
+// and a station that ended mid-job has its row put back at the next recovery.
+TEST(TwoStationsTest, RecoveryLeavesTheJobsOfALiveStationAndTakesBackThoseOfAnEndedOne)
+{
+    TestArchive db(TestEngine::PostgreSQL);
+    FP_REQUIRE_ARCHIVE(db);
+    ArchiveFixture archive;
+    archive.SetConnect(db.Connect());
+    archive.App().m_nSpoolerId = 0;
+    CSpoolItem item = Job(kPriorityNormal, PaperBit(4));
+    CSpoolerSet().AddJob(item, FALSE);
+    CSpoolerSet().AddJob(item, FALSE);
+    const LONG mine = CSpoolerSet().TakeNextJob(item, 4);
+    ASSERT_GT(mine, 0);
+    const std::string id = db.Sql("SELECT MAX(id) FROM spooler");
+
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    setenv("FP_OTHER_STATION", db.Connect().c_str(), 1);
+    const std::string command = std::string(self) + " --gtest_filter=OtherStation.RecoversTakesAndEndsMidJob";
+    FILE* other = popen(command.c_str(), "r");
+    ASSERT_NE(other, nullptr);
+    std::string output;
+    char line[512];
+    while (std::fgets(line, sizeof line, other))
+        output += line;
+    EXPECT_EQ(pclose(other), 0) << output;
+    unsetenv("FP_OTHER_STATION");
+    // The other station left this station's job alone and took the free one, then ended with it.
+    EXPECT_NE(output.find("took " + id + "\n"), std::string::npos) << output;
+    EXPECT_EQ(db.Sql("SELECT stato FROM spooler ORDER BY id"), "1\n1");
+
+    // Its row comes back at this station's recovery; this station's own stays printing.
+    EXPECT_EQ(CSpoolerSet().ResetPrintingJobs(), 2);
+    EXPECT_EQ(db.Sql("SELECT stato FROM spooler ORDER BY id"), "1\n0");
+    JobClaims::Station().Release(mine);
+    EXPECT_TRUE(archive.Boxes().empty());
+}
 
 } // namespace
