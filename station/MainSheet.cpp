@@ -131,6 +131,14 @@ BOOL CMainSheet::OnInitDialog()
     // 10. From here on workers' requests reach the window.
     m_requests->Open();
 
+    // 12. Recover the print queue; jobs left in it open the spooler window with its details.
+    constexpr DWORD kSpoolerDetails = 16;
+    if (m_spoolerDlg.RecoverQueue(TRUE) > 0)
+        ShowSpooler("FOTO PIAZZA: Immagini in stampa", std::nullopt, kSpoolerDetails);
+
+    // 13. Start the spooler.
+    m_spoolerDlg.StartSpooler(0);
+
     // 14.
     m_fonts.Fill();
     m_spinFont.SetRange(0, m_fonts.GetSize() - 1, FALSE);
@@ -238,6 +246,9 @@ bool CMainSheet::eventFilter(QObject* watched, QEvent* event)
 
 void CMainSheet::OnDestroy()
 {
+    // 3. The spooler's run event opens, so its thread sees the gate stop.
+    m_spoolerDlg.ResumeSpooler();
+
     // 4. Waits for every worker while the window's events keep flowing, so a worker that waits for the
     // operator can finish.
     GetApp()->m_threadGate.Stop();
@@ -269,4 +280,18 @@ void CMainSheet::paintEvent(QPaintEvent*)
     if (m_bmpBackground.isNull()) return;
     QPainter p(this);
     p.drawImage(0, 0, m_bmpBackground);
+}
+
+BOOL CopySheetTemplate(int nIndex, CSheetTemplate& copy)
+{
+    CMainSheet* sheet = GetMainSheet();
+    if (!sheet) return FALSE;
+    CResourceList<CSheetTemplate>& list = sheet->m_listLayouts;
+    CSingleLock lock(list.m_cs);
+    const int category = list.m_nCurrent;
+    if (category < 0 || category >= list.m_categories.GetSize()) return FALSE;
+    const auto& items = list.m_categories[category].m_items;
+    if (nIndex < 0 || nIndex >= static_cast<int>(items.size())) return FALSE;
+    copy = items[static_cast<size_t>(nIndex)];
+    return TRUE;
 }

@@ -6,6 +6,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
+#include "printing/SpoolerDlg.h"
 #include "sharing/DisplayDC.h"
 #include "station/App.h"
 #include "station/CompositionPeers.h"
@@ -230,6 +231,8 @@ public:
     std::string m_strBackgroundName;
     std::string m_strFrameName;
     std::string m_strPreviewCaption; // nothing sets it
+    // The spooler window with the printer pool and the spooler thread.
+    CSpoolerDlg m_spoolerDlg;
 
     // The resource lists, in this order.
     CResourceList<CPhotoFile> m_listFrames;

@@ -2,9 +2,11 @@
 #include "platform/shell/FakeCursorClip.h"
 #include "platform/shell/FakePowerControl.h"
 #include "platform/shell/FakeShellLockBackend.h"
+#include "platform/testing/TestArchive.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win/InstanceLock.h"
 #include "station/MainSheet.h"
+#include "testing/ScriptedPrinters.h"
 #include "testing/TestApp.h"
 
 #include <QTimer>
@@ -38,6 +40,8 @@ struct StationRun
         platform.cursorClip = std::move(clip);
         platform.shell = std::move(shellBackend);
         test = std::make_unique<TestApp>(std::move(platform));
+        test->App().WriteProfileString("Program Setting", "ODBC Default Connection", archive.Connect());
+        printers.Add(0, 0);
         test->App().m_onSheetReady = [this](CMainSheet& sheet) {
             sheetShown = true;
             QTimer::singleShot(0, &sheet, [this, &sheet] {
@@ -57,6 +61,9 @@ struct StationRun
     CPhotoStationApp& App() { return test->App(); }
     int Run() { return App().Run(); }
 
+    // The station's archive and the printer its spooler finds.
+    TestArchive archive{TestEngine::SQLite};
+    ScriptedPrinters printers;
     std::unique_ptr<TestApp> test;
     FakeDisplayModes* display;
     FakePowerControl* power;

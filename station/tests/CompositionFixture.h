@@ -4,6 +4,7 @@
 #include "imaging/JpegFile.h"
 #include "imaging/LayoutPhoto.h"
 #include "imaging/tests/TestPictures.h"
+#include "platform/testing/TestArchive.h"
 #include "station/MainSheet.h"
 #include "testing/TestApp.h"
 
@@ -22,6 +23,7 @@ protected:
     {
         m_test.App().WriteProfileInt("Program Setting", "Default Aspect Ratio", 1500);
         m_test.App().m_strApplicationPath = Folder();
+        m_test.QueueOnlyStation(m_db.Connect());
         m_sheet = std::make_unique<CMainSheet>();
         m_sheet->OnInitDialog();
     }
@@ -72,5 +74,6 @@ protected:
     }
 
     TestApp m_test;
+    TestArchive m_db{TestEngine::SQLite};
     std::unique_ptr<CMainSheet> m_sheet;
 };

@@ -1,4 +1,5 @@
 #include "station/MainSheet.h"
+#include "platform/testing/TestArchive.h"
 #include "resources/starter/ResourceTree.h"
 #include "testing/TestApp.h"
 
@@ -13,7 +14,10 @@ namespace {
 class MainSheetTest : public ::testing::Test
 {
 protected:
+    MainSheetTest() { m_test.QueueOnlyStation(m_db.Connect()); }
+
     TestApp m_test;
+    TestArchive m_db{TestEngine::SQLite};
 };
 
 TEST_F(MainSheetTest, KeyFilterSwallowsNavigationEverywhereAndTypingOffTheEditPage)
@@ -80,6 +84,8 @@ namespace {
 TEST(MainSheetResourcesTest, StartUpScansTheFiveResourceFoldersAndShutdownWaitsForTheirLoaders)
 {
     TestApp test;
+    TestArchive db(TestEngine::SQLite);
+    test.QueueOnlyStation(db.Connect());
     ASSERT_TRUE(resource_tree::Write(test.Folder()));
     test.App().m_strApplicationPath = test.Folder();
     {
