@@ -1,5 +1,6 @@
 #include "station/pages/MyPropertyPage.h"
 #include "archive/FotoInfo.h"
+#include "platform/ui/MessageBox.h"
 #include "station/MainSheet.h"
 #include "station/controls/ImageHolder.h"
 #include "station/tests/ShownWidget.h"
@@ -155,6 +156,13 @@ TEST(MyPropertyPageTest, LetterboxFitsThePictureWholeOnTheDisplay)
 class MainSheetPagesTest : public ::testing::Test
 {
 protected:
+    // The sheet's start-up looks at the print queue; without an archive it says so, and the box is answered.
+    void SetUp() override
+    {
+        fp::ui::SetMessageBoxHandler([](const std::string&, const std::string&, UINT) { return IDOK; });
+    }
+    void TearDown() override { fp::ui::SetMessageBoxHandler(nullptr); }
+
     TestApp m_test;
 };
 

@@ -33,7 +33,8 @@ protected:
     {
         FP_REQUIRE_ARCHIVE(m_db);
         m_test.App().WriteProfileString("Program Setting", "ODBC Default Connection", m_db.Connect());
-        m_test.App().m_nSpoolerId = 0;
+        // A station that does not print: closing the last window starts no spooler thread.
+        m_test.App().m_nSpoolerId = 1;
         fp::ui::SetMessageBoxHandler([](const std::string& text, const std::string&, UINT) {
             ADD_FAILURE() << text;
             return IDOK;
@@ -41,6 +42,7 @@ protected:
     }
     void TearDown() override
     {
+        m_test.App().m_threadGate.Stop();
         fp::ui::SetMessageBoxHandler(nullptr);
         SpoolerWindow::m_bInfo = FALSE;
     }
@@ -148,7 +150,7 @@ TEST_F(SpoolerWindowTest, TheQueueViewListsTheJobsAndTheButtonsChangeThem)
         EXPECT_EQ(Cell(window, 0, 2), "A4,13x18, Split");
         EXPECT_EQ(Cell(window, 0, 3), "Normale");
         EXPECT_EQ(Cell(window, 0, 4), "Accodata");
-        EXPECT_EQ(Cell(window, 0, 5), "0");
+        EXPECT_EQ(Cell(window, 0, 5), "1");
         EXPECT_EQ(window.m_listJobs->headerItem()->text(3), "Priorità");
 
         // Choosing a line shows its photo.
@@ -217,8 +219,6 @@ TEST_F(SpoolerWindowTest, OnAVirtualDesktopItIsCentredOnTheFirstDisplay)
 
 TEST_F(SpoolerWindowTest, AWorkersQuestionWhileAWindowIsOpenGetsAWindowOfItsOwn)
 {
-    // A station that does not print: the windows hold and free the run event, no spooler thread runs.
-    m_test.App().m_nSpoolerId = 1;
     CMainSheet sheet;
     m_test.App().m_pMainSheet = &sheet;
     sheet.OnInitDialog();
