@@ -1,6 +1,7 @@
 #include "station/dialogs/KioskBoxDlg.h"
 
 #include "resources/Bitmaps.h"
+#include "resources/templates/KioskBoxIds.h"
 #include "station/controls/BackLitePane.h"
 #include "station/controls/StaticText.h"
 #include "station/dialogs/DialogBuilder.h"
@@ -11,9 +12,6 @@
 namespace {
 
 constexpr int BitmapId = 162;
-constexpr int PanelId = 1042;
-constexpr int TitleId = 1059;
-constexpr int MessageId = 1060;
 
 } // namespace
 
@@ -21,8 +19,8 @@ CKioskBoxDlg::CKioskBoxDlg(int templateId, QWidget* parent) : CDialog(parent)
 {
     if (const fp::res::DialogTemplate* form = fp::res::FindDialogTemplate(templateId))
         CDialogBuilder().Build(*form, *this);
-    m_labelTitle = GetDlgItem<CStaticText>(TitleId);
-    m_labelMessage = GetDlgItem<CStaticText>(MessageId);
+    m_labelTitle = GetDlgItem<CStaticText>(KioskBoxIds::Title);
+    m_labelMessage = GetDlgItem<CStaticText>(KioskBoxIds::Message);
     m_bmpBackground = fp::res::LoadBitmapResource(BitmapId);
     m_bBitmapLoaded = !m_bmpBackground.isNull();
 }
@@ -41,7 +39,7 @@ void CKioskBoxDlg::SetMessage(const std::string& message)
 
 void CKioskBoxDlg::InitLabels()
 {
-    auto* panel = GetDlgItem<CBackLitePane>(PanelId);
+    auto* panel = GetDlgItem<CBackLitePane>(KioskBoxIds::Panel);
     for (CStaticText* label : {m_labelTitle, m_labelMessage}) {
         if (label) label->SetBackLitePane(panel);
     }

@@ -1,5 +1,6 @@
 #include "station/dialogs/DialogBuilder.h"
 #include "platform/ui/Dialog.h"
+#include "resources/templates/MessageBoxIds.h"
 #include "station/controls/Anibutton.h"
 #include "station/controls/BackLitePane.h"
 #include "station/controls/BaseImageHolder.h"
@@ -28,7 +29,7 @@ namespace {
 
 TEST(DialogBuilderTest, MessageBoxTemplateControlsLandAtTheirPlaces)
 {
-    const DialogTemplate* form = FindDialogTemplate(140);
+    const DialogTemplate* form = FindDialogTemplate(MessageBoxIds::Template);
     ASSERT_NE(form, nullptr);
     QWidget host;
     auto controls = CDialogBuilder().Build(*form, &host);
@@ -41,12 +42,12 @@ TEST(DialogBuilderTest, MessageBoxTemplateControlsLandAtTheirPlaces)
         const std::type_info& type;
     };
     const Expected expected[] = {
-        {1042, QRect(38, 33, 352, 78), typeid(CBackLitePane)},
-        {1059, QRect(38, 33, 352, 26), typeid(CStaticText)},
-        {1060, QRect(38, 59, 352, 52), typeid(CStaticText)},
-        {1162, QRect(161, 133, 49, 51), typeid(CAnibutton)},
-        {1159, QRect(192, 133, 50, 51), typeid(CAnibutton)},
-        {1160, QRect(222, 133, 50, 51), typeid(CAnibutton)},
+        {MessageBoxIds::Panel, QRect(38, 33, 352, 78), typeid(CBackLitePane)},
+        {MessageBoxIds::Title, QRect(38, 33, 352, 26), typeid(CStaticText)},
+        {MessageBoxIds::Message, QRect(38, 59, 352, 52), typeid(CStaticText)},
+        {MessageBoxIds::Yes, QRect(161, 133, 49, 51), typeid(CAnibutton)},
+        {MessageBoxIds::Ok, QRect(192, 133, 50, 51), typeid(CAnibutton)},
+        {MessageBoxIds::No, QRect(222, 133, 50, 51), typeid(CAnibutton)},
     };
     ASSERT_EQ(controls.size(), std::size(expected));
     for (const Expected& e : expected) {
@@ -57,9 +58,9 @@ TEST(DialogBuilderTest, MessageBoxTemplateControlsLandAtTheirPlaces)
         EXPECT_EQ(control->parentWidget(), &host);
     }
     // Later controls lie above earlier ones: the labels over their panel.
-    EXPECT_EQ(host.childAt(QPoint(100, 40)), controls.at(1059));
+    EXPECT_EQ(host.childAt(QPoint(100, 40)), controls.at(MessageBoxIds::Title));
 
-    auto* yes = static_cast<CAnibutton*>(controls.at(1162));
+    auto* yes = static_cast<CAnibutton*>(controls.at(MessageBoxIds::Yes));
     yes->SetPicturenumber(1);
     QImage up = yes->GetPicture();
     yes->SetPicturenumber(2);

@@ -1,4 +1,5 @@
 #include "platform/testing/Deadline.h"
+#include "resources/templates/MessageBoxIds.h"
 #include "station/MainSheet.h"
 #include "station/dialogs/EventSelectDlg.h"
 #include "station/dialogs/MessageBoxDlg.h"
@@ -115,7 +116,7 @@ TEST(OperatorEventRequestTest, WorkersEventQuestionConfirmedUnchangedGivesTheIni
     QTimer confirm;
     QObject::connect(&confirm, &QTimer::timeout, [] {
         if (auto* dlg = qobject_cast<CEventSelectDlg*>(QApplication::activeModalWidget()))
-            QTest::mouseClick(dlg->GetDlgItem(1159), Qt::LeftButton);
+            QTest::mouseClick(dlg->GetDlgItem(MessageBoxIds::Ok), Qt::LeftButton);
     });
     confirm.start(5);
     std::string event = "SPOSI", op = "ROSSI";
