@@ -22,10 +22,10 @@ CMainSheet::CMainSheet(QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint), m_pages(new QStackedWidget(this)),
       m_requests(std::make_unique<CCrossThreadSend>(false))
 {
-    // 1.
+    // 1. The caption: the product name.
     setWindowTitle(QString::fromStdString(LoadStringResource(102)));
 
-    // 3.
+    // 3. Purge the old photos.
     PurgeOldFotos();
 
     // 4. Without the bitmap the pages keep no background and size themselves by their windows.
@@ -36,10 +36,10 @@ CMainSheet::CMainSheet(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
 
-    // 7.
+    // 7. The steppers' ranges and step tables.
     ConfigureSteppers();
 
-    // 8.
+    // 8. The default aspect ratio, and the composition reset.
     m_fAspectRatio = GetApp()->GetDefaultAspectRatio();
     ResetLayout();
 }
@@ -76,13 +76,13 @@ void CMainSheet::EndDialog(int result)
 
 BOOL CMainSheet::OnInitDialog()
 {
-    // 3.
+    // 3. The base size of the canvas.
     // Zero, or a negative number read as unsigned, would make an empty or gigantic canvas: those mean the
     // default.
-    const int baseSize = GetApp()->GetSettingInt("Program Setting", "Image Base Size", 1024);
+    const int baseSize = GetApp()->GetSettingInt(kProgramSetting, "Image Base Size", 1024);
     m_fBaseSize = static_cast<float>(baseSize > 0 ? baseSize : 1024);
 
-    // 4.
+    // 4. Remember the user-interface thread.
     m_pUiThread = std::this_thread::get_id();
 
     // 6. The active page's corner on the screen's corner, the sheet just the size of the page background.
@@ -91,7 +91,7 @@ BOOL CMainSheet::OnInitDialog()
     setGeometry(0, 0, size.width(), size.height());
     setFixedSize(size);
 
-    // 7.
+    // 7. The title: the product name.
     setWindowTitle(QString::fromStdString(LoadStringResource(106)));
 
     // 9. Each list's thumbnail loader starts right after its scan.
@@ -102,7 +102,7 @@ BOOL CMainSheet::OnInitDialog()
     // 10. From here on workers' requests reach the window.
     m_requests->Open();
 
-    // 14.
+    // 14. The font list and the font steppers.
     m_fonts.Fill();
     m_spinFont.SetRange(0, m_fonts.GetSize() - 1, FALSE);
     m_spinFont.SetValue(0, FALSE);
@@ -111,10 +111,10 @@ BOOL CMainSheet::OnInitDialog()
     m_crTextColor = RGB(0, 0, 0);
     m_nTextAlign = 1;
 
-    // 15.
+    // 15. The default aspect ratio.
     SetAspectRatio(GetApp()->GetDefaultAspectRatio());
 
-    // 16.
+    // 16. Initialised.
     m_bInitialised = TRUE;
     return TRUE;
 }
@@ -138,13 +138,13 @@ void CMainSheet::ClipCursor()
 
 BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
 {
-    // 1.
+    // 1. Clip the cursor to the screen.
     ClipCursor();
 
     if (event->type() != QEvent::KeyPress) return FALSE;
     const auto* key = static_cast<QKeyEvent*>(event);
 
-    // 2.
+    // 2. Tab, Esc, Page Up and Page Down are swallowed.
     switch (key->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -162,7 +162,7 @@ BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
     const bool character = !key->text().isEmpty() && key->text().at(0).isPrint();
     if ((enterOrSpace || character) && GetActiveIndex() != kEditPage) return TRUE;
 
-    // 5.
+    // 5. Anything else goes on to the sheet.
     return FALSE;
 }
 
