@@ -133,7 +133,7 @@ LONG CSpoolerSet::TakeNextJob(CSpoolItem& item, MediaCode paper)
                     Edit();
                     m_STATO = kJobPrinting;
                     Update();
-                } catch (const CDBConflictException&) {
+                } catch (const DBConflictException&) {
                     // Another station took or deleted the job since it was read: the next one is this
                     // station's.
                     continue;

@@ -20,7 +20,7 @@ constexpr int kBackgroundBitmap = 129;
 
 CMainSheet::CMainSheet(QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint), m_pages(new QStackedWidget(this)),
-      m_requests(std::make_unique<CCrossThreadSend>(false))
+      m_requests(std::make_unique<CrossThreadSend>(false))
 {
     // 1. The caption: the product name.
     setWindowTitle(QString::fromStdString(LoadStringResource(102)));

@@ -21,7 +21,7 @@
 #include <string>
 #include <thread>
 
-class CCrossThreadSend;
+class CrossThreadSend;
 class QStackedWidget;
 
 // The argument blocks of the operator requests. They live on the asking thread's stack while it waits.
@@ -262,5 +262,5 @@ private:
 
     QStackedWidget* m_pages;
     // Open from the window's creation to its destruction.
-    std::unique_ptr<CCrossThreadSend> m_requests;
+    std::unique_ptr<CrossThreadSend> m_requests;
 };

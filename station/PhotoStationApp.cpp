@@ -25,7 +25,7 @@ struct CPhotoStationApp::Backends
     }
 
     StationPlatform platform;
-    CInstanceLock instanceEvent;
+    InstanceLock instanceEvent;
     CShellLock shellLock;
 };
 
@@ -85,7 +85,7 @@ BOOL CPhotoStationApp::InitInstance()
     // be made at all does not keep the station from running.
     const std::string product = LoadStringResource(106);
     if (m_backends->instanceEvent.Acquire(m_backends->platform.runtimeFolder, product) ==
-        CInstanceLock::Result::HeldByAnother) {
+        InstanceLock::Result::HeldByAnother) {
         fp::ui::MessageBox("Un altra istanza dell' applicazione è in esecuzione", kMessageTitle, MB_OK);
         m_nExitCode = kExitSecondInstance;
         m_bEndedAtOnce = true;

@@ -29,7 +29,7 @@ StationPlatform RealPlatform()
     platform.power = CreatePowerControl();
     platform.cursorClip = CreateCursorClip(x11);
     platform.shell = CreateShellLockBackend(x11);
-    platform.runtimeFolder = CInstanceLock::DefaultFolder();
+    platform.runtimeFolder = InstanceLock::DefaultFolder();
     return platform;
 }
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     {
         // The SCSI printers' layer lives as long as the process.
         CAspiLibrary aspi(CreateScsiTransport());
-        CPhotoStationApp app(CProfileStore::DefaultPath("fotopiazza"), RealPlatform());
+        CPhotoStationApp app(ProfileStore::DefaultPath("fotopiazza"), RealPlatform());
         code = app.Run();
     }
 

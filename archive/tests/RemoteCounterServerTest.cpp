@@ -216,8 +216,8 @@ TEST_F(RemoteCounterServerTest, AServerThatFindsThePipeTakenServesNothingAndLeav
     // Another process serves the pipe already, as the first copy of the station does for a second one.
     App().m_counterServer.Stop();
     std::string problem;
-    std::unique_ptr<CPipeListener> first =
-        CPipeListener::Open(CRemoteCounterServer::kPipeName, Endpoints(), &problem);
+    std::unique_ptr<PipeListener> first =
+        PipeListener::Open(CRemoteCounterServer::kPipeName, Endpoints(), &problem);
     ASSERT_NE(first, nullptr) << problem;
     {
         CRemoteCounterServer second(App());

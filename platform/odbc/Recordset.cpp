@@ -360,7 +360,7 @@ BOOL CRecordset::UpdateRow()
     OdbcStatement update(m_pDatabase->Connection());
     update.Execute(sql, params);
     if (update.RowCount() == 0)
-        throw CDBConflictException("Il record è stato modificato o eliminato da un'altra postazione");
+        throw DBConflictException("Il record è stato modificato o eliminato da un'altra postazione");
     for (size_t i : dirty)
         row.values[i] = Written(i);
     m_mode = Mode::none;

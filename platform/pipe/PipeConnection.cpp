@@ -12,18 +12,18 @@ constexpr unsigned kHandshakeMs = 10000;
 
 } // namespace
 
-CPipeConnection::CPipeConnection(std::shared_ptr<Shared> shared, fp::pipe::CSocket socket, bool remote)
+PipeConnection::PipeConnection(std::shared_ptr<Shared> shared, fp::pipe::CSocket socket, bool remote)
     : m_shared(std::move(shared)), m_socket(std::move(socket)), m_remote(remote)
 {
 }
 
-CPipeConnection::~CPipeConnection()
+PipeConnection::~PipeConnection()
 {
     std::lock_guard lock(m_shared->mutex);
     m_shared->open.erase(m_socket.Fd());
 }
 
-bool CPipeConnection::Admit()
+bool PipeConnection::Admit()
 {
     if (m_remote)
         return m_shared->key && fp::pipe::ProveKeyAsServer(m_socket.Fd(), *m_shared->key, m_shared->pipeName,
@@ -33,12 +33,12 @@ bool CPipeConnection::Admit()
     return ::getsockopt(m_socket.Fd(), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
-bool CPipeConnection::Read(void* data, size_t size)
+bool PipeConnection::Read(void* data, size_t size)
 {
     return fp::pipe::ReadFull(m_socket.Fd(), data, size, std::nullopt);
 }
 
-bool CPipeConnection::Write(const void* data, size_t size)
+bool PipeConnection::Write(const void* data, size_t size)
 {
     return fp::pipe::WriteFull(m_socket.Fd(), data, size, std::nullopt);
 }

@@ -10,23 +10,23 @@
 #include <set>
 #include <string>
 
-class CPipeConnection
+class PipeConnection
 {
 public:
     // What the connections of one listener share with it.
     struct Shared
     {
         std::string pipeName;
-        std::optional<CPipeKey> key;
+        std::optional<PipeKey> key;
         std::mutex mutex;
         bool shutDown = false;
         std::set<int> open; // the descriptors of the connections that exist
     };
 
-    CPipeConnection(std::shared_ptr<Shared> shared, fp::pipe::CSocket socket, bool remote);
-    ~CPipeConnection();
-    CPipeConnection(const CPipeConnection&) = delete;
-    CPipeConnection& operator=(const CPipeConnection&) = delete;
+    PipeConnection(std::shared_ptr<Shared> shared, fp::pipe::CSocket socket, bool remote);
+    ~PipeConnection();
+    PipeConnection(const PipeConnection&) = delete;
+    PipeConnection& operator=(const PipeConnection&) = delete;
 
     // This user's programs on the local socket; on TCP a station that proves the key within the time-out.
     bool Admit();

@@ -20,7 +20,7 @@ constexpr int MaxEventLength = 255;
 CEventEditorDlg::CEventEditorDlg(QWidget* parent) : CDialog(parent)
 {
     if (const fp::res::DialogTemplate* form = fp::res::FindDialogTemplate(EventEditorIds::Template))
-        CDialogBuilder().Build(*form, *this);
+        DialogBuilder().Build(*form, *this);
     m_listEvents = GetDlgItem<QListWidget>(EventEditorIds::List);
     m_editEvent = GetDlgItem<QLineEdit>(EventEditorIds::Name);
     if (m_editEvent) m_editEvent->setMaxLength(MaxEventLength);

@@ -15,7 +15,7 @@ constexpr int MaxOperatorLength = 255;
 
 } // namespace
 
-CEventSelectDlg::CEventSelectDlg(QWidget* parent) : CKioskBoxDlg(EventSelectorIds::Template, parent)
+CEventSelectDlg::CEventSelectDlg(QWidget* parent) : KioskBoxDlg(EventSelectorIds::Template, parent)
 {
     m_comboEvent = GetDlgItem<QComboBox>(EventSelectorIds::Event);
     m_editOperator = GetDlgItem<QLineEdit>(EventSelectorIds::Operator);

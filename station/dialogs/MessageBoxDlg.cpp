@@ -13,7 +13,7 @@ namespace {
 
 } // namespace
 
-CMessageBoxDlg::CMessageBoxDlg(QWidget* parent) : CKioskBoxDlg(MessageBoxIds::Template, parent)
+CMessageBoxDlg::CMessageBoxDlg(QWidget* parent) : KioskBoxDlg(MessageBoxIds::Template, parent)
 {
     for (int id : {MessageBoxIds::Ok, MessageBoxIds::Yes}) {
         if (auto* button = GetDlgItem<CAnibutton>(id))

@@ -196,8 +196,8 @@ TEST(ApplicationTest, DisplayCheckTellsTheOperatorAndFailsThroughTheExitSteps)
 TEST(ApplicationTest, SecondInstanceIsToldAndEndsAtOnceWithMinusOne)
 {
     StationRun run({{1024, 768, 32}});
-    CInstanceLock first;
-    ASSERT_EQ(first.Acquire(run.test->RuntimeFolder(), "Foto Piazza"), CInstanceLock::Result::Acquired);
+    InstanceLock first;
+    ASSERT_EQ(first.Acquire(run.test->RuntimeFolder(), "Foto Piazza"), InstanceLock::Result::Acquired);
 
     EXPECT_EQ(run.Run(), kExitSecondInstance);
     EXPECT_FALSE(run.sheetShown);
@@ -217,7 +217,7 @@ TEST(ApplicationTest, StartUpSetsTheDialogColoursAndLoadsTheSettings)
     run.App().WriteProfileInt("Program Setting", "Num. Foto", 4);
     run.Run();
     EXPECT_EQ(run.App().m_nThumbSize, 512);
-    CProfileStore stored(run.test->SettingsPath());
+    ProfileStore stored(run.test->SettingsPath());
     EXPECT_EQ(stored.Read("Security", "Enable Security").value_or(""), "1");
     EXPECT_EQ(stored.Read("Program Setting", "Spooler ID").value_or(""), "-1");
 }

@@ -32,7 +32,7 @@ TEST(DialogBuilderTest, MessageBoxTemplateControlsLandAtTheirPlaces)
     const DialogTemplate* form = FindDialogTemplate(MessageBoxIds::Template);
     ASSERT_NE(form, nullptr);
     QWidget host;
-    auto controls = CDialogBuilder().Build(*form, &host);
+    auto controls = DialogBuilder().Build(*form, &host);
     EXPECT_EQ(host.size(), QSize(428, 198));
 
     struct Expected
@@ -73,11 +73,11 @@ TEST(DialogBuilderTest, MessageBoxTemplateControlsLandAtTheirPlaces)
 TEST(DialogBuilderTest, DialogUnitsRoundToTheNearestPixelCornerByCorner)
 {
     DialogTemplate form{1, "", Units::DialogUnits, 0, 0, "MS Sans Serif", 8, {}};
-    EXPECT_EQ(CDialogBuilder::ToPixels(form, 0, 0, 313, 350), QRect(0, 0, 470, 569));
-    EXPECT_EQ(CDialogBuilder::ToPixels(form, 1, 1, 1, 1),
+    EXPECT_EQ(DialogBuilder::ToPixels(form, 0, 0, 313, 350), QRect(0, 0, 470, 569));
+    EXPECT_EQ(DialogBuilder::ToPixels(form, 1, 1, 1, 1),
               QRect(2, 2, 1, 1)); // 1.5 and 1.625 up to 2; 3 and 3.25 to 3
     form.units = Units::Pixels;
-    EXPECT_EQ(CDialogBuilder::ToPixels(form, 1, 2, 3, 4), QRect(1, 2, 3, 4));
+    EXPECT_EQ(DialogBuilder::ToPixels(form, 1, 2, 3, 4), QRect(1, 2, 3, 4));
 }
 
 class OwnButton : public CAnibutton
@@ -124,7 +124,7 @@ TEST(DialogBuilderTest, EveryKindStylesAndTheOwnersClasses)
             {24, ControlKind::MonthCalendar, 0, 260, 200, 130, ""},
             {25, ControlKind::Marker, 0, 0, 600, 200, ""},
         }};
-    CDialogBuilder builder;
+    DialogBuilder builder;
     builder.Substitute(11, [](const ControlTemplate&, QWidget* parent) { return new OwnButton(parent); });
     builder.Substitute(ControlKind::ImageDisplay,
                        [](const ControlTemplate&, QWidget* parent) { return new OwnHolder(parent); });
@@ -198,7 +198,7 @@ TEST(DialogBuilderTest, DialogWindowTakesCaptionItemsAndEndsWithButtonsOneAndTwo
                               }};
     for (int pressed : {1, 2}) {
         CDialog window;
-        CDialogBuilder().Build(form, window);
+        DialogBuilder().Build(form, window);
         EXPECT_EQ(window.windowTitle(), "Spooler");
         EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint);
         ASSERT_NE(window.GetDlgItem<QPushButton>(1000), nullptr);
