@@ -51,10 +51,10 @@ void CFotoSet::DoFieldExchange(CFieldExchange* pFX)
     RFX_Text(pFX, "[EVENTO]", m_EVENTO);
 }
 
-void CFotoSet::AddFoto(const std::string& strOperator, const std::string& strEvent, LONG nRoll, LONG nCounter,
+BOOL CFotoSet::AddFoto(const std::string& strOperator, const std::string& strEvent, LONG nRoll, LONG nCounter,
                        const COleDateTime& date, const std::string& strFileName)
 {
-    RunDbOperation(*this, [&] {
+    return RunDbOperation(*this, BOOL{FALSE}, [&] {
         m_strFilter = "1=0";
         Open();
         AddNew();
@@ -69,6 +69,7 @@ void CFotoSet::AddFoto(const std::string& strOperator, const std::string& strEve
         m_ZOOM = GetApp()->GetDefaultZoomFactor();
         Update();
         Close();
+        return TRUE;
     });
 }
 

@@ -142,7 +142,7 @@ void ReadHeader(DecodeSession* s, std::FILE* stream, int scaleDenom)
     s->cinfo.scale_denom = static_cast<unsigned>(LibraryDenominator(scaleDenom));
 }
 
-BOOL Decode(DecodeSession* s, CImage* image, std::FILE* stream, int alphaMode, int scaleDenom)
+BOOL Decode(DecodeSession* s, CImage* image, std::FILE* stream, int alphaMode, int scaleDenom, long* warnings)
 {
     InstallErrorManager(s->err, kReadError);
     s->cinfo.err = &s->err.pub;
@@ -183,6 +183,7 @@ BOOL Decode(DecodeSession* s, CImage* image, std::FILE* stream, int alphaMode, i
     }
     ImageProgressHook(height, height, nullptr);
     jpeg_finish_decompress(&s->cinfo);
+    if (warnings) *warnings = s->err.pub.num_warnings;
     jpeg_destroy_decompress(&s->cinfo);
     return TRUE;
 }
@@ -228,21 +229,27 @@ BOOL SaveJpeg(const CImage& image, const std::string& path, int quality)
     return encoded && closed && fp::WriteFileAtomic(path, bytes) ? TRUE : FALSE;
 }
 
-BOOL ReadJpeg(CImage& image, std::FILE* stream, int alphaMode, int scaleDenom)
+BOOL ReadJpeg(CImage& image, std::FILE* stream, int alphaMode, int scaleDenom, long* pWarnings)
 {
     if (stream == nullptr) return FALSE;
     DecodeSession session;
-    return Decode(&session, &image, stream, alphaMode, scaleDenom);
+    return Decode(&session, &image, stream, alphaMode, scaleDenom, pWarnings);
 }
 
 BOOL LoadJpeg(CImage& image, const std::string& path, int alphaMode, int scaleDenom)
+{
+    return LoadJpegCountingWarnings(image, path, alphaMode, scaleDenom, nullptr);
+}
+
+BOOL LoadJpegCountingWarnings(CImage& image, const std::string& path, int alphaMode, int scaleDenom,
+                              long* pWarnings)
 {
     std::FILE* stream = std::fopen(path.c_str(), "rb");
     if (stream == nullptr) {
         img_warning("Can't open file %s\n", path.c_str());
         return FALSE;
     }
-    const BOOL read = ReadJpeg(image, stream, alphaMode, scaleDenom);
+    const BOOL read = ReadJpeg(image, stream, alphaMode, scaleDenom, pWarnings);
     std::fclose(stream);
     return read;
 }

@@ -18,8 +18,12 @@ BOOL SaveJpeg(const CImage& image, const std::string& path, int quality);
 
 // alphaMode (0, 1, 2) as for every reader; the picture is reduced by the largest of 1, 2, 4 and 8 not above
 // scaleDenom. A four-component file read without alpha keeps its first three components as B, G, R.
-BOOL ReadJpeg(CImage& image, std::FILE* stream, int alphaMode, int scaleDenom);
+// pWarnings, when given, gets the number of the library's warnings: a scan cut short or damaged still
+// decodes, its missing part filled in, and only a warning tells.
+BOOL ReadJpeg(CImage& image, std::FILE* stream, int alphaMode, int scaleDenom, long* pWarnings = nullptr);
 BOOL LoadJpeg(CImage& image, const std::string& path, int alphaMode, int scaleDenom);
+BOOL LoadJpegCountingWarnings(CImage& image, const std::string& path, int alphaMode, int scaleDenom,
+                              long* pWarnings);
 
 // TRUE and the picture's size when the file decodes as a JPEG header.
 BOOL GetJpegSize(const std::string& path, int& width, int& height);

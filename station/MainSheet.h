@@ -1,6 +1,7 @@
 #pragma once
 // The station's main window: a property sheet run as a wizard, with no tabs, that fills the 1024 x 768
 // screen. It owns what lives while the station runs and filters the keys the operator may use.
+#include "archive/CardScanner.h"
 #include "imaging/ResourceFolders.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
@@ -85,6 +86,7 @@ public:
     int OnShowSpooler(SpoolerRequest* block);
     static std::string JoinSpoolerText(const SpoolerRequest& block);
 
+    CCardScanner m_cardScanner;
     // The resource lists, in this order.
     CResourceList<CPhotoFile> m_listFrames;
     CResourceList<CPhotoFile> m_listBackgrounds;

@@ -7,10 +7,12 @@
 #include "platform/shell/CreatePowerControl.h"
 #include "platform/shell/CreateShellLockBackend.h"
 #include "platform/ui/CrossThreadSend.h"
+#include "platform/volume/SystemVolumes.h"
 #include "platform/win/InstanceLock.h"
 #include "platform/win/ProfileStore.h"
 #include "platform/x11/X11Display.h"
 #include "printing/AspiLibrary.h"
+#include "station/DrivePaths.h"
 #include "station/PhotoStationApp.h"
 
 #include <QApplication>
@@ -29,6 +31,8 @@ StationPlatform RealPlatform()
     platform.power = CreatePowerControl();
     platform.cursorClip = CreateCursorClip(x11);
     platform.shell = CreateShellLockBackend(x11);
+    platform.volumes = std::make_unique<SystemVolumes>(
+        [](char letter) { return fp::MapDrivePath(std::string(1, letter) + ":\\"); });
     platform.runtimeFolder = CInstanceLock::DefaultFolder();
     return platform;
 }
