@@ -4,7 +4,7 @@
 #include "platform/volume/Volumes.h"
 #include "platform/win/FileOps.h"
 #include "platform/win/Files.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

@@ -6,7 +6,7 @@
 #include "imaging/ImageFileType.h"
 #include "imaging/JpegFile.h"
 #include "platform/win/FileOps.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,15 +1,14 @@
 // The import of one card as one roll of the archive.
 #include "archive/CardFiles.h"
 #include "archive/CardImage.h"
-#include "archive/CardOperator.h"
 #include "archive/CardScanner.h"
 #include "archive/FotoSet.h"
-#include "archive/PathMapper.h"
 #include "archive/StorySet.h"
+#include "platform/share/PathMapper.h"
 #include "platform/volume/Volumes.h"
 #include "platform/win/FileOps.h"
 #include "platform/win/Files.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -79,15 +78,15 @@ std::string PlaceUnderFreeName(fp::IFileOps& files, const std::string& staged, c
 
 } // namespace
 
-ICardOperator& CCardScanner::Operator()
+OperatorRequests* CCardScanner::Operator()
 {
-    static MainSheetOperator mainSheet;
-    return m_platform.op ? *m_platform.op : mainSheet;
+    return m_platform.op ? m_platform.op : GetOperatorRequests();
 }
 
 int CCardScanner::Tell(const std::string& message, LONG timeout)
 {
-    return Operator().ShowMessageBox(kTitle, message, 0, timeout);
+    OperatorRequests* op = Operator();
+    return op ? op->ShowMessageBox(kTitle, message, 0, timeout) : 0;
 }
 
 BOOL CCardScanner::MakeRollFolders(const std::string& strOperator, int nRoll, std::string& strFolder)
@@ -141,11 +140,12 @@ void CCardScanner::ImportCard(const std::string& drive)
     }
 
     // 5.
-    if (app->GetSettingInt(kProgramSetting, "Ask for event", 0))
-        Operator().ShowEventSelector(kTitle, Format(kChooseEvent, nRoll), strEvent, strOperator,
-                                     kSelectorFlags);
-    else
+    if (app->GetSettingInt(kProgramSetting, "Ask for event", 0)) {
+        if (OperatorRequests* op = Operator())
+            op->ShowEventSelector(kTitle, Format(kChooseEvent, nRoll), strEvent, strOperator, kSelectorFlags);
+    } else {
         Tell(Format(kCopyStarts, nRoll, strOperator.c_str()), kNoticeSeconds);
+    }
 
     // 6.
     if (strOperator.empty()) strOperator = kNullOperator;

@@ -3,7 +3,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/win/FileOps.h"
 #include "platform/win/ThreadPriority.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 namespace {
 

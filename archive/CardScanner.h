@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-class ICardOperator;
 class IVolumes;
+class OperatorRequests;
 namespace fp {
 class IFileOps;
 }
@@ -19,7 +19,7 @@ struct CardImportPlatform
 {
     IVolumes* volumes = nullptr;         // none: no letter has a drive
     fp::IFileOps* files = nullptr;       // none: the system's calls
-    ICardOperator* op = nullptr;         // none: the main sheet's requests
+    OperatorRequests* op = nullptr;      // none: the main sheet's requests
     std::function<void(DWORD ms)> sleep; // none: the thread sleeps
     unsigned copiers = 0;                // threads that copy a card's pictures; 0: one per core
 };
@@ -61,7 +61,8 @@ public:
 
 private:
     fp::IFileOps& Files() const;
-    ICardOperator& Operator();
+    // The operator, null while there is no main sheet.
+    OperatorRequests* Operator();
     // A message box of type 0 with the import's title.
     int Tell(const std::string& message, LONG timeout);
 

@@ -4,7 +4,7 @@
 #include "platform/volume/Volumes.h"
 #include "platform/win/FileOps.h"
 #include "platform/win/TextFile.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 #include "imaging/IplErrorHandler.h"
 #include "platform/display/CreateDisplayModes.h"
 #include "platform/scsi/CreateScsiTransport.h"
+#include "platform/share/DrivePaths.h"
 #include "platform/shell/CreateCursorClip.h"
 #include "platform/shell/CreatePowerControl.h"
 #include "platform/shell/CreateShellLockBackend.h"
@@ -12,7 +13,6 @@
 #include "platform/win/ProfileStore.h"
 #include "platform/x11/X11Display.h"
 #include "printing/AspiLibrary.h"
-#include "station/DrivePaths.h"
 #include "station/PhotoStationApp.h"
 
 #include <QApplication>

@@ -2,18 +2,19 @@
 // A station with one card drive E: a folder of the test's own (FakeVolumes), file calls the test can fail or
 // cut (FaultyFileOps), a temporary "Database Path" over an SQLite archive, and an operator who answers at
 // once. Every call of the fakes and every request to the operator goes into one log, in order.
-#include "archive/CardOperator.h"
 #include "archive/CardScanner.h"
 #include "archive/tests/ArchiveFixture.h"
 #include "platform/testing/FaultyFileOps.h"
+#include "platform/testing/TestArchive.h"
 #include "platform/volume/FakeVolumes.h"
-#include "testing/TestArchive.h"
+#include "station/App.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ struct OperatorRequest
 
 // Answers every message box with OK at once; the event selector as `onSelector` says (OK and no change
 // without one).
-class ScriptedOperator : public ICardOperator
+class ScriptedOperator : public OperatorRequests
 {
 public:
     std::function<int(std::string& event, std::string& operatorName)> onSelector;
@@ -38,6 +39,7 @@ public:
                        LONG timeout) override;
     int ShowEventSelector(const std::string& title, const std::string& message, std::string& event,
                           std::string& operatorName, DWORD flags) override;
+    int ShowSpooler(const std::string&, const std::optional<std::string>&, DWORD) override { return 0; }
 
 private:
     mutable std::mutex m_mutex;

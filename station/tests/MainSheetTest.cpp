@@ -1,5 +1,5 @@
 #include "station/MainSheet.h"
-#include "testing/ResourceTree.h"
+#include "resources/starter/ResourceTree.h"
 #include "testing/TestApp.h"
 
 #include <QApplication>

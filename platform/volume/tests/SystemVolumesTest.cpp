@@ -1,6 +1,6 @@
 #include "platform/volume/SystemVolumes.h"
 
-#include "testing/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
