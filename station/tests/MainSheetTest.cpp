@@ -1,5 +1,6 @@
 #include "station/MainSheet.h"
 #include "resources/starter/ResourceTree.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ class MainSheetTest : public ::testing::Test
 {
 protected:
     TestApp m_test;
+    SheetArchive m_archive{m_test.App()};
 };
 
 TEST_F(MainSheetTest, KeyFilterSwallowsNavigationEverywhereAndTypingOffTheEditPage)
@@ -80,6 +82,7 @@ namespace {
 TEST(MainSheetResourcesTest, StartUpScansTheFiveResourceFoldersAndShutdownWaitsForTheirLoaders)
 {
     TestApp test;
+    SheetArchive archive(test.App());
     ASSERT_TRUE(resource_tree::Write(test.Folder()));
     test.App().m_strApplicationPath = test.Folder();
     {
