@@ -1,15 +1,19 @@
 #include "imaging/ResourceList.h"
 #include "imaging/CaptionText.h"
+#include "imaging/PhotoFile.h"
 #include "imaging/SheetTemplate.h"
+#include "platform/testing/Deadline.h"
 #include "platform/testing/TempFolder.h"
 #include "testing/TestApp.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +100,37 @@ TEST_F(ResourceScanTest, MissingFolderLeavesTheListEmpty)
     EXPECT_EQ(list.m_categories.GetSize(), 0);
 }
 
+TEST_F(ResourceScanTest, NamedPipesAndDevicesAreNoItemsAndTheLoaderEnds)
+{
+    // Opening either would block the loader under the list's lock, and with it the interface and the
+    // shutdown that waits for the loader.
+    const std::string base = m_folder.Path();
+    Folder(base + "Cornici");
+    Touch(base + "Cornici/a.jpg", "not a picture");
+    ASSERT_EQ(mkfifo((base + "Cornici/pipe.jpg").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/null", (base + "Cornici/null.jpg").c_str()), 0);
+    ASSERT_EQ(symlink("a.jpg", (base + "Cornici/link.jpg").c_str()), 0);
+
+    // Held on the heap: a loader caught in a pipe's open() never lets go of either.
+    auto* list = new CResourceList<CPhotoFile>;
+    list->Scan(base, "*.*");
+    EXPECT_EQ(Listing(*list, base),
+              (std::vector<std::string>{"[Cornici]", "Cornici/a.jpg", "Cornici/link.jpg"}));
+
+    auto* gate = new CThreadGate;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(list->StartThumbnailLoader(*gate));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (gate->GetActiveCount() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(gate->GetActiveCount(), 0) << "the loader did not end";
+    gate->Stop();
+    EXPECT_FALSE(list->m_bRun);
+    delete gate;
+    delete list;
+}
+
 // An item that records its loads; "block" waits for the test, "throw" fails the way a broken reader might.
 struct ProbeItem
 {
@@ -113,7 +148,7 @@ struct ProbeItem
     {
         if (m_strPath == "block") {
             log->blocked.SetEvent();
-            log->release.Wait();
+            if (!log->release.Wait(kTestDeadlineMs)) FailWaiting("the test to release the loader");
         }
         if (m_strPath == "throw") throw std::runtime_error("damaged");
         std::lock_guard lock(log->mutex);
@@ -144,8 +179,7 @@ protected:
     // The loader has left the gate (the count goes back to 0 only then).
     void WaitForLoader()
     {
-        while (m_gate.GetActiveCount() != 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Await("the loader to leave the gate", [this] { return m_gate.GetActiveCount() == 0; });
     }
 
     ProbeItem::Log m_log;
@@ -169,10 +203,9 @@ TEST_F(ThumbnailLoaderTest, StopsAtTheNextItemWhenTheGateStopsAndLeavesItOnce)
     Add({"a", "block", "b"});
     Add({"c"});
     ASSERT_TRUE(m_list.StartThumbnailLoader(m_gate));
-    m_log.blocked.Wait();
+    if (!m_log.blocked.Wait(kTestDeadlineMs)) FailWaiting("the loader to reach the blocking item");
     std::thread stopper([this] { m_gate.Stop(); });
-    while (m_gate.IsRunning())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Await("the gate to stop", [this] { return !m_gate.IsRunning(); });
     m_log.release.SetEvent();
     stopper.join(); // Stop returns only once the loader has left
     EXPECT_EQ(m_log.loads, (std::vector<std::string>{"a+128", "block+128"}));
@@ -184,7 +217,7 @@ TEST_F(ThumbnailLoaderTest, ClearedRunFlagStopsTheLoader)
 {
     Add({"block", "a"});
     ASSERT_TRUE(m_list.StartThumbnailLoader(m_gate));
-    m_log.blocked.Wait();
+    if (!m_log.blocked.Wait(kTestDeadlineMs)) FailWaiting("the loader to reach the blocking item");
     m_list.m_bRun = FALSE;
     m_log.release.SetEvent();
     WaitForLoader();

@@ -1,6 +1,7 @@
 #include "platform/scsi/SgIoTransport.h"
 
 #include "platform/win/Files.h"
+#include "platform/win/Strings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,13 +38,6 @@ int NumberAfter(const std::string& name, const std::string& prefix)
         n = n * 10 + (name[i] - '0');
     }
     return n;
-}
-
-std::string Trimmed(std::string text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
 }
 
 void Complete(ScsiRequest& request, ScsiStatus status)
@@ -151,7 +145,7 @@ ScsiStatus SgIoTransport::InquireHostAdapter(int adapter, HostAdapterInfo& info)
     if (adapter < 0 || adapter >= info.adapterCount) return SS_INVALID_HA;
     const auto name =
         fp::ReadWholeFile(m_sysfs + "class/scsi_host/host" + std::to_string(m_hosts[adapter]) + "/proc_name");
-    info.name = name ? Trimmed(*name) : std::string();
+    info.name = name ? fp::TrimRight(*name, " \n") : std::string();
     return SS_COMP;
 }
 
