@@ -12,7 +12,7 @@ station=0
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 export ODBCINI="$work/home/.odbc.ini"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-"$(dirname "$0")/../../tools/install-station" "$(dirname "$exe")/../testing/fp-starter-resources"
+"$(dirname "$0")/../../tools/install-station" "$(dirname "$exe")/../resources/starter/fp-starter-resources"
 for folder in Frame Backgrnd Icon Text Layout Database; do
   [ -d "$XDG_DATA_HOME/fotopiazza/$folder" ] || { echo "the installation left out $folder/"; exit 1; }
 done
