@@ -26,8 +26,8 @@ UINT CPhotoStationApp::GetNextFilmNumber(bool take, BOOL* pSucceeded)
             CSingleLock lock(CRemoteCounterServer::CounterLock());
             number = static_cast<UINT>(GetSettingInt(kFilmSetting, kNextFilmNumber, 1));
             if (number > kLastFilmNumber) number = 1;
-            if (take) WriteProfileInt(kFilmSetting, kNextFilmNumber, static_cast<int>(number + 1));
-            succeeded = TRUE;
+            // A number whose successor was not stored would be handed out again: the take fails.
+            succeeded = !take || WriteProfileInt(kFilmSetting, kNextFilmNumber, static_cast<int>(number + 1));
         }
     } catch (...) {
         succeeded = FALSE;

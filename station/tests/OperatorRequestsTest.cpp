@@ -13,6 +13,7 @@
 #include <future>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -147,6 +148,27 @@ TEST_F(OperatorRequestsTest, RequestAfterTheWindowIsGoneReturnsZeroAtOnce)
     EXPECT_EQ(selector.get(), 0);
     EXPECT_EQ(event, "E");
     EXPECT_EQ(op, "O");
+}
+
+TEST(OperatorRequestsEndTest, AWorkerWaitingWhenTheSheetGoesGetsZeroAndTouchesNothingFreed)
+{
+    TestApp test;
+    for (int round = 0; round < 5; ++round) {
+        auto sheet = std::make_unique<CMainSheet>();
+        sheet->OnInitDialog();
+        CMainSheet* asked = sheet.get();
+        auto answer =
+            std::async(std::launch::async, [asked] { return asked->ShowMessageBox("T", "x", 4, 0); });
+        // The worker holds the one-at-a-time lock while it waits for the user-interface thread.
+        while (sheet->m_csUi.TryLock()) {
+            sheet->m_csUi.Unlock();
+            std::this_thread::yield();
+        }
+        // The window's end, and right after it the sheet's, as when the station's modal run returns.
+        sheet->OnDestroy();
+        sheet.reset();
+        EXPECT_EQ(answer.get(), 0);
+    }
 }
 
 TEST_F(OperatorRequestsTest, RequestBeforeTheWindowExistsReturnsZero)
