@@ -156,6 +156,10 @@ TEST(OperatorRequestsEndTest, AWorkerWaitingWhenTheSheetGoesGetsZeroAndTouchesNo
     for (int round = 0; round < 5; ++round) {
         auto sheet = std::make_unique<CMainSheet>();
         sheet->OnInitDialog();
+        // Nothing pumps the window's events here, so the request stays unserved: the sheet's loaders end
+        // first, without a wait that would serve it.
+        while (test.App().m_threadGate.GetActiveCount() > 0)
+            std::this_thread::yield();
         CMainSheet* asked = sheet.get();
         auto answer =
             std::async(std::launch::async, [asked] { return asked->ShowMessageBox("T", "x", 4, 0); });
@@ -164,8 +168,6 @@ TEST(OperatorRequestsEndTest, AWorkerWaitingWhenTheSheetGoesGetsZeroAndTouchesNo
             sheet->m_csUi.Unlock();
             std::this_thread::yield();
         }
-        // The window's end, and right after it the sheet's, as when the station's modal run returns.
-        sheet->OnDestroy();
         sheet.reset();
         EXPECT_EQ(answer.get(), 0);
     }
