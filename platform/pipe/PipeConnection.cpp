@@ -21,20 +21,28 @@ bool CPipeConnection::Admit()
 {
     if (m_remote) {
         if (!m_shared->key) return false;
+        char first = 0;
+        const bool silent = ::recv(m_socket.Fd(), &first, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
         {
             std::lock_guard lock(m_shared->mutex);
-            if (m_shared->unproven.size() >= kMaxUnproven) {
+            auto& unproven = m_shared->unproven;
+            if (unproven.size() >= kMaxUnproven) {
+                auto dropped =
+                    std::find_if(unproven.begin(), unproven.end(), [](const auto& u) { return u.silent; });
+                if (dropped == unproven.end()) dropped = unproven.begin();
                 // Its handshake fails at once; its descriptor stays open until it has left the list.
-                ::shutdown(m_shared->unproven.front(), SHUT_RDWR);
-                m_shared->unproven.pop_front();
+                ::shutdown(dropped->fd, SHUT_RDWR);
+                unproven.erase(dropped);
             }
-            m_shared->unproven.push_back(m_socket.Fd());
+            unproven.push_back({m_socket.Fd(), silent});
         }
         const bool proved = fp::pipe::ProveKeyAsServer(m_socket.Fd(), *m_shared->key, m_shared->pipeName,
                                                        fp::pipe::DeadlineIn(kHandshakeMs));
         std::lock_guard lock(m_shared->mutex);
         auto& unproven = m_shared->unproven;
-        unproven.erase(std::remove(unproven.begin(), unproven.end(), m_socket.Fd()), unproven.end());
+        unproven.erase(std::remove_if(unproven.begin(), unproven.end(),
+                                      [this](const auto& u) { return u.fd == m_socket.Fd(); }),
+                       unproven.end());
         return proved;
     }
     ucred peer{};

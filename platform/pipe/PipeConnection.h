@@ -21,12 +21,19 @@ public:
         std::optional<CPipeKey> key;
         std::mutex mutex;
         bool shutDown = false;
-        std::set<int> open;       // the descriptors of the connections that exist
-        std::deque<int> unproven; // the TCP callers in their handshake, the longest waiting first
+        // A TCP caller in its handshake; one that had sent nothing yet when it came is silent.
+        struct Unproven
+        {
+            int fd;
+            bool silent;
+        };
+        std::set<int> open;            // the descriptors of the connections that exist
+        std::deque<Unproven> unproven; // the longest waiting first
     };
 
-    // TCP callers that may be in their handshake at once: one more drops the one that has waited longest,
-    // so callers without the key never hold the server.
+    // TCP callers that may be in their handshake at once: one more drops the silent one that has waited
+    // longest (else the longest waiting), so callers without the key never hold the server, and a station,
+    // which speaks as soon as it connects, is not dropped for them.
     static constexpr size_t kMaxUnproven = 16;
     // How long a TCP caller has to prove the key: a station does it in a few round trips.
     static constexpr unsigned kHandshakeMs = 3000;
