@@ -4,6 +4,7 @@
 #include "imaging/Image.h"
 #include "printing/AspiLibrary.h"
 #include "printing/KodakJobHeader.h"
+#include "printing/TransferBuffer.h"
 #include "resources/StringTable.h"
 
 #include <algorithm>
@@ -14,27 +15,6 @@ namespace {
 constexpr int kCommandEnd = 2;
 constexpr int kCommandAbandon = 3;
 constexpr int kCopiesPolls = 60;
-
-// The transfer buffer of one attempt, handed back to the layer that gave it on every way out.
-class TransferBuffer
-{
-public:
-    TransferBuffer(IScsiTransport* transport, DWORD size)
-        : m_transport(transport), m_bytes(transport ? transport->GetBuffer(size) : nullptr)
-    {
-    }
-    ~TransferBuffer()
-    {
-        if (m_bytes) m_transport->FreeBuffer(m_bytes);
-    }
-    TransferBuffer(const TransferBuffer&) = delete;
-    TransferBuffer& operator=(const TransferBuffer&) = delete;
-    BYTE* Bytes() const { return m_bytes; }
-
-private:
-    IScsiTransport* const m_transport;
-    BYTE* const m_bytes;
-};
 
 // The planes of a picture as the printer takes them, blue first: the byte of each plane within a pixel.
 struct PlaneLayout

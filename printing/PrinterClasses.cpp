@@ -1,7 +1,9 @@
 #include "printing/PrinterClasses.h"
 
 #include "platform/ui/MessageBox.h"
+#include "printing/FujiNC600.h"
 #include "printing/Kodak8650.h"
+#include "printing/SonyUP.h"
 #include "resources/StringTable.h"
 
 #include <exception>
@@ -21,6 +23,8 @@ struct Registry
     std::map<std::string, PrinterFactory> classes{
         {"CSCSIPrt", &Create<CSCSIPrt>},
         {"CKodak8650", &Create<CKodak8650>},
+        {"CSonyUP", &Create<CSonyUP>},
+        {"CFujiNC600", &Create<CFujiNC600>},
     };
 };
 

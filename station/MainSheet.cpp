@@ -36,8 +36,12 @@ CMainSheet::CMainSheet(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
 
+    // 7.
+    ConfigureSteppers();
+
     // 8.
     m_fAspectRatio = GetApp()->GetDefaultAspectRatio();
+    ResetLayout();
 }
 
 CMainSheet::~CMainSheet()
@@ -104,6 +108,18 @@ BOOL CMainSheet::OnInitDialog()
 
     // 10. From here on workers' requests reach the window.
     m_requests->Open();
+
+    // 14.
+    m_fonts.Fill();
+    m_spinFont.SetRange(0, m_fonts.GetSize() - 1, FALSE);
+    m_spinFont.SetValue(0, FALSE);
+    m_spinFontStyle.SetRange(0, 3, FALSE);
+    m_spinFontStyle.SetValue(0, FALSE);
+    m_crTextColor = RGB(0, 0, 0);
+    m_nTextAlign = 1;
+
+    // 15.
+    SetAspectRatio(GetApp()->GetDefaultAspectRatio());
 
     // 16.
     m_bInitialised = TRUE;

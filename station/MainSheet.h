@@ -1,9 +1,14 @@
 #pragma once
 // The station's main window: a property sheet run as a wizard, with no tabs, that fills the 1024 x 768
 // screen. It owns what lives while the station runs and filters the keys the operator may use.
+#include "imaging/Image.h"
 #include "imaging/ResourceFolders.h"
+#include "platform/gdi/Font.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
+#include "station/CompositionPeers.h"
+#include "station/FontNameArray.h"
+#include "station/SpinButtonPair.h"
 
 #include <QDialog>
 #include <QImage>
@@ -87,6 +92,134 @@ public:
     int OnShowSpooler(SpoolerRequest* block);
     static std::string JoinSpoolerText(const SpoolerRequest& block);
 
+    // ---- The composition engine (Composition*.cpp) ----
+    // The channels of the position, zoom and rotation steppers.
+    enum EditLayer
+    {
+        kLayerPhoto = 0,
+        kLayerIcon = 1,
+        kLayerText = 2,
+        kLayerCropFirst = 3,
+        kLayerCropSecond = 4,
+    };
+
+    // Runs the stages from firstStage through 6. The direct route composes straight into m_imgComposed and
+    // leaves the caches of stages 4 and 5 as they were.
+    void Render(int firstStage, BOOL direct);
+    void RenderBackground();
+    void RenderPhotoColor();
+    void RenderPhoto();
+    void RenderFrame(BOOL direct);
+    void RenderIcon(BOOL direct);
+    void RenderText(BOOL direct);
+    // The edit page's step commands: the photo moved; the photo resized or turned; the icon moved; the icon
+    // resized or turned; the text moved.
+    void RenderPhotoStep();
+    void RenderPhotoSizeStep();
+    void RenderIconStep();
+    void RenderIconSizeStep();
+    void RenderTextStep();
+
+    // The layers. An empty name turns a layer off; each returns whether the file loaded.
+    BOOL SetBackgroundImage(const std::string& file);
+    BOOL SetFrameImage(const std::string& file);
+    BOOL SetIconImage(const std::string& file);
+    BOOL SetPhotoFromRecord(CLayoutPhoto& record);
+    BOOL ReloadPhoto();
+
+    // Positions in canvas heights from the canvas centre, y up; zooms as factors; rotations in radians.
+    CFPoint GetPhotoPos() const { return GetLayerPos(kLayerPhoto); }
+    CFPoint GetIconPos() const { return GetLayerPos(kLayerIcon); }
+    CFPoint GetTextPos() const { return GetLayerPos(kLayerText); }
+    void SetPhotoPos(float x, float y) { SetLayerPos(kLayerPhoto, x, y); }
+    void SetIconPos(float x, float y) { SetLayerPos(kLayerIcon, x, y); }
+    void SetTextPos(float x, float y) { SetLayerPos(kLayerText, x, y); }
+    float GetPhotoZoomFactor() const { return GetLayerZoomFactor(kLayerPhoto); }
+    float GetIconZoomFactor() const { return GetLayerZoomFactor(kLayerIcon); }
+    float GetTextZoomFactor() const { return GetLayerZoomFactor(kLayerText); }
+    void SetPhotoZoomFactor(float factor) { SetLayerZoomFactor(kLayerPhoto, factor); }
+    void SetIconZoomFactor(float factor) { SetLayerZoomFactor(kLayerIcon, factor); }
+    void SetTextZoomFactor(float factor) { SetLayerZoomFactor(kLayerText, factor); }
+    float GetPhotoRotation() const { return GetLayerRotation(kLayerPhoto); }
+    float GetIconRotation() const { return GetLayerRotation(kLayerIcon); }
+    float GetTextRotation() const { return GetLayerRotation(kLayerText); }
+
+    // The crop in photo heights from the photo's centre, y up, normalised.
+    CFRect GetCropRect() const;
+    void SetCropRect(const CFRect& rect);
+    void ResetCrop();
+    // Pixel rectangles of the photo: from GetCropPixels y counts from the bottom row (top <= bottom after
+    // normalising), given to SetCropFromPixels y counts down from the top row.
+    RECT GetCropPixels() const;
+    void SetCropFromPixels(const RECT& rect);
+
+    // align and color -1 keep what is set.
+    void SetText(const std::string& text, int align = -1, COLORREF color = COLORREF(-1));
+    void SetTextAlign(int align);
+    void SetTextColor(COLORREF color);
+    const std::string& GetText() const { return m_strText; }
+    int GetTextAlign() const { return m_nTextAlign; }
+    void ApplyFontChange();
+
+    void ResetColors();
+    void RefreshColor();
+
+    // A ratio that is no positive number stands for the default aspect ratio.
+    void SetAspectRatio(float ratio);
+    float GetAspectRatio() const { return m_fAspectRatio; }
+    void UpdatePositionRanges();
+
+    // The edit model as a whole.
+    void ResetLayout();
+    // Without full only the six colour values.
+    void SaveLayoutToRecord(CLayoutPhoto& record, BOOL full);
+    void LoadLayoutFromRecord(const CLayoutPhoto& record);
+    void LoadAntiqueSetting();
+    void SaveAntiqueSetting();
+    void LoadGraySetting();
+    void SaveGraySetting();
+    void LoadColorSetting();
+    void SaveColorSetting();
+    void RenderLayoutPreview(LayoutPreviewRequest& request, CImage& target);
+    void RenderCurrentPreview(int nTemplate, CImage& target);
+
+    // Given by the print page and the search page; none until they exist.
+    IPrintPageSettings* m_pPrintSettings = nullptr;
+    ICurrentPhotoSource* m_pCurrentPhoto = nullptr;
+
+    CImage m_imgFrameSrc;
+    CImage m_imgFrame;
+    CImage m_imgPhotoSrc;
+    CImage m_imgBackgroundSrc;
+    CImage m_imgIconSrc;
+    CImage m_imgAfterIcon;
+    CImage m_imgAfterFrame;
+    CImage m_imgComposed;
+    CImage m_imgCanvas;
+    CImage m_imgPhoto;
+    std::string m_strText;
+    int m_nTextAlign = 1;
+    COLORREF m_crTextColor = RGB(0, 0, 0);
+    CSpinButtonPair m_spinZoom;
+    CSpinButtonPair m_spinPosX;
+    CSpinButtonPair m_spinPosY;
+    CSpinButtonPair m_spinRotation;
+    CSpinButtonPair m_spinRed;
+    CSpinButtonPair m_spinGreen;
+    CSpinButtonPair m_spinBlue;
+    CSpinButtonPair m_spinContrast;
+    CSpinButtonPair m_spinBrightness;
+    CSpinButtonPair m_spinSaturation;
+    CSpinButtonPair m_spinFont;
+    CSpinButtonPair m_spinFontStyle;
+    CFont m_fontText;
+    CFontNameArray m_fonts;
+    std::string m_strPhotoName;
+    std::string m_strIconName;
+    std::string m_strBackgroundName;
+    std::string m_strFrameName;
+    std::string m_strPreviewCaption; // nothing sets it
+
     // The resource lists, in this order.
     CResourceList<CPhotoFile> m_listFrames;
     CResourceList<CPhotoFile> m_listBackgrounds;
@@ -108,6 +241,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The composition engine's helpers (Composition*.cpp).
+    void ConfigureSteppers();
+    CFPoint GetLayerPos(int layer) const;
+    void SetLayerPos(int layer, float x, float y);
+    float GetLayerZoomFactor(int layer) const;
+    void SetLayerZoomFactor(int layer, float factor);
+    float GetLayerRotation(int layer) const;
+    // The family at the font stepper's value.
+    std::string CurrentFontName() const;
+    BOOL CreateCaptionFont();
+    BOOL LoadPhotoSource(BOOL bMakePreview);
+    void LoadColorPreset(const char* section, int saturationDefault);
+    void SaveColorPreset(const char* section);
+
     bool Owns(QObject* target) const;
     void ClipCursor();
     int Request(const std::function<int()>& handler);

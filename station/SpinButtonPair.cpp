@@ -46,6 +46,16 @@ CSpinButtonPair::~CSpinButtonPair()
     }
 }
 
+CRepeatButton* CSpinButtonPair::GetUpButton() const
+{
+    return m_upButton;
+}
+
+CRepeatButton* CSpinButtonPair::GetDownButton() const
+{
+    return m_downButton;
+}
+
 BOOL CSpinButtonPair::Attach(const std::map<int, QWidget*>& controls, ICommandTarget* pNotify, int upId,
                              int downId, UINT stepCommand, UINT releaseCommand, int channel, BOOL invert)
 {

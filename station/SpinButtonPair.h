@@ -41,8 +41,9 @@ public:
     void SetChannel(int channel);
     int GetChannel() const { return m_nChannel; }
 
-    CRepeatButton* GetUpButton() const { return m_upButton; }
-    CRepeatButton* GetDownButton() const { return m_downButton; }
+    // Out of line: the buttons' class is only declared here.
+    CRepeatButton* GetUpButton() const;
+    CRepeatButton* GetDownButton() const;
 
     // Driven by the buttons, on the current channel.
     BOOL StepUp(bool ctrl) { return Step(true, ctrl); }

@@ -48,6 +48,12 @@ int SimulatedScsiBus::BuffersInUse() const
     return static_cast<int>(m_buffers.size());
 }
 
+std::vector<DWORD> SimulatedScsiBus::BufferRequests() const
+{
+    std::lock_guard lock(m_lock);
+    return m_bufferRequests;
+}
+
 ScsiStatus SimulatedScsiBus::InquireHostAdapter(int adapter, HostAdapterInfo& info)
 {
     info.adapterCount = m_adapters;
@@ -122,6 +128,7 @@ ScsiStatus SimulatedScsiBus::RescanBus(int adapter)
 BYTE* SimulatedScsiBus::GetBuffer(DWORD size)
 {
     std::lock_guard lock(m_lock);
+    m_bufferRequests.push_back(size);
     if (size == 0 || size > m_bufferLimit) return nullptr;
     BYTE* buffer = new BYTE[size]();
     m_buffers.insert(buffer);

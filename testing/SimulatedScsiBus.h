@@ -55,6 +55,8 @@ public:
     std::vector<TimeoutSet> Timeouts() const;
     std::vector<int> Rescans() const;
     int BuffersInUse() const;
+    // The size of every buffer asked for, granted or not, in the order asked.
+    std::vector<DWORD> BufferRequests() const;
 
     ScsiStatus InquireHostAdapter(int adapter, HostAdapterInfo& info) override;
     ScsiStatus GetDeviceType(int adapter, int target, int lun, int& type) override;
@@ -74,5 +76,6 @@ private:
     std::vector<TimeoutSet> m_timeouts;
     std::vector<int> m_rescans;
     std::set<BYTE*> m_buffers;
+    std::vector<DWORD> m_bufferRequests;
     DWORD m_bufferLimit = 65536;
 };

@@ -5,6 +5,8 @@
 #include "imaging/Image.h"
 #include "printing/KodakMediaTable.h"
 #include "printing/ToneTable.h"
+#include "testing/PrinterTestSheets.h"
+#include "testing/RecordingPrinterListener.h"
 #include "testing/SimulatedAspi.h"
 #include "testing/SimulatedKodak8650.h"
 #include "testing/TestApp.h"
@@ -38,43 +40,7 @@ protected:
     }
 };
 
-struct Report
-{
-    bool question;
-    std::string text;
-    int code;
-    bool operator==(const Report&) const = default;
-};
-
-class RecordingListener : public IPrinterListener
-{
-public:
-    void Notify(const std::string& text, int code, int, int) override
-    {
-        reports.push_back({false, text, code});
-    }
-    BOOL Ask(const std::string& text, int code, int, int) override
-    {
-        reports.push_back({true, text, code});
-        return answers.empty() ? FALSE : [this] {
-            const bool answer = answers.front();
-            answers.erase(answers.begin());
-            return answer;
-        }();
-    }
-    std::vector<Report> reports;
-    std::vector<bool> answers;
-};
-
-// A value of its own for every byte of the picture.
-void FillPattern(CImage& sheet)
-{
-    const int channels = sheet.GetChannels();
-    for (int y = 0; y < sheet.GetHeight(); ++y)
-        for (int x = 0; x < sheet.GetWidth(); ++x)
-            for (int c = 0; c < channels; ++c)
-                sheet.GetRow(y)[x * channels + c] = BYTE((x * 37 + y * 11 + c * 73 + 5) % 256);
-}
+using Report = RecordingPrinterListener::Report;
 
 // What the printer should put on paper: the window of the sheet (left and right across, top and bottom
 // counted from the sheet's bottom row), top row first, R, G, B, each through its plane's curve.
@@ -144,7 +110,7 @@ protected:
     SimulatedAspi m_aspi;
     SimulatedKodak8650& m_printer;
     TestKodak m_driver;
-    RecordingListener m_listener;
+    RecordingPrinterListener m_listener;
     CToneTable m_tones;
 };
 
