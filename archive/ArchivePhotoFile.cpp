@@ -1,7 +1,7 @@
 #include "archive/ArchivePhotoFile.h"
 
-#include "archive/PathMapper.h"
 #include "imaging/LayoutPhoto.h"
+#include "platform/share/PathMapper.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

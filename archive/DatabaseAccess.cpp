@@ -2,7 +2,7 @@
 
 #include "platform/ui/MessageBox.h"
 #include "resources/StringTable.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 std::string ArchiveConnectString()
 {

@@ -2,7 +2,7 @@
 
 #include "archive/DatabaseAccess.h"
 #include "archive/SqlLiterals.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 namespace {
 

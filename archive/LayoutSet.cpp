@@ -1,7 +1,7 @@
 #include "archive/LayoutSet.h"
 
 #include "archive/DatabaseAccess.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 std::string CLayoutSet::GetDefaultConnect()
 {

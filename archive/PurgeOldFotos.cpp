@@ -4,7 +4,7 @@
 #include "archive/DatabaseAccess.h"
 #include "archive/FotoSet.h"
 #include "archive/SqlLiterals.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 #include <charconv>
 #include <chrono>

@@ -2,9 +2,8 @@
 
 #include "archive/RemoteCounterServer.h"
 #include "archive/RemotePipeMessage.h"
-#include "archive/StationPipes.h"
 #include "platform/pipe/CallNamedPipe.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 namespace {
 
@@ -14,7 +13,7 @@ bool Call(RemotePipeMessage& message, const std::string& server)
     CPhotoStationApp* app = GetApp();
     if (app == nullptr) return false;
     const PipeEndpoints endpoints =
-        StationPipeEndpoints(*app, CRemoteCounterServer::kPipeName, CRemoteCounterServer::kDefaultPort);
+        app->StationPipeEndpoints(CRemoteCounterServer::kPipeName, CRemoteCounterServer::kDefaultPort);
     const RemotePipeMessage request = message;
     return CallNamedPipe(MakeCounterPipeName(server), endpoints, request.bytes.data(), request.bytes.size(),
                          message.bytes.data(), message.bytes.size(), CRemoteCounterClient::kCallTimeoutMs);

@@ -1,21 +1,17 @@
 #include "archive/RemoteCounterServer.h"
 
 #include "archive/ConnectionCounter.h"
+#include "archive/NextFilmNumber.h"
 #include "archive/RemotePipeMessage.h"
-#include "archive/StationPipes.h"
 #include "platform/pipe/PipeListener.h"
 #include "platform/win/OleDateTime.h"
-#include "station/PhotoStationApp.h"
-#include "station/ShellLock.h"
+#include "station/App.h"
 
 #include <atomic>
 #include <cstdio>
 #include <system_error>
 
 namespace {
-
-const char kFilmSetting[] = "Film Setting";
-const char kNextFilmNumber[] = "Next Film Number";
 
 // A new caller waits in the socket's queue while this many are being served.
 constexpr LONG kMaxInstances = 255;
@@ -50,8 +46,7 @@ bool CarryOut(CPhotoStationApp& app, RemotePipeMessage& m)
         return true;
     case COUNTER_CMD_SHUTDOWN:
         // Only a caller the pipe admitted gets here: this user's own program, or a station with the key.
-        if (EnablePrivilege("SeShutdownPrivilege", TRUE) && app.Platform().power)
-            app.Platform().power->PowerOff();
+        app.PowerOff();
         return true;
     default:
         return true;
@@ -89,7 +84,7 @@ CRemoteCounterServer::CRemoteCounterServer(CPhotoStationApp& app) : m_app(app)
     if (g_running.exchange(true)) return;
     m_bStarted = true;
     std::string problem;
-    m_listener = CPipeListener::Open(kPipeName, StationPipeEndpoints(app, kPipeName, kDefaultPort), &problem);
+    m_listener = CPipeListener::Open(kPipeName, app.StationPipeEndpoints(kPipeName, kDefaultPort), &problem);
     // A second copy of the station finds the pipe served by the first: it serves nothing and ends at once.
     if (!m_listener) {
         std::fprintf(stderr, "fotopiazza: the roll counter is not served: %s\n", problem.c_str());

@@ -2,7 +2,7 @@
 
 #include "archive/DatabaseAccess.h"
 #include "platform/odbc/DBException.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "archive/ClampedSum.h"
 #include "archive/DatabaseAccess.h"
 #include "archive/SqlLiterals.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 #include <mutex>
 

@@ -4,8 +4,8 @@
 // as a share of the repeat period; well under 1 keeps up with the buttons.
 #include "imaging/JpegFile.h"
 #include "imaging/LayoutPhoto.h"
+#include "resources/starter/ResourceTree.h"
 #include "station/MainSheet.h"
-#include "testing/ResourceTree.h"
 #include "testing/TestApp.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 #include "imaging/LayoutPhoto.h"
 #include "imaging/SheetTemplate.h"
 #include "platform/ipl/Ipl.h"
-#include "testing/ResourceTree.h"
-#include "testing/TempFolder.h"
+#include "platform/testing/TempFolder.h"
+#include "resources/starter/ResourceTree.h"
 #include "testing/TestApp.h"
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@ endif()
 
 function(fp_add_gtest_main)
   if(FP_TESTS)
-    add_library(fp_gtest_main STATIC ${PROJECT_SOURCE_DIR}/testing/GTestMain.cpp)
+    add_library(fp_gtest_main STATIC ${PROJECT_SOURCE_DIR}/platform/testing/GTestMain.cpp)
     target_link_libraries(fp_gtest_main PUBLIC GTest::gtest Qt6::Widgets)
     target_compile_definitions(fp_gtest_main PRIVATE FP_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   endif()

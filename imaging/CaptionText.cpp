@@ -1,6 +1,6 @@
 #include "imaging/CaptionText.h"
 
-#include "archive/PathMapper.h"
+#include "platform/share/PathMapper.h"
 #include "platform/win/TextFile.h"
 
 #include <algorithm>

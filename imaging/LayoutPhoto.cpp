@@ -1,9 +1,9 @@
 #include "imaging/LayoutPhoto.h"
 
-#include "archive/PathMapper.h"
 #include "imaging/ImageFileType.h"
+#include "platform/share/PathMapper.h"
 #include "platform/win/Files.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "imaging/PhotoFile.h"
 
-#include "archive/PathMapper.h"
+#include "platform/share/PathMapper.h"
 
 CPhotoFile::CPhotoFile(const CPhotoFile& other)
     : m_strPath(other.m_strPath), m_bMakePreview(other.m_bMakePreview)

@@ -2,13 +2,13 @@
 // print looks like. Drawing order is stacking order: background, photo, frame, icon, caption.
 #include "imaging/LayoutPhoto.h"
 
-#include "archive/PathMapper.h"
 #include "imaging/CaptionFormat.h"
 #include "imaging/ColorMatrix.h"
 #include "imaging/GainCurve.h"
 #include "imaging/IplLut.h"
 #include "platform/gdi/DC.h"
 #include "platform/ipl/Ipl.h"
+#include "platform/share/PathMapper.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 // icons (CPhotoFile), caption texts (CCaptionText) or sheet templates (CSheetTemplate) - with a loader thread
 // that reads every item's thumbnail once, in the background. Items offer SetMakePreview(flag), Load(size) and
 // copying.
-#include "archive/PathMapper.h"
-#include "archive/ThreadGate.h"
 #include "imaging/SheetTemplate.h"
+#include "platform/share/PathMapper.h"
+#include "platform/ui/ThreadGate.h"
 #include "platform/win/Files.h"
 #include "platform/win/NamePattern.h"
 #include "platform/win/Sync.h"

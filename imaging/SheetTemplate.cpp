@@ -1,9 +1,9 @@
 #include "imaging/SheetTemplate.h"
 
-#include "archive/PathMapper.h"
 #include "imaging/LayoutPhoto.h"
+#include "platform/share/PathMapper.h"
 #include "platform/win/TextFile.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 #include <algorithm>
 #include <cerrno>

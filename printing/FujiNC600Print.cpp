@@ -4,7 +4,7 @@
 
 #include "imaging/Image.h"
 #include "printing/FujiNC600Api.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "printing/Kodak8650.h"
 
+#include "platform/share/DrivePaths.h"
 #include "printing/KodakJobHeader.h"
 #include "printing/KodakMediaTable.h"
 #include "printing/ToneTable.h"
-#include "station/DrivePaths.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "printing/ScsiTargets.h"
 
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "printing/SonyUP.h"
 
 #include "resources/StringTable.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 #include <thread>
 

@@ -5,7 +5,7 @@
 #include "imaging/Image.h"
 #include "printing/AspiLibrary.h"
 #include "printing/TransferBuffer.h"
-#include "station/PhotoStationApp.h"
+#include "station/App.h"
 
 #include <algorithm>
 #include <cstring>

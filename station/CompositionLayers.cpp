@@ -2,9 +2,9 @@
 // path mapper, bounded to 1024 pixels on the long side.
 #include "station/MainSheet.h"
 
-#include "archive/PathMapper.h"
 #include "imaging/LayoutPhoto.h"
 #include "platform/ipl/Ipl.h"
+#include "platform/share/PathMapper.h"
 
 namespace {
 
@@ -24,33 +24,37 @@ void PreMultiply(CImage& image)
     if (image.HasAlpha()) iplPreMultiplyAlpha(image.GetIplImage(), -1);
 }
 
+// An empty name turns the layer off. A file that loads becomes the layer, its alpha premultiplied; one that
+// does not keeps the name the layer had.
+BOOL SetLayer(CImage& image, std::string& name, const std::string& file, int alphaMode)
+{
+    if (file.empty()) {
+        image.Destroy();
+        name.clear();
+        return FALSE;
+    }
+    if (!LoadLayer(image, file, alphaMode, FALSE)) return FALSE;
+    PreMultiply(image);
+    name = file;
+    return TRUE;
+}
+
 } // namespace
 
 BOOL CMainSheet::SetBackgroundImage(const std::string& file)
 {
-    BOOL loaded = FALSE;
-    if (file.empty()) {
-        m_imgBackgroundSrc.Destroy();
-        m_strBackgroundName.clear();
-    } else if ((loaded = LoadLayer(m_imgBackgroundSrc, file, kNoAlpha, FALSE))) {
-        m_strBackgroundName = file;
-    }
+    const BOOL loaded = SetLayer(m_imgBackgroundSrc, m_strBackgroundName, file, kNoAlpha);
     Render(1, FALSE);
     return loaded;
 }
 
 BOOL CMainSheet::SetFrameImage(const std::string& file)
 {
-    BOOL loaded = FALSE;
-    if (file.empty()) {
-        m_imgFrameSrc.Destroy();
-        m_strFrameName.clear();
-    } else if ((loaded = LoadLayer(m_imgFrameSrc, file, kWithAlpha, FALSE))) {
-        PreMultiply(m_imgFrameSrc);
+    const BOOL loaded = SetLayer(m_imgFrameSrc, m_strFrameName, file, kWithAlpha);
+    if (loaded) {
         m_imgFrameSrc.ResetROI();
         m_imgFrame.ResetROI();
         m_imgFrameSrc.ResizeTo(m_imgFrame);
-        m_strFrameName = file;
     }
     UpdatePositionRanges();
     Render(1, FALSE);
@@ -59,14 +63,7 @@ BOOL CMainSheet::SetFrameImage(const std::string& file)
 
 BOOL CMainSheet::SetIconImage(const std::string& file)
 {
-    BOOL loaded = FALSE;
-    if (file.empty()) {
-        m_imgIconSrc.Destroy();
-        m_strIconName.clear();
-    } else if ((loaded = LoadLayer(m_imgIconSrc, file, kWithAlpha, FALSE))) {
-        PreMultiply(m_imgIconSrc);
-        m_strIconName = file;
-    }
+    const BOOL loaded = SetLayer(m_imgIconSrc, m_strIconName, file, kWithAlpha);
     UpdatePositionRanges();
     Render(5, FALSE);
     return loaded;

@@ -122,10 +122,17 @@ void CMainSheet::RenderPhoto()
 void CMainSheet::RenderFrame(BOOL direct)
 {
     CImage& target = direct ? m_imgComposed : m_imgAfterFrame;
-    CopyWhole(m_imgCanvas, target);
-    if (!m_imgFrameSrc.IsValid() || !target.IsValid()) return;
+    if (!m_imgFrameSrc.IsValid()) {
+        CopyWhole(m_imgCanvas, target);
+        return;
+    }
+    if (!m_imgCanvas.IsValid() || !target.IsValid()) return;
+    // The frame is canvas-sized already, so it goes over the canvas straight into the target in one pass.
     m_imgFrame.ResetROI();
-    m_imgFrame.CompositeOnto(target);
+    m_imgCanvas.ResetROI();
+    target.ResetROI();
+    iplAlphaComposite(m_imgFrame.GetIplImage(), m_imgCanvas.GetIplImage(), target.GetIplImage(),
+                      IPL_COMPOSITE_OVER, nullptr, true);
 }
 
 // 5. Icon.

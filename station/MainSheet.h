@@ -6,9 +6,10 @@
 #include "platform/gdi/Font.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
+#include "station/App.h"
 #include "station/CompositionPeers.h"
 #include "station/FontNameArray.h"
-#include "station/SpinButtonPair.h"
+#include "station/controls/SpinButtonPair.h"
 
 #include <QDialog>
 #include <QImage>
@@ -52,7 +53,7 @@ struct SpoolerRequest
 
 constexpr UINT SC_CLOSE = 0xF060;
 
-class CMainSheet : public QDialog
+class CMainSheet : public QDialog, public OperatorRequests
 {
 public:
     // The pages, in the wizard's order.
@@ -81,10 +82,12 @@ public:
 
     // Operator requests, from any thread: at once on the user-interface thread, otherwise handed to it and
     // waited for, one worker at a time. 0 when the window does not exist.
-    int ShowMessageBox(const std::string& title, const std::string& message, DWORD type, LONG timeout);
+    int ShowMessageBox(const std::string& title, const std::string& message, DWORD type,
+                       LONG timeout) override;
     int ShowEventSelector(const std::string& title, const std::string& message, std::string& event,
-                          std::string& operatorName, DWORD flags);
-    int ShowSpooler(const std::string& message, const std::optional<std::string>& detail, DWORD flags);
+                          std::string& operatorName, DWORD flags) override;
+    int ShowSpooler(const std::string& message, const std::optional<std::string>& detail,
+                    DWORD flags) override;
 
     // The handlers, on the user-interface thread; a missing block gives 2.
     int OnShowMessageBox(MessageBoxRequest* block);

@@ -1,9 +1,9 @@
 // The three ways any thread has to ask the operator something: a kiosk message box, the event selector and
 // the spooler window.
 #include "platform/ui/CrossThreadSend.h"
-#include "station/EventSelectDlg.h"
 #include "station/MainSheet.h"
-#include "station/MessageBoxDlg.h"
+#include "station/dialogs/EventSelectDlg.h"
+#include "station/dialogs/MessageBoxDlg.h"
 
 int CMainSheet::Request(const std::function<int()>& handler)
 {

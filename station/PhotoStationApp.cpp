@@ -1,6 +1,8 @@
 #include "station/PhotoStationApp.h"
 
+#include "platform/share/DrivePaths.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/win/InstanceLock.h"
 #include "resources/StringTable.h"
 #include "station/MainSheet.h"
 
@@ -15,6 +17,19 @@ const char kProgramLower[] = "Program setting";
 
 } // namespace
 
+struct CPhotoStationApp::Backends
+{
+    explicit Backends(StationPlatform platform)
+        : platform(std::move(platform)),
+          shellLock(this->platform.shell.get(), this->platform.cursorClip.get())
+    {
+    }
+
+    StationPlatform platform;
+    CInstanceLock instanceEvent;
+    CShellLock shellLock;
+};
+
 CPhotoStationApp* GetApp()
 {
     return g_app;
@@ -25,18 +40,38 @@ CMainSheet* GetMainSheet()
     return g_app ? g_app->m_pMainSheet : nullptr;
 }
 
+OperatorRequests* GetOperatorRequests()
+{
+    return GetMainSheet();
+}
+
 CPhotoStationApp::CPhotoStationApp(std::string settingsPath, StationPlatform platform)
-    : CRegistryApp(std::move(settingsPath)), m_platform(std::move(platform)),
-      m_shellLock(m_platform.shell.get(), m_platform.cursorClip.get()), m_counterServer(*this)
+    : CRegistryApp(std::move(settingsPath)), m_backends(std::make_unique<Backends>(std::move(platform))),
+      m_pCounterServer(std::make_unique<CRemoteCounterServer>(*this)), m_shellLock(m_backends->shellLock),
+      m_counterServer(*m_pCounterServer)
 {
     g_app = this;
+    fp::SetDriveSettings(&Profile());
 }
 
 CPhotoStationApp::~CPhotoStationApp()
 {
     // Its connections read settings and power through this object until they end.
     m_counterServer.Stop();
-    if (g_app == this) g_app = nullptr;
+    if (g_app != this) return;
+    g_app = nullptr;
+    fp::SetDriveSettings(nullptr);
+}
+
+StationPlatform& CPhotoStationApp::Platform()
+{
+    return m_backends->platform;
+}
+
+BOOL CPhotoStationApp::PowerOff()
+{
+    if (!EnablePrivilege("SeShutdownPrivilege", TRUE) || !m_backends->platform.power) return FALSE;
+    return m_backends->platform.power->PowerOff() ? TRUE : FALSE;
 }
 
 int CPhotoStationApp::Run()
@@ -50,7 +85,8 @@ BOOL CPhotoStationApp::InitInstance()
     // 1. One station per user: the lock stands for the named event of the product's name. A lock that cannot
     // be made at all does not keep the station from running.
     const std::string product = LoadStringResource(106);
-    if (m_instanceEvent.Acquire(m_platform.runtimeFolder, product) == CInstanceLock::Result::HeldByAnother) {
+    if (m_backends->instanceEvent.Acquire(m_backends->platform.runtimeFolder, product) ==
+        CInstanceLock::Result::HeldByAnother) {
         fp::ui::MessageBox("Un altra istanza dell' applicazione è in esecuzione", kMessageTitle, MB_OK);
         m_nExitCode = kExitSecondInstance;
         m_bEndedAtOnce = true;
@@ -99,18 +135,17 @@ BOOL CPhotoStationApp::InitInstance()
 int CPhotoStationApp::ExitInstance()
 {
     // 1.
-    if (m_platform.displayModes) m_platform.displayModes->Restore();
+    if (m_backends->platform.displayModes) m_backends->platform.displayModes->Restore();
 
     // 2.
     m_shellLock.m_bArmed = FALSE;
     m_shellLock.RestoreAll();
 
     // 3. Default 1 at this site: a fresh installation powers off unless the general settings stored 0 before.
-    if (GetSettingInt(kProgram, "PowerOff after Shutdown", 1) && EnablePrivilege("SeShutdownPrivilege", TRUE))
-        m_platform.power->PowerOff();
+    if (GetSettingInt(kProgram, "PowerOff after Shutdown", 1)) PowerOff();
 
     // 4.
-    m_instanceEvent.Release();
+    m_backends->instanceEvent.Release();
 
     // 5.
     return m_nExitCode;
@@ -118,8 +153,8 @@ int CPhotoStationApp::ExitInstance()
 
 BOOL CPhotoStationApp::CheckDisplay()
 {
-    if (!m_platform.displayModes) return TRUE;
-    const DisplayState screen = m_platform.displayModes->Current();
+    if (!m_backends->platform.displayModes) return TRUE;
+    const DisplayState screen = m_backends->platform.displayModes->Current();
     if (screen.width < 800 || screen.height < 600) {
         fp::ui::MessageBox(
             "Le dimensioni dello schermo non permettono di eseguire correttamente il programma!\n"
@@ -145,7 +180,7 @@ void CPhotoStationApp::SwitchDisplayMode()
                 GetSettingInt(kProgramLower, "Num Display", 2);
     const int height = 768;
 
-    IDisplayModes* modes = m_platform.displayModes.get();
+    IDisplayModes* modes = m_backends->platform.displayModes.get();
     if (!modes) return;
     for (int bits : {32, 24, 16}) {
         for (int i = 0;; ++i) {

@@ -2,9 +2,9 @@
 // A station whose archive is a test database of the engine given, with the operator's database boxes
 // recorded.
 #include "archive/EventSet.h"
+#include "platform/testing/TestArchive.h"
 #include "platform/ui/MessageBox.h"
 #include "testing/TestApp.h"
-#include "testing/TestArchive.h"
 
 #include <gtest/gtest.h>
 

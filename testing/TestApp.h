@@ -1,8 +1,8 @@
 #pragma once
 // An application object over a settings file and a runtime folder of its own in a temporary folder, for tests
 // that read settings through GetApp() or run the application object.
+#include "platform/testing/TempFolder.h"
 #include "station/PhotoStationApp.h"
-#include "testing/TempFolder.h"
 
 class TestApp
 {

@@ -4,8 +4,8 @@
 #include "archive/LayoutSet.h"
 #include "archive/SpoolerSet.h"
 #include "archive/StorySet.h"
+#include "platform/testing/TestArchive.h"
 #include "testing/TestApp.h"
-#include "testing/TestArchive.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 // A station for the roll-counter tests: an application object over a settings file of its own, with a
 // computer that records power-offs, serving its counter on its own local socket.
 #include "archive/RemoteCounterServer.h"
-#include "archive/StationPipes.h"
 #include "platform/shell/FakePowerControl.h"
 #include "testing/TestApp.h"
 
@@ -27,8 +26,8 @@ protected:
     CPhotoStationApp& App() { return m_test.App(); }
     PipeEndpoints Endpoints()
     {
-        return StationPipeEndpoints(App(), CRemoteCounterServer::kPipeName,
-                                    CRemoteCounterServer::kDefaultPort);
+        return App().StationPipeEndpoints(CRemoteCounterServer::kPipeName,
+                                          CRemoteCounterServer::kDefaultPort);
     }
     std::string SocketPath() { return Endpoints().socketFolder + CRemoteCounterServer::kPipeName; }
 

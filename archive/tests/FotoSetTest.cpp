@@ -3,8 +3,8 @@
 #include "archive/SqlLiterals.h"
 #include "archive/tests/ArchiveFixture.h"
 #include "platform/odbc/DBException.h"
+#include "platform/testing/TestArchive.h"
 #include "platform/ui/MessageBox.h"
-#include "testing/TestArchive.h"
 
 #include <gtest/gtest.h>
 

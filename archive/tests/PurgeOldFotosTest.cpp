@@ -1,12 +1,12 @@
 // The start-up purge on both engines, over real files in a data folder of the test's own.
 #include "archive/PurgeOldFotos.h"
 #include "archive/FotoSet.h"
-#include "archive/PathMapper.h"
 #include "archive/tests/ArchiveFixture.h"
 #include "platform/share/FakeShareTable.h"
+#include "platform/share/PathMapper.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/testing/TestArchive.h"
 #include "platform/win/Files.h"
-#include "testing/TempFolder.h"
-#include "testing/TestArchive.h"
 
 #include <gtest/gtest.h>
 

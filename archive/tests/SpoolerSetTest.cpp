@@ -1,7 +1,7 @@
 // The print queue on both engines.
 #include "archive/SpoolerSet.h"
 #include "archive/tests/ArchiveFixture.h"
-#include "testing/TestArchive.h"
+#include "platform/testing/TestArchive.h"
 
 #include <gtest/gtest.h>
 

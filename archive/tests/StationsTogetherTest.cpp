@@ -3,7 +3,7 @@
 #include "archive/FotoSet.h"
 #include "archive/StorySet.h"
 #include "archive/tests/ArchiveFixture.h"
-#include "testing/TestArchive.h"
+#include "platform/testing/TestArchive.h"
 
 #include <gtest/gtest.h>
 

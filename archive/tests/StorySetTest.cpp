@@ -2,7 +2,7 @@
 #include "archive/StorySet.h"
 #include "archive/SqlLiterals.h"
 #include "archive/tests/ArchiveFixture.h"
-#include "testing/TestArchive.h"
+#include "platform/testing/TestArchive.h"
 
 #include <gtest/gtest.h>
 

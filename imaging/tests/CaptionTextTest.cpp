@@ -1,5 +1,5 @@
 #include "imaging/CaptionText.h"
-#include "testing/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

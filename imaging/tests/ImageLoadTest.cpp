@@ -4,8 +4,8 @@
 #include "imaging/JpegFile.h"
 #include "imaging/TiffFile.h"
 #include "imaging/tests/QuadrantPicture.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/win/Files.h"
-#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "imaging/Image.h"
 #include "imaging/TextLines.h"
 #include "platform/gdi/DC.h"
-#include "testing/InkBox.h"
+#include "platform/testing/InkBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "imaging/JpegFile.h"
 #include "imaging/ImageProgress.h"
 #include "imaging/tests/QuadrantPicture.h"
-#include "testing/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

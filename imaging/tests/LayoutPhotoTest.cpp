@@ -1,7 +1,7 @@
 #include "imaging/LayoutPhoto.h"
 #include "imaging/JpegFile.h"
 #include "imaging/tests/TestPictures.h"
-#include "testing/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 #include "testing/TestApp.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "imaging/PhotoFile.h"
 #include "imaging/JpegFile.h"
-#include "testing/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "imaging/LayoutPhoto.h"
 #include "imaging/SheetTemplate.h"
 #include "imaging/tests/TestPictures.h"
-#include "testing/ResourceTree.h"
-#include "testing/TempFolder.h"
+#include "platform/testing/TempFolder.h"
+#include "resources/starter/ResourceTree.h"
 #include "testing/TestApp.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "imaging/ResourceFolders.h"
-#include "testing/ResourceTree.h"
-#include "testing/TempFolder.h"
+#include "platform/testing/TempFolder.h"
+#include "resources/starter/ResourceTree.h"
 #include "testing/TestApp.h"
 
 #include <gtest/gtest.h>

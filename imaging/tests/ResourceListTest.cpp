@@ -1,7 +1,7 @@
 #include "imaging/ResourceList.h"
 #include "imaging/CaptionText.h"
 #include "imaging/SheetTemplate.h"
-#include "testing/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 #include "testing/TestApp.h"
 
 #include <gtest/gtest.h>

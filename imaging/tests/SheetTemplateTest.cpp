@@ -2,7 +2,7 @@
 #include "imaging/JpegFile.h"
 #include "imaging/LayoutPhoto.h"
 #include "imaging/tests/TestPictures.h"
-#include "testing/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 #include "testing/TestApp.h"
 
 #include <gtest/gtest.h>

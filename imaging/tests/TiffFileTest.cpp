@@ -2,8 +2,8 @@
 
 #include "imaging/Image.h"
 #include "imaging/tests/QuadrantPicture.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/win/Files.h"
-#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "printing/ToneTable.h"
 
+#include "platform/testing/TempFolder.h"
 #include "resources/CustomResources.h"
-#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

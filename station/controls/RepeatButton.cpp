@@ -1,7 +1,7 @@
 #include "station/controls/RepeatButton.h"
 
 #include "platform/ui/CommandTarget.h"
-#include "station/SpinButtonPair.h"
+#include "station/controls/SpinButtonPair.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

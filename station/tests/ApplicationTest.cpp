@@ -3,6 +3,7 @@
 #include "platform/shell/FakePowerControl.h"
 #include "platform/shell/FakeShellLockBackend.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/win/InstanceLock.h"
 #include "station/MainSheet.h"
 #include "testing/TestApp.h"
 

@@ -1,6 +1,6 @@
 #include "archive/FotoInfo.h"
+#include "resources/starter/ResourceTree.h"
 #include "station/tests/CompositionFixture.h"
-#include "testing/ResourceTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "imaging/CaptionFormat.h"
 #include "imaging/LayoutPhoto.h"
 #include "imaging/tests/TestPictures.h"
+#include "resources/starter/ResourceTree.h"
 #include "station/MainSheet.h"
 #include "station/tests/CompositionFixture.h"
-#include "testing/ResourceTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "station/DrivePaths.h"
+#include "platform/share/DrivePaths.h"
 
 #include "testing/TestApp.h"
 

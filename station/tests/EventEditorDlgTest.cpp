@@ -1,7 +1,7 @@
-#include "station/EventEditorDlg.h"
+#include "station/dialogs/EventEditorDlg.h"
+#include "platform/testing/ModalRun.h"
 #include "platform/ui/DialogColors.h"
 #include "testing/EventArchive.h"
-#include "testing/ModalRun.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,9 +1,9 @@
-#include "station/EventSelectDlg.h"
+#include "station/dialogs/EventSelectDlg.h"
+#include "platform/testing/ModalRun.h"
 #include "platform/ui/DialogColors.h"
 #include "resources/Bitmaps.h"
 #include "station/controls/StaticText.h"
 #include "testing/EventArchive.h"
-#include "testing/ModalRun.h"
 
 #include <QComboBox>
 #include <QLineEdit>

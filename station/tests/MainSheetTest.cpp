@@ -1,8 +1,8 @@
 #include "station/MainSheet.h"
-#include "station/EventSelectDlg.h"
-#include "station/MessageBoxDlg.h"
+#include "resources/starter/ResourceTree.h"
+#include "station/dialogs/EventSelectDlg.h"
+#include "station/dialogs/MessageBoxDlg.h"
 #include "testing/EventArchive.h"
-#include "testing/ResourceTree.h"
 #include "testing/TestApp.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "station/MessageBoxDlg.h"
+#include "station/dialogs/MessageBoxDlg.h"
+#include "platform/testing/ModalRun.h"
 #include "platform/ui/DialogColors.h"
 #include "resources/Bitmaps.h"
 #include "station/controls/Anibutton.h"
 #include "station/controls/StaticText.h"
-#include "testing/ModalRun.h"
 
 #include <QPointer>
 #include <QTest>

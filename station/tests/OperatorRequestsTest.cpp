@@ -1,6 +1,6 @@
-#include "station/EventSelectDlg.h"
 #include "station/MainSheet.h"
-#include "station/MessageBoxDlg.h"
+#include "station/dialogs/EventSelectDlg.h"
+#include "station/dialogs/MessageBoxDlg.h"
 #include "testing/EventArchive.h"
 #include "testing/TestApp.h"
 

@@ -1,5 +1,5 @@
 #include "station/controls/RepeatButton.h"
-#include "station/SpinButtonPair.h"
+#include "station/controls/SpinButtonPair.h"
 #include "station/tests/RecordingCommandTarget.h"
 #include "station/tests/ShownWidget.h"
 

@@ -1,6 +1,6 @@
-#include "station/SpinButtonPair.h"
-#include "station/DialogBuilder.h"
+#include "station/controls/SpinButtonPair.h"
 #include "station/controls/RepeatButton.h"
+#include "station/dialogs/DialogBuilder.h"
 #include "station/tests/RecordingCommandTarget.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/tests/TestDib.h"
-#include "testing/InkBox.h"
+#include "platform/testing/InkBox.h"
 
 #include <QFontMetrics>
 #include <cstring>

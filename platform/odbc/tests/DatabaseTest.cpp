@@ -1,7 +1,7 @@
 #include "platform/odbc/Database.h"
 #include "platform/odbc/DBException.h"
-#include "testing/TempFolder.h"
-#include "testing/TestArchive.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/testing/TestArchive.h"
 
 #include <gtest/gtest.h>
 

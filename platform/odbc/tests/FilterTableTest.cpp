@@ -2,7 +2,7 @@
 // same rows in the same order on both.
 #include "platform/odbc/DBException.h"
 #include "platform/odbc/tests/TableSet.h"
-#include "testing/TestArchive.h"
+#include "platform/testing/TestArchive.h"
 
 #include <gtest/gtest.h>
 

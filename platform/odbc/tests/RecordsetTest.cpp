@@ -1,6 +1,6 @@
 #include "platform/odbc/DBException.h"
 #include "platform/odbc/tests/TableSet.h"
-#include "testing/TestArchive.h"
+#include "platform/testing/TestArchive.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/pipe/CallNamedPipe.h"
 #include "platform/pipe/PipeListener.h"
 #include "platform/testing/LocalSocket.h"
-#include "testing/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/scsi/SgIoTransport.h"
 
-#include "testing/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/ui/Dialog.h"
+#include "platform/testing/ModalRun.h"
 #include "platform/ui/DialogColors.h"
-#include "testing/ModalRun.h"
 
 #include <QLabel>
 #include <QTest>

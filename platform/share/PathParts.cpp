@@ -1,4 +1,4 @@
-#include "archive/PathParts.h"
+#include "platform/share/PathParts.h"
 
 BOOL CPathParts::SetPath(const std::string& path)
 {

@@ -1,4 +1,4 @@
-#include "station/MessageBoxDlg.h"
+#include "station/dialogs/MessageBoxDlg.h"
 
 #include "station/controls/Anibutton.h"
 

@@ -1,4 +1,4 @@
-#include "station/DialogBuilder.h"
+#include "station/dialogs/DialogBuilder.h"
 
 #include "platform/ui/Dialog.h"
 #include "resources/ButtonFaces.h"

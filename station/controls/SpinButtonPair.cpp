@@ -1,4 +1,4 @@
-#include "station/SpinButtonPair.h"
+#include "station/controls/SpinButtonPair.h"
 
 #include "platform/ui/CommandTarget.h"
 #include "station/controls/RepeatButton.h"

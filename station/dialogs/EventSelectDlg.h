@@ -3,7 +3,7 @@
 // alphabetical, an empty entry first) and the operator's name, over the kiosk's background bitmap. The field
 // flags say which of the two the operator may change. The OK picture button (or Enter) takes the choice and
 // ends with IDOK; Esc ends with IDCANCEL and leaves event and operator as they were given.
-#include "station/KioskBoxDlg.h"
+#include "station/dialogs/KioskBoxDlg.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "station/KioskBoxDlg.h"
+#include "station/dialogs/KioskBoxDlg.h"
 
 #include "resources/Bitmaps.h"
-#include "station/DialogBuilder.h"
 #include "station/controls/BackLitePane.h"
 #include "station/controls/StaticText.h"
+#include "station/dialogs/DialogBuilder.h"
 
 #include <QPaintEvent>
 #include <QPainter>

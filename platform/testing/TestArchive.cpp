@@ -1,4 +1,4 @@
-#include "testing/TestArchive.h"
+#include "platform/testing/TestArchive.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "station/EventEditorDlg.h"
+#include "station/dialogs/EventEditorDlg.h"
 
 #include "archive/EventSet.h"
-#include "station/DialogBuilder.h"
-#include "station/EventList.h"
 #include "station/PhotoStationApp.h"
+#include "station/dialogs/DialogBuilder.h"
+#include "station/dialogs/EventList.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,6 +1,6 @@
-#include "archive/PathMapper.h"
+#include "platform/share/PathMapper.h"
 
-#include "archive/PathParts.h"
+#include "platform/share/PathParts.h"
 #include "platform/share/SystemShareTable.h"
 #include "platform/win/Files.h"
 

@@ -1,14 +1,17 @@
-#include "station/DrivePaths.h"
+#include "platform/share/DrivePaths.h"
 
-#include "station/PhotoStationApp.h"
+#include "platform/win/ProfileStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
 
 namespace {
+
+std::atomic<CProfileStore*> g_driveSettings{nullptr};
 
 std::string HomeFolder()
 {
@@ -24,7 +27,8 @@ std::string DriveFolder(char letter)
 {
     const std::string key(1, char(std::toupper(static_cast<unsigned char>(letter))));
     const std::string def = key == "C" ? HomeFolder() : std::string();
-    std::string folder = GetApp() ? GetApp()->GetProfileString("Drives", key, def) : def;
+    CProfileStore* settings = g_driveSettings.load();
+    std::string folder = settings ? settings->Read("Drives", key).value_or(def) : def;
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
 }
@@ -32,6 +36,11 @@ std::string DriveFolder(char letter)
 } // namespace
 
 namespace fp {
+
+void SetDriveSettings(CProfileStore* profile)
+{
+    g_driveSettings = profile;
+}
 
 std::string MapDrivePath(const std::string& path)
 {

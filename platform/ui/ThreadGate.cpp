@@ -1,4 +1,4 @@
-#include "archive/ThreadGate.h"
+#include "platform/ui/ThreadGate.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "archive/PathParts.h"
+#include "platform/share/PathParts.h"
 
 #include <gtest/gtest.h>
 

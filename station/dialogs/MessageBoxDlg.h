@@ -2,7 +2,7 @@
 // The kiosk message box: a title line and a message over a panel, with one OK picture button (type 0) or a
 // Yes and a No picture button (type 4), over its own background bitmap. A box with a timeout closes itself as
 // confirmed, whatever its type. DoModal returns 1 for OK, Yes, Enter or the timeout and 2 for No or Esc.
-#include "station/KioskBoxDlg.h"
+#include "station/dialogs/KioskBoxDlg.h"
 
 class CMessageBoxDlg : public CKioskBoxDlg
 {

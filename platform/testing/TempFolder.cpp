@@ -1,4 +1,4 @@
-#include "testing/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <filesystem>
 #include <stdexcept>

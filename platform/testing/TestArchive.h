@@ -2,7 +2,7 @@
 // An empty archive database for one test, made from resources/schema: an SQLite file in a temporary folder,
 // or a database of its own on the test PostgreSQL cluster that tools/test-postgres runs (the ctest fixture
 // "postgres").
-#include "testing/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

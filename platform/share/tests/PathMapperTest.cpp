@@ -1,4 +1,4 @@
-#include "archive/PathMapper.h"
+#include "platform/share/PathMapper.h"
 
 #include "platform/share/FakeShareTable.h"
 

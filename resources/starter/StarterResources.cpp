@@ -1,6 +1,6 @@
 // Writes the station's starter resources (the resource tree of the tests) below the folder given, for the
 // installation to copy into the data folder.
-#include "testing/ResourceTree.h"
+#include "resources/starter/ResourceTree.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "testing/ResourceTree.h"
+#include "resources/starter/ResourceTree.h"
 
 #include "imaging/Image.h"
 #include "imaging/JpegFile.h"

@@ -1,8 +1,8 @@
-#include "station/EventSelectDlg.h"
+#include "station/dialogs/EventSelectDlg.h"
 
-#include "station/EventList.h"
 #include "station/PhotoStationApp.h"
 #include "station/controls/Anibutton.h"
+#include "station/dialogs/EventList.h"
 
 #include <QComboBox>
 #include <QLineEdit>

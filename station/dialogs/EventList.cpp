@@ -1,4 +1,4 @@
-#include "station/EventList.h"
+#include "station/dialogs/EventList.h"
 
 #include "archive/DatabaseAccess.h"
 #include "archive/EventSet.h"
