@@ -1,6 +1,7 @@
 #include "imaging/CaptionText.h"
 
 #include "platform/share/PathMapper.h"
+#include "platform/win/Strings.h"
 #include "platform/win/TextFile.h"
 
 #include <algorithm>
@@ -8,18 +9,11 @@
 
 namespace {
 
-std::string UpperCase(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-
 // The alignment an "ALIGN=" line sets, or -1 for a line of the text.
 int AlignmentOf(const std::string& line)
 {
     static constexpr const char kKey[] = "ALIGN=";
-    const std::string upper = UpperCase(line);
+    const std::string upper = fp::AsciiUpper(line);
     const size_t at = upper.find(kKey);
     if (at == std::string::npos) return -1;
     const std::string value = upper.substr(at + sizeof kKey - 1);

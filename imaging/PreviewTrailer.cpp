@@ -3,6 +3,7 @@
 #include "imaging/Image.h"
 #include "imaging/ImageWarning.h"
 #include "imaging/JpegFile.h"
+#include "platform/win/Files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -63,20 +64,6 @@ bool ReadAt(int fd, void* buffer, size_t size, off_t offset)
         p += n;
         size -= static_cast<size_t>(n);
         offset += n;
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const std::string& data)
-{
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        left -= static_cast<size_t>(n);
     }
     return true;
 }
@@ -316,7 +303,7 @@ BOOL AppendPreview(const CImage& image, const std::string& path)
     if (before < 0) return FALSE;
     // A short write (a full disk) is taken back; a crash halfway leaves bytes without the closing fields,
     // which read as no trailer.
-    if (!WriteAll(fd.Get(), record) || ::fsync(fd.Get()) != 0) {
+    if (!fp::WriteAll(fd.Get(), record.data(), record.size()) || ::fsync(fd.Get()) != 0) {
         if (::ftruncate(fd.Get(), before) == 0) ::fsync(fd.Get());
         return FALSE;
     }

@@ -1,6 +1,7 @@
 #include "printing/Kodak8650.h"
 
 #include "platform/share/DrivePaths.h"
+#include "platform/win/Strings.h"
 #include "printing/KodakJobHeader.h"
 #include "printing/KodakMediaTable.h"
 #include "printing/ToneTable.h"
@@ -22,23 +23,8 @@ constexpr int kSectionLengths = 9;
 constexpr int kFirstSection = 17;
 constexpr BYTE kReadyBit = 0x04;
 
-std::string Trimmed(std::string text, bool front)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\0'; };
-    while (!text.empty() && blank(text.back()))
-        text.pop_back();
-    if (front)
-        while (!text.empty() && blank(text.front()))
-            text.erase(0, 1);
-    return text;
-}
-
-std::string Lowered(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
+// The inquiry pads its names with blanks or NULs.
+constexpr std::string_view kInquiryBlanks(" \0", 2);
 
 void PutPacketHeader(BYTE* packet, int command, DWORD value)
 {
@@ -66,7 +52,8 @@ BOOL CKodak8650::Detect()
     const std::string text(reinterpret_cast<const char*>(inquiry) + 8, kInquiryBytes - 8);
     if (text.find("Kodak   DS 86") == std::string::npos && text.find("Kodak   86") == std::string::npos)
         return FALSE;
-    m_strName = Trimmed(text.substr(0, 8), true) + " " + Trimmed(text.substr(8, 16), false);
+    m_strName =
+        fp::Trim(text.substr(0, 8), kInquiryBlanks) + " " + fp::TrimRight(text.substr(8, 16), kInquiryBlanks);
     return TRUE;
 }
 
@@ -113,7 +100,7 @@ std::string CKodak8650::StatusText() const
 BOOL CKodak8650::HasStatusError(std::string* text) const
 {
     const std::string status = StatusText();
-    const std::string lowered = Lowered(status);
+    const std::string lowered = fp::AsciiLower(status);
     const bool error = lowered.find("error") != std::string::npos;
     if (text) {
         const std::size_t found = lowered.find("status: ");
@@ -130,7 +117,7 @@ int CKodak8650::CopiesPending() const
 {
     if (!m_pSection[1]) return 0;
     if (m_pSection[1][0]) return m_pSection[1][0];
-    const std::string lowered = Lowered(StatusText());
+    const std::string lowered = fp::AsciiLower(StatusText());
     const std::size_t found = lowered.find("copiestoprint:");
     if (found == std::string::npos) return 0;
     const std::size_t start = found + 14;

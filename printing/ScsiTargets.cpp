@@ -1,5 +1,6 @@
 #include "printing/ScsiTargets.h"
 
+#include "platform/win/Strings.h"
 #include "station/App.h"
 
 #include <algorithm>
@@ -7,18 +8,11 @@
 
 namespace {
 
-std::string Trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // An adapter or target number: decimal digits, blanks around them allowed, 0 to 7. Anything else, read as a
 // number, would enable an address nobody asked for.
 std::optional<int> AddressNumber(const std::string& text)
 {
-    const std::string digits = Trimmed(text);
+    const std::string digits = fp::Trim(text, fp::kSpaceTab);
     if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     const int n = std::stoi(digits);

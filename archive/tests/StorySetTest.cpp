@@ -19,6 +19,14 @@ COleDateTime Today()
     return COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
 }
 
+// The totals are filed under the day the code reads from the clock itself: a test that ran across midnight
+// proves nothing either way.
+constexpr const char* kDayChanged = "the day changed while the test ran";
+bool Changed(const COleDateTime& day)
+{
+    return Today().m_dt != day.m_dt;
+}
+
 // "yyyy-mm-dd 00:00:00", as both engines print a day.
 std::string Stored(const COleDateTime& day)
 {
@@ -75,6 +83,7 @@ protected:
 
 TEST_P(StorySetTest, EachOperatorCodeAndDayKeepsOneRowThatIsAddedTo)
 {
+    const COleDateTime today = Today();
     CStorySet().AddTotals("MARIO", 0, 3, 4);
     EXPECT_EQ(Totals(), "MARIO|0|3|4");
     CStorySet().AddTotals("MARIO", 0, 2, 4);
@@ -90,6 +99,7 @@ TEST_P(StorySetTest, EachOperatorCodeAndDayKeepsOneRowThatIsAddedTo)
     CStorySet().AddTotals("L'ALBA", 0, 1, 4);
     CStorySet().AddTotals("M_RIO", 0, 7, 4);
     CStorySet().AddTotals("%", 0, 9, 4);
+    if (Changed(today)) GTEST_SKIP() << kDayChanged;
 
     EXPECT_EQ(Totals(), "MARIO|0|5|4\n"
                         "MARIO|0|1|5\n"
@@ -100,13 +110,14 @@ TEST_P(StorySetTest, EachOperatorCodeAndDayKeepsOneRowThatIsAddedTo)
                         "L'ALBA|0|2|4\n"
                         "M_RIO|0|7|4\n"
                         "%|0|9|4");
-    EXPECT_EQ(m_db->Sql("SELECT DISTINCT data FROM story"), Stored(Today()));
+    EXPECT_EQ(m_db->Sql("SELECT DISTINCT data FROM story"), Stored(today));
     EXPECT_TRUE(m_archive.Boxes().empty());
 
     CStorySet set;
     set.AddTotals("L'ALBA", 0, 1, 4);
-    EXPECT_EQ(set.m_strFilter, "[OPERATORE] Like 'L''ALBA' AND [DATA] = " + SqlDateLiteral(Today()) +
-                                   " AND [FORMATO_CARTA]=4");
+    if (Changed(today)) GTEST_SKIP() << kDayChanged;
+    EXPECT_EQ(set.m_strFilter,
+              "[OPERATORE] Like 'L''ALBA' AND [DATA] = " + SqlDateLiteral(today) + " AND [FORMATO_CARTA]=4");
     EXPECT_FALSE(set.IsOpen());
 }
 
@@ -119,12 +130,14 @@ TEST_P(StorySetTest, PrintsCountOnTheDayTheyAreAddedAndReadBackByDayRange)
     Insert("MARIO", march5, 0, 4, 4);
     Insert("ANNA", march6, 20, 0, STORY_IMPORT);
     Insert("MARIO", may3, 40, 0, STORY_IMPORT);
-    Insert("MARIO", Today(), 0, 1, 4);
+    const COleDateTime today = Today();
+    Insert("MARIO", today, 0, 1, 4);
     CStorySet().AddTotals("MARIO", 0, 2, 4);
     CStorySet().AddTotals("MARIO", 5, 0, STORY_IMPORT);
+    if (Changed(today)) GTEST_SKIP() << kDayChanged;
     EXPECT_EQ(m_db->Sql("SELECT COUNT(*) FROM story WHERE stampate = 4"), "1");
     EXPECT_EQ(
-        m_db->Sql("SELECT stampate FROM story WHERE data = '" + Stored(Today()) + "' AND formato_carta = 4"),
+        m_db->Sql("SELECT stampate FROM story WHERE data = '" + Stored(today) + "' AND formato_carta = 4"),
         "3");
 
     // The report's range: the first day included, the day after the last excluded.

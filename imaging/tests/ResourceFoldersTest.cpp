@@ -1,4 +1,5 @@
 #include "imaging/ResourceFolders.h"
+#include "platform/testing/Deadline.h"
 #include "platform/testing/TempFolder.h"
 #include "resources/starter/ResourceTree.h"
 #include "testing/TestApp.h"
@@ -43,8 +44,7 @@ void Start(const std::string& folder, Lists& lists)
 {
     CThreadGate gate;
     ScanResourceFolders(folder, lists.Refs(), gate);
-    while (gate.GetActiveCount() != 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Await("the loaders to leave the gate", [&] { return gate.GetActiveCount() == 0; });
     gate.Stop();
 }
 

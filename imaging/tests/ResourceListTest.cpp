@@ -1,6 +1,7 @@
 #include "imaging/ResourceList.h"
 #include "imaging/CaptionText.h"
 #include "imaging/SheetTemplate.h"
+#include "platform/testing/Deadline.h"
 #include "platform/testing/TempFolder.h"
 #include "testing/TestApp.h"
 
@@ -113,7 +114,7 @@ struct ProbeItem
     {
         if (m_strPath == "block") {
             log->blocked.SetEvent();
-            log->release.Wait();
+            if (!log->release.Wait(kTestDeadlineMs)) FailWaiting("the test to release the loader");
         }
         if (m_strPath == "throw") throw std::runtime_error("damaged");
         std::lock_guard lock(log->mutex);
@@ -144,8 +145,7 @@ protected:
     // The loader has left the gate (the count goes back to 0 only then).
     void WaitForLoader()
     {
-        while (m_gate.GetActiveCount() != 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Await("the loader to leave the gate", [this] { return m_gate.GetActiveCount() == 0; });
     }
 
     ProbeItem::Log m_log;
@@ -169,10 +169,9 @@ TEST_F(ThumbnailLoaderTest, StopsAtTheNextItemWhenTheGateStopsAndLeavesItOnce)
     Add({"a", "block", "b"});
     Add({"c"});
     ASSERT_TRUE(m_list.StartThumbnailLoader(m_gate));
-    m_log.blocked.Wait();
+    if (!m_log.blocked.Wait(kTestDeadlineMs)) FailWaiting("the loader to reach the blocking item");
     std::thread stopper([this] { m_gate.Stop(); });
-    while (m_gate.IsRunning())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Await("the gate to stop", [this] { return !m_gate.IsRunning(); });
     m_log.release.SetEvent();
     stopper.join(); // Stop returns only once the loader has left
     EXPECT_EQ(m_log.loads, (std::vector<std::string>{"a+128", "block+128"}));
@@ -184,7 +183,7 @@ TEST_F(ThumbnailLoaderTest, ClearedRunFlagStopsTheLoader)
 {
     Add({"block", "a"});
     ASSERT_TRUE(m_list.StartThumbnailLoader(m_gate));
-    m_log.blocked.Wait();
+    if (!m_log.blocked.Wait(kTestDeadlineMs)) FailWaiting("the loader to reach the blocking item");
     m_list.m_bRun = FALSE;
     m_log.release.SetEvent();
     WaitForLoader();

@@ -1,6 +1,7 @@
 #include "platform/odbc/SqlDialect.h"
 
 #include "platform/odbc/DBException.h"
+#include "platform/win/Strings.h"
 
 #include <cctype>
 #include <charconv>
@@ -37,13 +38,6 @@ bool IsDigit(char c)
 [[noreturn]] void Refuse(const std::string& what, const std::string& text)
 {
     ThrowDBError("Filtro o ordinamento non ammesso (" + what + "): " + text);
-}
-
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 
 std::vector<Token> Tokenize(const std::string& text)
@@ -244,7 +238,7 @@ private:
 
     static bool IsKeyword(const Token& t, const char* word)
     {
-        return t.type == Tok::Name && !t.bracketed && Upper(t.text) == word;
+        return t.type == Tok::Name && !t.bracketed && fp::AsciiUpper(t.text) == word;
     }
     static bool IsSymbol(const Token& t, const char* s) { return t.type == Tok::Symbol && t.text == s; }
     static bool IsComparison(const Token& t)
@@ -263,7 +257,7 @@ private:
     {
         if (t.type != Tok::Name || IsReserved(t)) Refuse("nome atteso", m_text);
         for (const SqlColumn& c : m_columns)
-            if (Upper(c.name) == Upper(t.text)) return c;
+            if (fp::AsciiUpper(c.name) == fp::AsciiUpper(t.text)) return c;
         Refuse("colonna sconosciuta " + t.text, m_text);
     }
 
@@ -488,18 +482,15 @@ bool IsBlank(const std::string& s)
 
 SqlDialect SqlDialect::ForDbms(const std::string& dbmsName)
 {
-    if (Upper(dbmsName).rfind("SQLITE", 0) == 0) return SqlDialect(SqlEngine::SQLite);
-    if (Upper(dbmsName).rfind("POSTGRESQL", 0) == 0) return SqlDialect(SqlEngine::PostgreSQL);
+    if (fp::AsciiUpper(dbmsName).rfind("SQLITE", 0) == 0) return SqlDialect(SqlEngine::SQLite);
+    if (fp::AsciiUpper(dbmsName).rfind("POSTGRESQL", 0) == 0) return SqlDialect(SqlEngine::PostgreSQL);
     ThrowDBError("Motore di database non supportato: " + dbmsName);
 }
 
 std::string SqlDialect::Name(const std::string& name) const
 {
     if (m_engine == SqlEngine::SQLite) return "[" + name + "]";
-    std::string lower = name;
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return "\"" + lower + "\"";
+    return "\"" + fp::AsciiLower(name) + "\"";
 }
 
 std::string SqlDialect::Table(const std::string& sql) const

@@ -1,6 +1,7 @@
 #include "platform/scsi/SgIoTransport.h"
 
 #include "platform/win/Files.h"
+#include "platform/win/Strings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,13 +48,6 @@ int NumberAfter(const std::string& name, const std::string& prefix)
         n = n * 10 + (name[i] - '0');
     }
     return n;
-}
-
-std::string Trimmed(std::string text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
 }
 
 void Complete(ScsiRequest& request, ScsiStatus status)
@@ -187,8 +181,9 @@ ScsiStatus SgIoTransport::InquireHostAdapter(int adapter, HostAdapterInfo& info)
     if (host < 0) return SS_INVALID_HA;
     const auto name =
         fp::ReadWholeFile(m_sysfs + "class/scsi_host/host" + std::to_string(host) + "/proc_name");
-    info.name = name ? Trimmed(*name) : std::string();
-    return SS_COMP;
+    info.name = name ? fp::TrimRight(*name, " 
+                                            ") : std::string();
+                                     return SS_COMP;
 }
 
 ScsiStatus SgIoTransport::GetDeviceType(int adapter, int target, int lun, int& type)

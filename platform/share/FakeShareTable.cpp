@@ -1,19 +1,15 @@
 #include "platform/share/FakeShareTable.h"
 
+#include "platform/win/Strings.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace {
 
-std::string Upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
-    return s;
-}
-
 std::optional<std::string> Find(const std::map<std::string, std::string>& table, const std::string& key)
 {
-    auto it = table.find(Upper(key));
+    auto it = table.find(fp::AsciiUpper(key));
     if (it == table.end()) return std::nullopt;
     return it->second;
 }
@@ -22,12 +18,12 @@ std::optional<std::string> Find(const std::map<std::string, std::string>& table,
 
 void FakeShareTable::AddShare(const std::string& name, const std::string& folder)
 {
-    m_shares[Upper(name)] = folder;
+    m_shares[fp::AsciiUpper(name)] = folder;
 }
 
 void FakeShareTable::AddMount(const std::string& host, const std::string& share, const std::string& folder)
 {
-    m_mounts[Upper("//" + host + "/" + share)] = folder;
+    m_mounts[fp::AsciiUpper("//" + host + "/" + share)] = folder;
 }
 
 std::optional<std::string> FakeShareTable::LocalShareFolder(const std::string& name)

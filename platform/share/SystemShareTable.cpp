@@ -1,6 +1,7 @@
 #include "platform/share/SystemShareTable.h"
 
 #include "platform/win/Files.h"
+#include "platform/win/Strings.h"
 
 #include <cctype>
 #include <sstream>
@@ -8,17 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::string Trim(const std::string& s)
-{
-    size_t b = 0;
-    size_t e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return s.substr(b, e - b);
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -45,7 +35,7 @@ std::string ParameterName(const std::string& s)
 std::string SectionName(const std::string& s)
 {
     std::string name;
-    for (unsigned char c : Trim(s)) {
+    for (unsigned char c : fp::Trim(s, fp::kWhiteSpace)) {
         if (std::isspace(c)) {
             if (name.empty() || name.back() != ' ') name += ' ';
         } else {
@@ -93,7 +83,7 @@ std::optional<std::string> FindInSmbConf(const std::string& text, const std::str
             line.pop_back();
             continue;
         }
-        const std::string l = Trim(line);
+        const std::string l = fp::Trim(line, fp::kWhiteSpace);
         line.clear();
         if (l.empty() || l[0] == '#' || l[0] == ';') continue;
         if (l[0] == '[') {
@@ -106,7 +96,7 @@ std::optional<std::string> FindInSmbConf(const std::string& text, const std::str
         const size_t eq = l.find('=');
         if (!inWanted || eq == std::string::npos) continue;
         const std::string key = ParameterName(l.substr(0, eq));
-        const std::string value = Unquote(Trim(l.substr(eq + 1)));
+        const std::string value = Unquote(fp::Trim(l.substr(eq + 1), fp::kWhiteSpace));
         if (key == "path" || key == "directory")
             path = value;
         else if (key == "printable" || key == "printok")

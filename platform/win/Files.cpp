@@ -27,24 +27,25 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     return data;
 }
 
+bool WriteAll(int fd, const void* data, size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& data, unsigned mode)
 {
     std::string tmp = path + ".XXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) return false;
-    bool ok = fchmod(fd, mode) == 0;
-    const char* p = data.data();
-    size_t left = data.size();
-    while (ok && left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            ok = false;
-            break;
-        }
-        p += w;
-        left -= static_cast<size_t>(w);
-    }
+    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data.data(), data.size());
     ok = ok && fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;

@@ -9,6 +9,9 @@ namespace fp {
 
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// Writes every byte to `fd`, again after an interrupted or a short write; false on any other failure.
+bool WriteAll(int fd, const void* data, size_t size);
+
 // Writes to a temporary name in the same folder, flushes it to disk and renames it over `path`.
 bool WriteFileAtomic(const std::string& path, const std::string& data, unsigned mode = 0644);
 

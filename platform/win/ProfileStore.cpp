@@ -1,6 +1,7 @@
 #include "platform/win/ProfileStore.h"
 
 #include "platform/win/Files.h"
+#include "platform/win/Strings.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -9,14 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string Trim(const std::string& s)
-{
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
 
 // A value is written as it stands unless it would not read back the same: blanks at either end, control
 // characters, or a leading quote. Those are written quoted with C escapes.
@@ -162,7 +155,7 @@ void CProfileStore::Parse(const std::string& text)
         std::string line = text.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
         pos = eol == std::string::npos ? text.size() : eol + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string t = Trim(line);
+        std::string t = fp::Trim(line, fp::kSpaceTab);
         if (t.empty() || t[0] == ';' || t[0] == '#') continue;
         if (t.front() == '[' && t.back() == ']') {
             std::string name = t.substr(1, t.size() - 2);
@@ -175,8 +168,8 @@ void CProfileStore::Parse(const std::string& text)
         }
         size_t eq = line.find('=');
         if (!current || eq == std::string::npos) continue;
-        std::string key = Trim(line.substr(0, eq));
-        std::string value = Unquote(Trim(line.substr(eq + 1)));
+        std::string key = fp::Trim(line.substr(0, eq), fp::kSpaceTab);
+        std::string value = Unquote(fp::Trim(line.substr(eq + 1), fp::kSpaceTab));
         if (Entry* e = FindEntry(*current, key))
             e->value = std::move(value);
         else

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <vector>
 
@@ -242,6 +243,22 @@ TEST_F(CompositionTest, PhotoFromRecordBringsTheCropIntoRangeOnlyWhenThePhotoLoa
     EXPECT_EQ(missing.m_nCropBottom, 32767);
     EXPECT_TRUE(Sheet().m_strPhotoName.empty());
     EXPECT_FALSE(Sheet().m_imgPhotoSrc.IsValid()); // the wide photo is not shown as this one
+    EXPECT_FALSE(Sheet().m_imgPhoto.IsValid());
+}
+
+TEST_F(CompositionTest, ReloadingThePhotoMakesItsPreviewTrailerAndAVanishedFileTurnsTheLayerOff)
+{
+    const std::string path = WritePhoto("p.jpg", 80, 60, 40, 200);
+    ASSERT_NO_FATAL_FAILURE(LoadPhoto(path));
+    const auto size = std::filesystem::file_size(path);
+    EXPECT_TRUE(Sheet().ReloadPhoto());
+    EXPECT_GT(std::filesystem::file_size(path), size);
+    EXPECT_TRUE(Sheet().m_imgPhoto.IsValid());
+
+    std::filesystem::remove(path);
+    EXPECT_FALSE(Sheet().ReloadPhoto());
+    EXPECT_TRUE(Sheet().m_strPhotoName.empty());
+    EXPECT_FALSE(Sheet().m_imgPhotoSrc.IsValid());
     EXPECT_FALSE(Sheet().m_imgPhoto.IsValid());
 }
 

@@ -1,3 +1,4 @@
+#include "platform/testing/Deadline.h"
 #include "station/MainSheet.h"
 #include "station/dialogs/EventSelectDlg.h"
 #include "station/dialogs/MessageBoxDlg.h"
@@ -52,13 +53,6 @@ private:
     QTimer m_tick;
     std::set<CMessageBoxDlg*> m_open;
 };
-
-template <typename T> T PumpUntil(std::future<T>& done)
-{
-    while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-        QApplication::processEvents();
-    return done.get();
-}
 
 class OperatorRequestsTest : public ::testing::Test
 {

@@ -1,6 +1,7 @@
 #include "platform/share/PathMapper.h"
 
 #include "platform/share/FakeShareTable.h"
+#include "platform/win/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string Upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
-    return s;
-}
 
 class PathMapperTest : public ::testing::Test
 {
@@ -34,7 +29,7 @@ protected:
     void TearDown() override { SetShareTable(nullptr); }
 
     // The UNC path "//<this computer>/rest" with the computer's name in upper case.
-    std::string Here(const std::string& rest) const { return "//" + Upper(m_host) + "/" + rest; }
+    std::string Here(const std::string& rest) const { return "//" + fp::AsciiUpper(m_host) + "/" + rest; }
 
     const std::string m_host = GetLocalComputerName();
     std::shared_ptr<FakeShareTable> m_table = std::make_shared<FakeShareTable>();

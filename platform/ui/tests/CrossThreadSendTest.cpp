@@ -1,4 +1,5 @@
 #include "platform/ui/CrossThreadSend.h"
+#include "platform/testing/Deadline.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -8,14 +9,6 @@
 #include <future>
 
 namespace {
-
-// Keeps the user-interface thread's events flowing until `done` is ready.
-template <typename T> T PumpUntil(std::future<T>& done)
-{
-    while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-        QCoreApplication::processEvents();
-    return done.get();
-}
 
 TEST(CrossThreadSendTest, RunsAtOnceOnTheReceiverThread)
 {

@@ -1,4 +1,5 @@
 #include "platform/ui/MessageBox.h"
+#include "platform/testing/Deadline.h"
 #include "platform/ui/CrossThreadSend.h"
 
 #include <QCoreApplication>
@@ -33,9 +34,7 @@ TEST_F(MessageBoxTest, WorkersBoxIsShownOnTheUserInterfaceThread)
     auto answer = std::async(std::launch::async, [] {
         return fp::ui::MessageBox("Testo", "FOTO PIAZZA", MB_YESNO | MB_ICONQUESTION);
     });
-    while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(answer.get(), IDNO);
+    EXPECT_EQ(PumpUntil(answer), IDNO);
     EXPECT_EQ(shownOn, uiThread);
     EXPECT_EQ(seen, "FOTO PIAZZA|Testo|36");
 }
