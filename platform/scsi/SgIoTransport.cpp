@@ -181,9 +181,8 @@ ScsiStatus SgIoTransport::InquireHostAdapter(int adapter, HostAdapterInfo& info)
     if (host < 0) return SS_INVALID_HA;
     const auto name =
         fp::ReadWholeFile(m_sysfs + "class/scsi_host/host" + std::to_string(host) + "/proc_name");
-    info.name = name ? fp::TrimRight(*name, " 
-                                            ") : std::string();
-                                     return SS_COMP;
+    info.name = name ? fp::TrimRight(*name, " \n") : std::string();
+    return SS_COMP;
 }
 
 ScsiStatus SgIoTransport::GetDeviceType(int adapter, int target, int lun, int& type)
