@@ -4,7 +4,7 @@
 
 #include "imaging/Image.h"
 #include "printing/FujiNC600Api.h"
-#include "station/App.h"
+#include "printing/GateSleep.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,12 +21,6 @@ constexpr char kClearFailed[] = "Error clearing frame memory";
 constexpr char kImageInfoFailed[] = "Error setting image info";
 constexpr char kSendSettingsFailed[] = "Error sending print settings";
 constexpr char kPrintFailed[] = "Error printing";
-
-bool GateRunning()
-{
-    CPhotoStationApp* app = GetApp();
-    return !app || app->m_threadGate.IsRunning();
-}
 
 } // namespace
 

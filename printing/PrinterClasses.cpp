@@ -4,6 +4,7 @@
 #include "printing/FujiNC600.h"
 #include "printing/Kodak8650.h"
 #include "printing/SonyUP.h"
+#include "printing/WindowsPrt.h"
 #include "resources/StringTable.h"
 
 #include <exception>
@@ -21,10 +22,9 @@ struct Registry
 {
     std::mutex lock;
     std::map<std::string, PrinterFactory> classes{
-        {"CSCSIPrt", &Create<CSCSIPrt>},
-        {"CKodak8650", &Create<CKodak8650>},
-        {"CSonyUP", &Create<CSonyUP>},
-        {"CFujiNC600", &Create<CFujiNC600>},
+        {"CSCSIPrt", &Create<CSCSIPrt>},       {"CKodak8650", &Create<CKodak8650>},
+        {"CSonyUP", &Create<CSonyUP>},         {"CFujiNC600", &Create<CFujiNC600>},
+        {"CWindowsPrt", &Create<CWindowsPrt>},
     };
 };
 

@@ -1,9 +1,7 @@
 #include "printing/SonyUP.h"
 
+#include "printing/GateSleep.h"
 #include "resources/StringTable.h"
-#include "station/App.h"
-
-#include <thread>
 
 namespace {
 
@@ -146,7 +144,5 @@ BOOL CSonyUP::GetStatusText(std::string& text)
 
 BOOL CSonyUP::Sleep(DWORD milliseconds)
 {
-    if (CPhotoStationApp* app = GetApp()) return app->m_threadGate.Wait(milliseconds);
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    return TRUE;
+    return GateSleep(milliseconds);
 }

@@ -6,6 +6,8 @@
 #include "platform/shell/CreateCursorClip.h"
 #include "platform/shell/CreatePowerControl.h"
 #include "platform/shell/CreateShellLockBackend.h"
+#include "platform/spool/CreatePrintSpool.h"
+#include "platform/spool/SystemSpool.h"
 #include "platform/ui/CrossThreadSend.h"
 #include "platform/win/InstanceLock.h"
 #include "platform/win/ProfileStore.h"
@@ -43,8 +45,9 @@ int main(int argc, char** argv)
 
     int code;
     {
-        // The SCSI printers' layer lives as long as the process.
+        // The SCSI printers' layer and the system printers' spooler live as long as the process.
         CAspiLibrary aspi(CreateScsiTransport());
+        SystemSpool spool(CreatePrintSpool());
         CPhotoStationApp app(CProfileStore::DefaultPath("fotopiazza"), RealPlatform());
         code = app.Run();
     }

@@ -1,0 +1,130 @@
+// The CUPS spooler against the tests' private scheduler: which queues are local printers, the page of a
+// queue's default media, a one-page document as the PDF the queue makes of it, and jobs that leave the queue
+// cancelled.
+#include "platform/spool/CupsPrintSpool.h"
+
+#include "platform/testing/PrivateCups.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+class CupsPrintSpoolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (m_cups.Available()) return;
+        if (PrivateCups::Required()) FAIL() << m_cups.Why();
+        GTEST_SKIP() << m_cups.Why();
+    }
+
+    // Waits until the job has left the queue, at most 30 s.
+    bool WaitGone(ISpoolPrinter& printer, int id)
+    {
+        for (int i = 0; i < 300; ++i) {
+            std::vector<SpoolJob> jobs;
+            EXPECT_TRUE(printer.EnumJobs(jobs));
+            if (std::none_of(jobs.begin(), jobs.end(), [&](const SpoolJob& job) { return job.id == id; }))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    PrivateCups m_cups;
+    CupsPrintSpool m_spool;
+};
+
+TEST_F(CupsPrintSpoolTest, LocalPrintersAreTheSchedulersQueuesByNameWithoutClasses)
+{
+    EXPECT_EQ(m_spool.LocalPrinters(), (std::vector<std::string>{"FAULT_ABORT_A4", "FAULT_EMPTY_A4",
+                                                                 "FILE_A4", "PDF_A3", "PDF_A4", "SLOW_A4"}));
+    EXPECT_EQ(m_spool.OpenPrinter("NO_SUCH_QUEUE"), nullptr);
+}
+
+TEST_F(CupsPrintSpoolTest, APageGoesOutAsTheQueuesPdfWithItsDrawingInPlace)
+{
+    auto printer = m_spool.OpenPrinter("PDF_A4");
+    ASSERT_NE(printer, nullptr);
+    const SpoolPage page = printer->Page();
+    // A4 at the queue's 50 dpi.
+    EXPECT_EQ(page.widthMM, 210);
+    EXPECT_EQ(page.heightMM, 297);
+    EXPECT_EQ(page.dpi, 50);
+    EXPECT_EQ(page.widthPixels, 413);
+    EXPECT_EQ(page.heightPixels, 585);
+
+    const int id = printer->StartDoc("FOTOPIAZZA - Foto 1/1");
+    ASSERT_GT(id, 0);
+    QImage* drawn = printer->StartPage();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->width(), 413);
+    {
+        QPainter painter(drawn);
+        painter.fillRect(100, 200, 150, 100, Qt::red);
+    }
+    EXPECT_TRUE(printer->EndPage());
+    EXPECT_TRUE(printer->EndDoc());
+    ASSERT_TRUE(WaitGone(*printer, id));
+    EXPECT_EQ(printer->GetJobEnd(id), SpoolJobEnd::Completed);
+
+    const std::string pdf = m_cups.OutFolder() + "/PDF_A4-" + std::to_string(id) + ".pdf";
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string info = m_cups.Run("pdfinfo '" + pdf + "' 2>/dev/null");
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("x 842 pts (A4)"), std::string::npos) << info;
+    const std::string png = m_cups.OutFolder() + "/check-" + std::to_string(id);
+    int status = 0;
+    m_cups.Run("pdftoppm -r 50 -png -singlefile '" + pdf + "' '" + png + "'", &status);
+    ASSERT_EQ(status, 0);
+    QImage back(QString::fromStdString(png + ".png"));
+    ASSERT_FALSE(back.isNull());
+    EXPECT_NEAR(back.width(), 413, 1);
+    const auto isRed = [&](int x, int y) {
+        const QColor c = back.pixelColor(x, y);
+        return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    };
+    EXPECT_TRUE(isRed(105, 205));
+    EXPECT_TRUE(isRed(245, 295));
+    EXPECT_FALSE(isRed(95, 205));
+    EXPECT_FALSE(isRed(105, 195));
+    EXPECT_FALSE(isRed(255, 250));
+    EXPECT_FALSE(isRed(150, 305));
+}
+
+TEST_F(CupsPrintSpoolTest, AJobCancelledInTheQueueEndsFailed)
+{
+    auto printer = m_spool.OpenPrinter("SLOW_A4");
+    ASSERT_NE(printer, nullptr);
+    const int id = printer->StartDoc("FOTOPIAZZA - Foto 1/1");
+    ASSERT_GT(id, 0);
+    ASSERT_NE(printer->StartPage(), nullptr);
+    ASSERT_TRUE(printer->EndPage());
+    ASSERT_TRUE(printer->EndDoc());
+    std::vector<SpoolJob> jobs;
+    ASSERT_TRUE(printer->EnumJobs(jobs));
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].id, id);
+    EXPECT_EQ(jobs[0].title, "FOTOPIAZZA - Foto 1/1");
+    DWORD status = 99;
+    EXPECT_TRUE(printer->GetStatus(status));
+    EXPECT_EQ(status, 0u); // printing is no problem
+    EXPECT_TRUE(printer->CancelJob(id));
+    ASSERT_TRUE(WaitGone(*printer, id));
+    EXPECT_EQ(printer->GetJobEnd(id), SpoolJobEnd::Failed);
+
+    // A document whose page never went out leaves no job behind.
+    const int unsent = printer->StartDoc("FOTOPIAZZA - Foto 1/1");
+    ASSERT_GT(unsent, 0);
+    EXPECT_FALSE(printer->EndDoc());
+    ASSERT_TRUE(WaitGone(*printer, unsent));
+}
+
+} // namespace
