@@ -1,5 +1,6 @@
 #include "imaging/ColorMatrix.h"
 
+#include <algorithm>
 #include <cmath>
 
 // clang-format off
@@ -31,9 +32,11 @@ const ColorMatrix ScaleDownMatrix = {
 
 namespace {
 
+// A setting beyond -100..100 (a damaged row) counts as its end of the range: below -100 a square root of a
+// negative factor would make every entry no number.
 float Setting(int value)
 {
-    return float(value) / 100.0f + 1.0f;
+    return float(std::clamp(value, -100, 100)) / 100.0f + 1.0f;
 }
 
 } // namespace

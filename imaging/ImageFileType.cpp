@@ -3,6 +3,7 @@
 #include "imaging/ImageWarning.h"
 #include "imaging/JpegFile.h"
 #include "imaging/TiffFile.h"
+#include "platform/ipl/IplImage.h"
 
 namespace {
 
@@ -32,10 +33,23 @@ BOOL CameraSdkImageSize(const std::string&, int&, int&)
 
 } // namespace
 
+bool IsPictureSize(std::int64_t width, std::int64_t height)
+{
+    return width >= 1 && height >= 1 && width <= kIplMaxPixels && height <= kIplMaxPixels &&
+           width * height <= kIplMaxPixels;
+}
+
 int ProbeBuiltInType(const std::string& path, int& width, int& height)
 {
-    for (const Format& format : kFormats)
-        if (format.probe(path, width, height)) return format.type;
+    for (const Format& format : kFormats) {
+        int w = 0;
+        int h = 0;
+        if (format.probe(path, w, h) && IsPictureSize(w, h)) {
+            width = w;
+            height = h;
+            return format.type;
+        }
+    }
     return IMAGE_FILE_UNKNOWN;
 }
 

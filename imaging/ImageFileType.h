@@ -3,6 +3,7 @@
 // CImage::Save), the probes in their fixed order and the readers behind them.
 #include "platform/win/WinTypes.h"
 
+#include <cstdint>
 #include <string>
 
 class CImage;
@@ -18,6 +19,10 @@ enum ImageFileType
     IMAGE_FILE_PCD = 5,
     IMAGE_FILE_CAMERA_SDK = 6, // a file the camera SDK opens
 };
+
+// A size a probe may report: at least one pixel each way and no more pixels than an image holds. Any other
+// is not a picture of the probe's type.
+bool IsPictureSize(std::int64_t width, std::int64_t height);
 
 // The type and the picture's size. A TIFF file the camera SDK sizes is the SDK's; any failure is unknown.
 int GetImageFileType(const std::string& path, int& width, int& height);

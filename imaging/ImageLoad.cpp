@@ -1,6 +1,7 @@
 #include "imaging/Image.h"
 
 #include "imaging/ImageFileType.h"
+#include "imaging/ImageWarning.h"
 #include "imaging/JpegFile.h"
 #include "imaging/PreviewTrailer.h"
 #include "imaging/TiffFile.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +31,15 @@ void PreviewSize(int width, int height, int& w, int& h)
     }
 }
 
+// A file no reader takes says so; one that is not there says that instead, unless the caller already has.
+void WarnUnreadable(const std::string& path, bool missingReported)
+{
+    if (::access(path.c_str(), F_OK) == 0)
+        img_warning("Can not handle format");
+    else if (!missingReported)
+        img_warning("Can't open file %s\n", path.c_str());
+}
+
 } // namespace
 
 BOOL CImage::Load(const std::string& path, int alphaMode, int step)
@@ -36,7 +47,11 @@ BOOL CImage::Load(const std::string& path, int alphaMode, int step)
     int width = 0;
     int height = 0;
     const int type = ProbeBuiltInType(path, width, height);
-    if (type == IMAGE_FILE_UNKNOWN) return LoadViaKodakSdk(path, alphaMode, step);
+    if (type == IMAGE_FILE_UNKNOWN) {
+        if (LoadViaKodakSdk(path, alphaMode, step)) return TRUE;
+        WarnUnreadable(path, false);
+        return FALSE;
+    }
     if (type == IMAGE_FILE_TIFF && LoadViaKodakSdk(path, alphaMode, step)) return TRUE;
     return ReadImageFile(type, *this, path, alphaMode, step);
 }
@@ -54,7 +69,10 @@ BOOL CImage::LoadWithPreview(const std::string& path, int alphaMode, BOOL bMakeP
     int width = 0;
     int height = 0;
     const int type = GetImageFileType(path, width, height);
-    if (type == IMAGE_FILE_UNKNOWN) return FALSE;
+    if (type == IMAGE_FILE_UNKNOWN) {
+        WarnUnreadable(path, true); // the trailer's reader has reported a missing file
+        return FALSE;
+    }
 
     // The fixed bounds: nMaxSide is for the trailer only.
     const int longSide = std::max(width, height);

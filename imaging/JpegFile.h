@@ -17,9 +17,14 @@ BOOL WriteJpeg(const CImage& image, std::FILE* stream, int quality);
 BOOL SaveJpeg(const CImage& image, const std::string& path, int quality);
 
 // alphaMode (0, 1, 2) as for every reader; the picture is reduced by the largest of 1, 2, 4 and 8 not above
-// scaleDenom. A four-component file read without alpha keeps its first three components as B, G, R.
+// scaleDenom. A picture larger than an image can hold is refused before anything is decoded. The station's
+// own four-component files hold B, G, R, A: read without alpha they keep their first three components. Any
+// other four-component file (CMYK or YCCK from print software) is a colour photo without alpha, its inks
+// converted to B, G, R.
 BOOL ReadJpeg(CImage& image, std::FILE* stream, int alphaMode, int scaleDenom);
+// As ReadJpeg, from the file's picture only: a preview trailer after it is never decoded.
 BOOL LoadJpeg(CImage& image, const std::string& path, int alphaMode, int scaleDenom);
 
-// TRUE and the picture's size when the file decodes as a JPEG header.
+// TRUE and the picture's size when the file decodes as a JPEG header of a picture an image can hold; a file
+// that does not begin as a JPEG is refused without a warning.
 BOOL GetJpegSize(const std::string& path, int& width, int& height);

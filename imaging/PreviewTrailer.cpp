@@ -1,6 +1,7 @@
 #include "imaging/PreviewTrailer.h"
 
 #include "imaging/Image.h"
+#include "imaging/ImageFileType.h"
 #include "imaging/ImageWarning.h"
 #include "imaging/JpegFile.h"
 #include "platform/win/Files.h"
@@ -74,12 +75,12 @@ off_t FileSize(int fd)
     return ::fstat(fd, &st) == 0 ? st.st_size : -1;
 }
 
-// The bytes of a file up to a limit, read through a window so that a walk over a whole picture costs few
-// reads.
+// The bytes of a file from base up to a limit, counted from base, read through a window so that a walk over a
+// whole picture costs few reads.
 class FileBytes
 {
 public:
-    FileBytes(int fd, off_t limit) : m_fd(fd), m_limit(limit) {}
+    FileBytes(int fd, off_t base, off_t limit) : m_fd(fd), m_base(base), m_limit(limit) {}
 
     bool At(off_t at, BYTE& b)
     {
@@ -88,7 +89,7 @@ public:
             const size_t want = static_cast<size_t>(std::min<off_t>(sizeof m_window, m_limit - at));
             ssize_t n;
             do
-                n = ::pread(m_fd, m_window, want, at);
+                n = ::pread(m_fd, m_window, want, m_base + at);
             while (n < 0 && errno == EINTR);
             if (n <= 0) return false;
             m_start = at;
@@ -100,26 +101,11 @@ public:
 
 private:
     int m_fd;
+    off_t m_base;
     off_t m_limit;
     off_t m_start = 0;
     off_t m_filled = 0;
     BYTE m_window[65536];
-};
-
-class StringBytes
-{
-public:
-    explicit StringBytes(const std::string& s) : m_s(s) {}
-
-    bool At(off_t at, BYTE& b) const
-    {
-        if (at < 0 || static_cast<size_t>(at) >= m_s.size()) return false;
-        b = static_cast<BYTE>(m_s[static_cast<size_t>(at)]);
-        return true;
-    }
-
-private:
-    const std::string& m_s;
 };
 
 enum class WalkEnd
@@ -185,7 +171,7 @@ template <typename Bytes> WalkEnd WalkJpeg(Bytes& bytes, bool stopAtFirstScan, o
 bool PictureEndsBefore(int fd, off_t recordStart)
 {
     const off_t size = FileSize(fd);
-    FileBytes bytes(fd, size);
+    FileBytes bytes(fd, 0, size);
     off_t at;
     WalkJpeg(bytes, false, at);
     return at <= recordStart + kHeaderSize;
@@ -203,15 +189,17 @@ struct Trailer
     std::uint32_t length = 0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::string jpeg;
+    off_t JpegStart() const { return start + kHeaderSize; }
+    size_t JpegSize() const { return length - kHeaderSize - kFooterSize; }
 };
 
-// The file's trailer when it can be trusted. The last twelve bytes only claim one: the length has to leave
-// some of the picture before the record (a card can hold a damaged file), and the record's stream has to
-// begin and end as a JPEG does. In a JPEG picture the record must begin past the start of the picture's scan
-// data, where the start-of-image marker that the record's stream opens with cannot occur; a picture of any
-// other kind (a resource frame) has no structure to check the length against, so its record's stream must be
-// one whole JPEG.
+// The file's trailer when it can be trusted; its stream is never read whole here. The last twelve bytes only
+// claim one: the length has to leave some of the picture before the record (a card can hold a damaged file),
+// the record's size has to be one an image holds, and the record's stream has to begin and end as a JPEG
+// does. In a JPEG picture the record must begin past the start of the picture's scan data, where the
+// start-of-image marker that the record's stream opens with cannot occur; a picture of any other kind (a
+// resource frame) has no structure to check the length against, so its record's stream must be one whole
+// JPEG.
 std::optional<Trailer> FindTrailer(int fd)
 {
     const off_t size = FileSize(fd);
@@ -225,26 +213,26 @@ std::optional<Trailer> FindTrailer(int fd)
     if (t.length < kMinRecord || t.length >= size) return std::nullopt;
     t.start = size - t.length;
 
-    BYTE header[kHeaderSize];
-    t.jpeg.resize(t.length - kHeaderSize - kFooterSize);
+    BYTE header[kHeaderSize + 2];
+    BYTE eoi[2];
     if (!ReadAt(fd, header, sizeof header, t.start) ||
-        !ReadAt(fd, t.jpeg.data(), t.jpeg.size(), t.start + kHeaderSize))
+        !ReadAt(fd, eoi, sizeof eoi, size - kFooterSize - static_cast<off_t>(sizeof eoi)))
         return std::nullopt;
     t.width = Le32(header);
     t.height = Le32(header + 4);
-    const auto at = [&t](size_t i) { return static_cast<BYTE>(t.jpeg[i]); };
-    const size_t n = t.jpeg.size();
-    if (at(0) != 0xFF || at(1) != 0xD8 || at(n - 2) != 0xFF || at(n - 1) != 0xD9) return std::nullopt;
+    if (!IsPictureSize(t.width, t.height) || header[8] != 0xFF || header[9] != 0xD8 || eoi[0] != 0xFF ||
+        eoi[1] != 0xD9)
+        return std::nullopt;
 
     if (IsJpegPicture(fd)) {
-        FileBytes bytes(fd, size);
+        FileBytes bytes(fd, 0, size);
         off_t scan;
         if (WalkJpeg(bytes, true, scan) == WalkEnd::FirstScan)
-            return scan <= t.start ? std::optional<Trailer>(std::move(t)) : std::nullopt;
+            return scan <= t.start ? std::optional<Trailer>(t) : std::nullopt;
     }
-    StringBytes stream(t.jpeg);
+    FileBytes stream(fd, t.JpegStart(), static_cast<off_t>(t.JpegSize()));
     off_t end;
-    if (WalkJpeg(stream, false, end) != WalkEnd::EndOfImage || static_cast<size_t>(end) != t.jpeg.size())
+    if (WalkJpeg(stream, false, end) != WalkEnd::EndOfImage || end != static_cast<off_t>(t.JpegSize()))
         return std::nullopt;
     return t;
 }
@@ -310,27 +298,38 @@ BOOL AppendPreview(const CImage& image, const std::string& path)
     return TRUE;
 }
 
+std::int64_t PictureSizeBeforeTrailer(int fd)
+{
+    // Shared, so that an append or a cut of another thread is seen whole or not at all.
+    ::flock(fd, LOCK_SH);
+    const std::optional<Trailer> trailer = FindTrailer(fd);
+    ::flock(fd, LOCK_UN);
+    return trailer ? std::int64_t(trailer->start) : -1;
+}
+
 BOOL LoadPreview(CImage& image, const std::string& path, int alphaMode, int nMaxSide)
 {
     std::optional<Trailer> trailer;
+    std::string jpeg;
     {
         const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         if (fd.Get() < 0) {
             img_warning("Can't open file %s\n", path.c_str());
             return FALSE;
         }
-        // Shared, so that an append or a cut of another thread is seen whole or not at all.
         ::flock(fd.Get(), LOCK_SH);
         trailer = FindTrailer(fd.Get());
+        if (!trailer) return FALSE;
+        jpeg.resize(trailer->JpegSize());
+        if (!ReadAt(fd.Get(), jpeg.data(), jpeg.size(), trailer->JpegStart())) return FALSE;
     }
-    if (!trailer) return FALSE;
 
     unsigned c = 1;
     const auto maxSide = static_cast<unsigned>(nMaxSide);
     while (c < kMaxReduction && (maxSide < trailer->width / c || maxSide < trailer->height / c))
         c *= 2;
 
-    std::FILE* stream = ::fmemopen(trailer->jpeg.data(), trailer->jpeg.size(), "rb");
+    std::FILE* stream = ::fmemopen(jpeg.data(), jpeg.size(), "rb");
     const BOOL decoded = stream && ReadJpeg(image, stream, alphaMode, static_cast<int>(c));
     if (stream) std::fclose(stream);
     if (decoded) return TRUE;

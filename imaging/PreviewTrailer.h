@@ -5,6 +5,7 @@
 // and the record's length (20 + the stream's size) as the file's last four bytes.
 #include "platform/win/WinTypes.h"
 
+#include <cstdint>
 #include <string>
 
 class CImage;
@@ -17,3 +18,7 @@ BOOL AppendPreview(const CImage& image, const std::string& path);
 // the file has no trailer it can trust or the trailer does not decode; a trusted trailer that does not decode
 // is cut off the file, and nothing before the record ever is.
 BOOL LoadPreview(CImage& image, const std::string& path, int alphaMode, int nMaxSide);
+
+// The size of the picture in front of the file's trailer, the file open for reading; -1 when the file has no
+// trailer it can trust.
+std::int64_t PictureSizeBeforeTrailer(int fd);

@@ -54,7 +54,8 @@ public:
     void AddItem(const T& item);
 
     // Fills the list from base (a folder ending with '/'): each subfolder whose name does not begin with '.'
-    // is a category, each of its files that matches the pattern an item. Sheet templates get the built-in
+    // is a category, each of its regular files that matches the pattern an item. Sheet templates get the
+    // built-in
     // "_default" as the first item of the first category, or a category "Default" of their own when there is
     // none.
     void Scan(const std::string& base, const std::string& pattern);
@@ -92,6 +93,12 @@ template <class T> void CResourceList<T>::Scan(const std::string& base, const st
         struct stat st;
         return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     };
+    // Only regular files are items: opening a named pipe or a device would block the loader under the
+    // list's lock.
+    auto isFile = [](const std::string& path) {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    };
     m_strPattern = pattern;
     const std::string local = MakeLocalPath(base);
     for (const std::string& name : fp::ListFolderSorted(local)) {
@@ -101,7 +108,7 @@ template <class T> void CResourceList<T>::Scan(const std::string& base, const st
             if (m_categories.GetSize() == 1) AddItem(CSheetTemplate(CSheetTemplate::kDefaultName));
         }
         for (const std::string& file : fp::ListFolderSorted(local + name + "/")) {
-            if (isFolder(local + name + "/" + file) || !fp::MatchesNamePattern(file, pattern)) continue;
+            if (!isFile(local + name + "/" + file) || !fp::MatchesNamePattern(file, pattern)) continue;
             T item;
             item.m_strPath = base + name + "/" + file;
             AddItem(item);

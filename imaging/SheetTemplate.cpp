@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -33,13 +34,25 @@ bool ScanLiteral(const char*& p, char c)
     return true;
 }
 
-// "(x1,y1)-(x2,y2)" at the start of the line; what follows is not looked at.
+// "(x1,y1)-(x2,y2)" at the start of the line, as the scan reads it: the cell is there once the fourth number
+// is, and what follows (the closing ')' too) is not looked at.
 bool ScanCell(const std::string& line, int v[4])
 {
     const char* p = line.c_str();
     return ScanLiteral(p, '(') && ScanNumber(p, v[0]) && ScanLiteral(p, ',') && ScanNumber(p, v[1]) &&
            ScanLiteral(p, ')') && ScanLiteral(p, '-') && ScanLiteral(p, '(') && ScanNumber(p, v[2]) &&
-           ScanLiteral(p, ',') && ScanNumber(p, v[3]) && ScanLiteral(p, ')');
+           ScanLiteral(p, ',') && ScanNumber(p, v[3]);
+}
+
+// A cell's sides in 64 bits: the corners of a damaged file can lie almost the whole int range apart.
+std::int64_t CellWidth(const RECT& c)
+{
+    return std::int64_t(c.right) - c.left;
+}
+
+std::int64_t CellHeight(const RECT& c)
+{
+    return std::int64_t(c.bottom) - c.top;
 }
 
 // The whole sheet with 2 units of bleed on every side.
@@ -104,9 +117,9 @@ CImage& CSheetTemplate::GetPreview()
 
 float CSheetTemplate::RenderSheet(CLayoutPhoto& photo, CImage& sheet, int nWidth, int nExtraHeight)
 {
-    LONG side = 0;
+    std::int64_t side = 0;
     for (const RECT& c : m_cells)
-        side = std::max({side, c.right - c.left, c.bottom - c.top});
+        side = std::max({side, CellWidth(c), CellHeight(c)});
     const double d = GetApp()->GetDefaultAspectRatio();
     CImage picture;
     if (d > 0)
@@ -128,8 +141,8 @@ float CSheetTemplate::PlaceInCells(CImage& picture, CImage& sheet, int nWidth, i
     const float pa = picture.GetAspectRatio();
     const float sa = static_cast<float>(sheet.GetWidth()) / sheet.GetHeight();
     for (const RECT& c : m_cells) {
-        const float w = static_cast<float>(c.right - c.left);
-        const float h = static_cast<float>(c.bottom - c.top);
+        const float w = static_cast<float>(CellWidth(c));
+        const float h = static_cast<float>(CellHeight(c));
         if (!(w > 0 && h > 0)) continue; // a cell without area (or turned inside out) holds nothing
         const float tx = (c.left + w / 2) * sa / (d * 1000) - sa / 2;
         const float ty = (c.top + h / 2) * r / 1000 - 0.5f;

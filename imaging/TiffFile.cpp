@@ -1,6 +1,7 @@
 #include "imaging/TiffFile.h"
 
 #include "imaging/Image.h"
+#include "imaging/ImageFileType.h"
 #include "imaging/ImageProgress.h"
 #include "imaging/RowConverters.h"
 
@@ -129,6 +130,8 @@ BOOL GetTiffSize(const std::string& path, int& width, int& height)
     uint32_t h = 0;
     TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h);
+    // The fields are 32-bit unsigned: a size no image holds is no picture, whatever the rest says.
+    if (!IsPictureSize(w, h)) return FALSE;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return TRUE;

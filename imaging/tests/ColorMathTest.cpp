@@ -41,6 +41,26 @@ TEST(GainCurve, ContrastTables)
     EXPECT_EQ(lut->value[200], 200);
 }
 
+TEST(GainCurve, ContrastFromADamagedRowCountsAsTheEndOfItsRange)
+{
+    // The print turns CONTRAST c into g = (c / 100 + 1) / 2; beyond -100..100 the curve's denominator passes
+    // through 0 on the way.
+    CIplLut flat, threshold;
+    FillContrastLut(0.0f, flat);
+    FillContrastLut(1.0f, threshold);
+    for (const int contrast : {204, -340, 101, -101, 100000, -100000}) {
+        CIplLut lut;
+        FillContrastLut((contrast / 100.0f + 1) / 2, lut);
+        const CIplLut& end = contrast > 0 ? threshold : flat;
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(lut.GetValue(i), end.GetValue(i)) << contrast << " at " << i;
+    }
+    CIplLut nan;
+    FillContrastLut(std::nanf(""), nan);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_TRUE(nan.GetValue(i) >= 0 && nan.GetValue(i) <= 255) << i;
+}
+
 // The twist applied to a (B, G, R) column in double, the way a pixel sees it.
 void Apply(const ColorMatrix& m, const double in[3], double out[3])
 {
@@ -86,6 +106,17 @@ TEST(ColorAdjustment, SaturationZeroGivesGreyOfTheSameLuma)
     const double luma = 0.114 * 60 + 0.587 * 120 + 0.299 * 200;
     for (double v : out)
         EXPECT_NEAR(v, luma, 0.25);
+}
+
+TEST(ColorAdjustment, SettingsFromADamagedRowCountAsTheEndsOfTheirRange)
+{
+    ColorMatrix damaged;
+    ColorMatrix ends;
+    ColorAdjustmentMatrix(-340, 204, -101, 100000, -340, damaged);
+    ColorAdjustmentMatrix(-100, 100, -100, 100, -100, ends);
+    EXPECT_EQ(damaged, ends);
+    for (const float v : damaged)
+        EXPECT_TRUE(std::isfinite(v));
 }
 
 TEST(ColorMatrix, ProductsAreRowByColumn)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -71,12 +72,14 @@ std::array<std::array<int, 4>, 4> GreyQuadrants()
     return out;
 }
 
-// A four-component file written by the library itself, as a tool other than the station's writer would:
-// constant components, CMYK (Adobe transform 0) or YCCK (transform 2).
-std::string WriteFourComponentFile(const TempFolder& folder, J_COLOR_SPACE fileSpace,
-                                   std::array<BYTE, 4> components)
+// A four-component file as print software writes it, through the library: the quadrant picture in inks,
+// each stored inverted as Adobe stores them (255 for no ink), black taking the common part, in a CMYK (Adobe
+// transform 0) or YCCK (transform 2) file. The library names the components 'C', 'M', 'Y', 'K'.
+std::string WriteInkFile(const TempFolder& folder, J_COLOR_SPACE fileSpace)
 {
     const std::string path = folder.Path() + (fileSpace == JCS_YCCK ? "ycck.jpg" : "cmyk.jpg");
+    CImage picture;
+    EXPECT_TRUE(quadrants::Make(picture, kSize, kSize, 3));
     FILE* f = std::fopen(path.c_str(), "wb");
     jpeg_compress_struct c;
     jpeg_error_mgr err;
@@ -92,9 +95,14 @@ std::string WriteFourComponentFile(const TempFolder& folder, J_COLOR_SPACE fileS
     jpeg_set_quality(&c, 100, TRUE);
     jpeg_start_compress(&c, TRUE);
     std::vector<BYTE> row(kSize * 4);
-    for (int x = 0; x < kSize; ++x)
-        std::memcpy(&row[x * 4], components.data(), 4);
     for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const BYTE* bgr = quadrants::PixelAt(picture, x, y);
+            const int max = std::max({bgr[0], bgr[1], bgr[2]});
+            for (int i = 0; i < 3; ++i) // C from R, M from G, Y from B
+                row[x * 4 + i] = static_cast<BYTE>(255 - (max - bgr[2 - i]) * 255 / max);
+            row[x * 4 + 3] = static_cast<BYTE>(max);
+        }
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&c, &r, 1);
     }
@@ -146,8 +154,8 @@ TEST(JpegFile, RoundTripsKeepLayoutOrientationAndColours)
         int alphaMode;
         int expectedChannels;
     };
-    // A four-component file read without alpha keeps its first three components: B, G, R of the image
-    // written.
+    // The station's own four-component file read without alpha keeps its first three components: B, G, R of
+    // the image written.
     const Case cases[] = {{3, 0, 3}, {3, 1, 3}, {3, 2, 4}, {4, 0, 3}, {4, 1, 4},
                           {4, 2, 4}, {1, 0, 3}, {1, 1, 3}, {1, 2, 4}};
     TempFolder folder;
@@ -211,44 +219,47 @@ TEST(JpegFile, ReducedColourPicturesKeepTheirQuadrants)
     }
 }
 
-TEST(JpegFile, FourComponentFilesFromOtherToolsReadAsStored)
+TEST(JpegFile, CmykAndYcckPhotosReadInTheirColoursWithoutAlpha)
 {
+    // A four-component file that the station did not write is a photo in inks: it reads as the same picture
+    // written in colour would, and has no alpha of its own (alpha mode 1 gives three channels).
     TempFolder folder;
-    const std::array<BYTE, 4> components = {30, 90, 160, 220};
     for (const J_COLOR_SPACE space : {JCS_CMYK, JCS_YCCK}) {
-        const std::string path = WriteFourComponentFile(folder, space, components);
-        ASSERT_EQ(ReadFileHeader(path).colorSpace, space);
+        const std::string path = WriteInkFile(folder, space);
+        const FileHeader h = ReadFileHeader(path);
+        ASSERT_EQ(h.colorSpace, space);
+        ASSERT_TRUE(h.adobe);
         for (const int alphaMode : {0, 1, 2}) {
             CImage image;
-            ASSERT_TRUE(LoadJpeg(image, path, alphaMode, 1)) << space << " " << alphaMode;
-            ASSERT_EQ(image.GetChannels(), alphaMode == 0 ? 3 : 4);
-            const BYTE* p = quadrants::PixelAt(image, 10, 10);
-            for (int c = 0; c < image.GetChannels(); ++c)
-                EXPECT_NEAR(p[c], components[c], 2) << space << " " << alphaMode << " channel " << c;
+            const std::string what = (space == JCS_CMYK ? "CMYK" : "YCCK") + std::string(" alpha mode ") +
+                                     std::to_string(alphaMode);
+            ASSERT_TRUE(LoadJpeg(image, path, alphaMode, 1)) << what;
+            ASSERT_EQ(image.GetChannels(), alphaMode == 2 ? 4 : 3) << what;
+            ExpectQuadrants(image, ColorQuadrants(false), what);
         }
     }
 }
 
-TEST(JpegFile, YcckFileFromImageMagickReadsAsItsInvertedComponents)
+TEST(JpegFile, CmykPhotoFromImageMagickReadsInItsColours)
 {
     TempFolder folder;
+    CImage picture;
+    ASSERT_TRUE(quadrants::Make(picture, kSize, kSize, 3));
+    std::string ppm = "P6\n" + std::to_string(kSize) + " " + std::to_string(kSize) + "\n255\n";
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            for (int c = 2; c >= 0; --c)
+                ppm += static_cast<char>(quadrants::PixelAt(picture, x, y)[c]);
+    WriteBytes(folder.Path() + "in.ppm", ppm);
     const std::string path = folder.Path() + "im.jpg";
     const std::string command =
-        "convert -size 64x48 'xc:cmyk(10%,20%,30%,40%)' -colorspace CMYK -quality 100 '" + path +
-        "' 2>/dev/null";
+        "convert '" + folder.Path() + "in.ppm' -colorspace CMYK -quality 100 '" + path + "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) GTEST_SKIP() << "ImageMagick's convert is not available";
-    ASSERT_EQ(ReadFileHeader(path).colorSpace, JCS_YCCK);
-    // ImageMagick stores CMYK inverted, as Adobe does: 255 - (25, 51, 76, 102).
-    const int stored[4] = {230, 204, 179, 153};
-    for (const int alphaMode : {0, 1}) {
-        CImage image;
-        ASSERT_TRUE(LoadJpeg(image, path, alphaMode, 1));
-        EXPECT_EQ(image.GetWidth(), 64);
-        EXPECT_EQ(image.GetHeight(), 48);
-        const BYTE* p = quadrants::PixelAt(image, 5, 40);
-        for (int c = 0; c < image.GetChannels(); ++c)
-            EXPECT_NEAR(p[c], stored[c], 3) << alphaMode << " channel " << c;
-    }
+    ASSERT_EQ(ReadFileHeader(path).components, 4);
+    CImage image;
+    ASSERT_TRUE(LoadJpeg(image, path, 1, 1));
+    ASSERT_EQ(image.GetChannels(), 3);
+    ExpectQuadrants(image, ColorQuadrants(false), "ImageMagick");
 }
 
 TEST(JpegFile, QualityAndSamplingOfTheWrittenFile)
@@ -290,17 +301,23 @@ TEST(JpegFile, DamagedAndForeignFilesFailWithTheReadWarning)
     const std::string good = ReadBytes(SavedPicture(folder, 3));
     const std::size_t scanStart = good.find("\xFF\xDA");
     ASSERT_NE(scanStart, std::string::npos);
+    // The reader warns with the library's reason beside the warning; the probe, asked about files of every
+    // kind, is silent about a file that does not begin as a JPEG.
     struct Case
     {
         const char* name;
         std::string bytes;
+        const char* readReason;
+        bool probeWarns;
     };
     const Case cases[] = {
-        {"cut inside the headers", good.substr(0, scanStart)},
-        {"cut after the start marker", good.substr(0, 2)},
-        {"empty", ""},
-        {"text", "this is not a picture\n"},
-        {"a BMP header", std::string("BM\x36\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00", 14)},
+        {"cut inside the headers", good.substr(0, scanStart),
+         "Invalid JPEG file structure: missing SOS marker", true},
+        {"cut after the start marker", good.substr(0, 2), "JPEG datastream contains no image", true},
+        {"empty", "", "Empty input file", false},
+        {"text", "this is not a picture\n", "Not a JPEG file: starts with 0x74 0x68", false},
+        {"a BMP header", std::string("BM\x36\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00", 14),
+         "Not a JPEG file: starts with 0x42 0x4d", false},
     };
     for (const Case& c : cases) {
         const std::string path = folder.Path() + "bad.jpg";
@@ -308,12 +325,16 @@ TEST(JpegFile, DamagedAndForeignFilesFailWithTheReadWarning)
         CImage image;
         testing::internal::CaptureStdout();
         EXPECT_FALSE(LoadJpeg(image, path, 0, 1)) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string("\n\nimg_warning : Error reading the file (") + c.readReason + ")")
+            << c.name;
         int w = -1;
         int h = -1;
+        testing::internal::CaptureStdout();
         EXPECT_FALSE(GetJpegSize(path, w, h)) << c.name;
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out, "\n\nimg_warning : Error reading the file\n\nimg_warning : Error reading the file")
-            << c.name;
+        const std::string probed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(probed.rfind("\n\nimg_warning : Error reading the file (", 0) == 0, c.probeWarns)
+            << c.name << ": " << probed;
         EXPECT_EQ(w, -1);
     }
 }
@@ -359,7 +380,8 @@ TEST(JpegFile, MissingFileAndUnwritableImages)
         ASSERT_TRUE(odd.CreateEx(8, 8, "RGB", "BG", depth == 8 ? 2 : 3, 0, 1, depth));
         testing::internal::CaptureStdout();
         EXPECT_FALSE(SaveJpeg(odd, kept, 75));
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n\nimg_warning : Error writing the file");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "\n\nimg_warning : Error writing the file (Bogus input colorspace)");
         EXPECT_EQ(ReadBytes(kept), "old");
     }
 }

@@ -1,5 +1,6 @@
 #include "imaging/ResourceList.h"
 #include "imaging/CaptionText.h"
+#include "imaging/PhotoFile.h"
 #include "imaging/SheetTemplate.h"
 #include "platform/testing/Deadline.h"
 #include "platform/testing/TempFolder.h"
@@ -7,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +98,37 @@ TEST_F(ResourceScanTest, MissingFolderLeavesTheListEmpty)
     EXPECT_EQ(list.m_categories.GetSize(), 0);
     list.m_categories.SetSize(0);
     EXPECT_EQ(list.m_categories.GetSize(), 0);
+}
+
+TEST_F(ResourceScanTest, NamedPipesAndDevicesAreNoItemsAndTheLoaderEnds)
+{
+    // Opening either would block the loader under the list's lock, and with it the interface and the
+    // shutdown that waits for the loader.
+    const std::string base = m_folder.Path();
+    Folder(base + "Cornici");
+    Touch(base + "Cornici/a.jpg", "not a picture");
+    ASSERT_EQ(mkfifo((base + "Cornici/pipe.jpg").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/null", (base + "Cornici/null.jpg").c_str()), 0);
+    ASSERT_EQ(symlink("a.jpg", (base + "Cornici/link.jpg").c_str()), 0);
+
+    // Held on the heap: a loader caught in a pipe's open() never lets go of either.
+    auto* list = new CResourceList<CPhotoFile>;
+    list->Scan(base, "*.*");
+    EXPECT_EQ(Listing(*list, base),
+              (std::vector<std::string>{"[Cornici]", "Cornici/a.jpg", "Cornici/link.jpg"}));
+
+    auto* gate = new CThreadGate;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(list->StartThumbnailLoader(*gate));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (gate->GetActiveCount() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(gate->GetActiveCount(), 0) << "the loader did not end";
+    gate->Stop();
+    EXPECT_FALSE(list->m_bRun);
+    delete gate;
+    delete list;
 }
 
 // An item that records its loads; "block" waits for the test, "throw" fails the way a broken reader might.

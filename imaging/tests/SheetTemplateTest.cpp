@@ -50,6 +50,8 @@ TEST_F(SheetTemplateTest, CellsAreReadInTenthsAndMissingCellsGiveTheWholeSheet)
         // Only lines that give all four numbers make cells; "%d" skips blanks before a number, nothing else.
         {"\n(1,2)-(3)\ngarbage\n(1,2) -(3,4)\n( 1, 2)-( 3,-4) trailing\n", {{10, 20, 30, -40}}},
         {"\n\n", {wholeSheet}},
+        // The scan has what it reads once the fourth number is read: a missing closing ')' loses nothing.
+        {"(0,0)-(68,50\n(68,0)-(137,50", {{0, 0, 680, 500}, {680, 0, 1370, 500}}},
         {"(99999999999,0)-(-99999999999,1)", {{INT_MAX / 10 * 10, 0, -(INT_MAX / 10) * 10, 10}}},
     };
     for (const Case& c : cases) {
@@ -239,6 +241,26 @@ TEST_F(SheetTemplateTest, RenderSheetPrintsAPortraitPhotoTurnedIntoEachLandscape
         EXPECT_TRUE(near(centre - 170, 125, levels[3])) << centre;
         EXPECT_EQ(Grey(sheet, centre, 700), 255);
     }
+}
+
+TEST_F(SheetTemplateTest, CellsFromADamagedFileSpanningTheWholeRangePlaceAndRenderSafely)
+{
+    // Corners 6 x 10^9 units apart: every side is computed beyond the int range.
+    CSheetTemplate t(Write("big.txt", "(-300000000,-300000000)-(300000000,300000000)\n(0,0)-(68,50)\n"));
+    t.Load();
+    ASSERT_EQ(t.GetCellCount(), 2);
+    CImage picture;
+    ASSERT_TRUE(picture.Create(137, 100, FALSE, TRUE, 40));
+    CImage sheet;
+    EXPECT_NEAR(t.PlaceInCells(picture, sheet, 1370, 0), 1.0f, 1e-6);
+    ASSERT_EQ(sheet.GetWidth(), 1370);
+    EXPECT_EQ(sheet.GetHeight(), 1000);
+
+    // The largest cell asks for a photo larger than any image: no photo, so no sheet.
+    CLayoutPhoto photo;
+    photo.m_fAspectRatio = 1.37f;
+    EXPECT_EQ(t.RenderSheet(photo, sheet, 1370, 0), 0.0f);
+    EXPECT_FALSE(sheet.IsValid());
 }
 
 } // namespace
