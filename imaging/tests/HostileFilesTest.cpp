@@ -6,6 +6,7 @@
 #include "imaging/JpegFile.h"
 #include "imaging/PreviewTrailer.h"
 #include "imaging/TiffFile.h"
+#include "imaging/tests/JpegBytes.h"
 #include "imaging/tests/QuadrantPicture.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/win/Files.h"
@@ -14,8 +15,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <jpeglib.h>
 #include <string>
 #include <sys/resource.h>
 
@@ -31,35 +30,13 @@ void Write(const std::string& path, const std::string& bytes)
     ASSERT_TRUE(fp::WriteFileAtomic(path, bytes));
 }
 
-// A 16 x 16 grey-ramp JPEG written by the library, its frame header then patched to claim another size: the
-// scan data stays that of the small picture.
+// A 16 x 16 JPEG written by the library, its frame header then patched to claim another size: the scan data
+// stays that of the small picture.
 std::string JpegClaiming(unsigned width, unsigned height, bool progressive)
 {
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    jpeg_mem_dest(&c, &buffer, &size);
-    c.image_width = 16;
-    c.image_height = 16;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    if (progressive) jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    JSAMPLE row[16 * 3];
-    for (int i = 0; i < 16 * 3; ++i)
-        row[i] = static_cast<JSAMPLE>(i * 5);
-    for (int y = 0; y < 16; ++y) {
-        JSAMPROW r = row;
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::string bytes(reinterpret_cast<char*>(buffer), size);
-    std::free(buffer);
+    CImage picture;
+    EXPECT_TRUE(quadrants::Make(picture, 16, 16, 3));
+    std::string bytes = JpegInMemory(picture, progressive);
     const size_t sof = bytes.find(progressive ? "\xFF\xC2" : "\xFF\xC0");
     EXPECT_NE(sof, std::string::npos);
     // FF Cn, length (2), precision (1), height (2), width (2).

@@ -1,6 +1,7 @@
 #include "imaging/PreviewTrailer.h"
 
 #include "imaging/JpegFile.h"
+#include "imaging/tests/JpegBytes.h"
 #include "imaging/tests/QuadrantPicture.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/win/Files.h"
@@ -9,7 +10,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <jpeglib.h>
 #include <string>
 
 namespace {
@@ -61,28 +61,7 @@ std::string ProgressiveWithMarkerInComment(size_t& commentPayload)
 {
     CImage image;
     EXPECT_TRUE(quadrants::Make(image, 64, 64, 3));
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = 64;
-    cinfo.image_height = 64;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_EXT_BGR;
-    jpeg_set_defaults(&cinfo);
-    jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    for (int y = 63; y >= 0; --y) {
-        JSAMPROW row = image.GetRow(y);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string jpeg(reinterpret_cast<char*>(buffer), size);
-    std::free(buffer);
+    std::string jpeg = JpegInMemory(image, true);
 
     const size_t firstScan = jpeg.find("\xFF\xDA");
     size_t at = firstScan + 2 +
