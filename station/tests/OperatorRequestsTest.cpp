@@ -14,6 +14,7 @@
 #include <future>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -141,6 +142,29 @@ TEST_F(OperatorRequestsTest, RequestAfterTheWindowIsGoneReturnsZeroAtOnce)
     EXPECT_EQ(selector.get(), 0);
     EXPECT_EQ(event, "E");
     EXPECT_EQ(op, "O");
+}
+
+TEST(OperatorRequestsEndTest, AWorkerWaitingWhenTheSheetGoesGetsZeroAndTouchesNothingFreed)
+{
+    TestApp test;
+    for (int round = 0; round < 5; ++round) {
+        auto sheet = std::make_unique<CMainSheet>();
+        sheet->OnInitDialog();
+        // Nothing pumps the window's events here, so the request stays unserved: the sheet's loaders end
+        // first, without a wait that would serve it.
+        while (test.App().m_threadGate.GetActiveCount() > 0)
+            std::this_thread::yield();
+        CMainSheet* asked = sheet.get();
+        auto answer =
+            std::async(std::launch::async, [asked] { return asked->ShowMessageBox("T", "x", 4, 0); });
+        // The worker holds the one-at-a-time lock while it waits for the user-interface thread.
+        while (sheet->m_csUi.TryLock()) {
+            sheet->m_csUi.Unlock();
+            std::this_thread::yield();
+        }
+        sheet.reset();
+        EXPECT_EQ(answer.get(), 0);
+    }
 }
 
 TEST_F(OperatorRequestsTest, RequestBeforeTheWindowExistsReturnsZero)
