@@ -137,6 +137,9 @@ BOOL CMainSheet::OnInitDialog()
     // 7.
     setWindowTitle(QString::fromStdString(LoadStringResource(106)));
 
+    // 8.
+    m_layoutCatalog.Load();
+
     // 9. Each list's thumbnail loader starts right after its scan.
     ScanResourceFolders(GetApp()->m_strApplicationPath,
                         {m_listFrames, m_listBackgrounds, m_listIcons, m_listTexts, m_listLayouts},

@@ -11,6 +11,7 @@
 #include "station/App.h"
 #include "station/CompositionPeers.h"
 #include "station/FontNameArray.h"
+#include "station/LayoutCatalog.h"
 #include "station/controls/SpinButtonPair.h"
 
 #include <QDialog>
@@ -229,6 +230,7 @@ public:
     CSpinButtonPair m_spinFontStyle;
     CFont m_fontText;
     CFontNameArray m_fonts;
+    CLayoutCatalog m_layoutCatalog;
     std::string m_strPhotoName;
     std::string m_strIconName;
     std::string m_strBackgroundName;

@@ -3,6 +3,7 @@
 #include "station/dialogs/EventSelectDlg.h"
 #include "station/dialogs/MessageBoxDlg.h"
 #include "testing/EventArchive.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ class MainSheetTest : public ::testing::Test
 {
 protected:
     TestApp m_test;
+    SheetArchive m_archive{m_test.App()};
 };
 
 TEST_F(MainSheetTest, KeyFilterSwallowsNavigationEverywhereAndTypingOffTheEditPage)
@@ -124,6 +126,7 @@ namespace {
 TEST(MainSheetResourcesTest, StartUpScansTheFiveResourceFoldersAndShutdownWaitsForTheirLoaders)
 {
     TestApp test;
+    SheetArchive archive(test.App());
     ASSERT_TRUE(resource_tree::Write(test.Folder()));
     test.App().m_strApplicationPath = test.Folder();
     {

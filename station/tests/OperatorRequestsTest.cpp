@@ -3,6 +3,7 @@
 #include "station/dialogs/EventSelectDlg.h"
 #include "station/dialogs/MessageBoxDlg.h"
 #include "testing/EventArchive.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <QApplication>
@@ -61,6 +62,7 @@ protected:
     void TearDown() override { m_sheet.OnDestroy(); }
 
     TestApp m_test;
+    SheetArchive m_archive{m_test.App()};
     CMainSheet m_sheet;
 };
 
