@@ -149,6 +149,7 @@ TEST_F(OperatorRequestsTest, RequestAfterTheWindowIsGoneReturnsZeroAtOnce)
 TEST(OperatorRequestsEndTest, AWorkerWaitingWhenTheSheetGoesGetsZeroAndTouchesNothingFreed)
 {
     TestApp test;
+    SheetArchive archive{test.App()};
     for (int round = 0; round < 5; ++round) {
         auto sheet = std::make_unique<CMainSheet>();
         sheet->OnInitDialog();
