@@ -153,18 +153,16 @@ TEST(OperatorRequestsEndTest, AWorkerWaitingWhenTheSheetGoesGetsZeroAndTouchesNo
     for (int round = 0; round < 5; ++round) {
         auto sheet = std::make_unique<CMainSheet>();
         sheet->OnInitDialog();
-        // Nothing pumps the window's events here, so the request stays unserved: the sheet's loaders end
-        // first, without a wait that would serve it.
-        while (test.App().m_threadGate.GetActiveCount() > 0)
-            std::this_thread::yield();
+        // The sheet's workers end before the request is made: their end pumps the window's events, and
+        // nothing may serve the request here.
+        test.App().m_threadGate.Stop();
         CMainSheet* asked = sheet.get();
         auto answer =
             std::async(std::launch::async, [asked] { return asked->ShowMessageBox("T", "x", 4, 0); });
         // The worker holds the one-at-a-time lock while it waits for the user-interface thread.
-        while (sheet->m_csUi.TryLock()) {
+        while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+               sheet->m_csUi.TryLock())
             sheet->m_csUi.Unlock();
-            std::this_thread::yield();
-        }
         sheet.reset();
         EXPECT_EQ(answer.get(), 0);
     }
