@@ -18,8 +18,10 @@
 #include <QImage>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -281,4 +283,8 @@ private:
     bool m_bPageActive = false;
     // Open from the window's creation to its destruction.
     std::unique_ptr<CCrossThreadSend> m_requests;
+    // Workers inside a request: the sheet goes only once they have left, so none wakes to a freed lock.
+    std::mutex m_inFlightLock;
+    std::condition_variable m_inFlightLeft;
+    int m_nInFlight = 0;
 };

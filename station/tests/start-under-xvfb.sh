@@ -5,7 +5,7 @@ set -euo pipefail
 exe=$1
 work=$(mktemp -d)
 trap 'kill $station $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-station=0
+station= xvfb=
 
 # Everything the installation writes stays in the work folder, the ODBC data sources too (unixODBC finds the
 # user's file through the password database, not $HOME).
