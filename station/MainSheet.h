@@ -11,21 +11,24 @@
 #include "station/App.h"
 #include "station/CompositionPeers.h"
 #include "station/FontNameArray.h"
+#include "station/LayoutCatalog.h"
 #include "station/controls/SpinButtonPair.h"
 
 #include <QDialog>
 #include <QImage>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
+class CrossThreadSend;
 class CFotoInfo;
 class CPropertyPage;
-class CrossThreadSend;
 class QStackedWidget;
 
 // The argument blocks of the operator requests. They live on the asking thread's stack while it waits.
@@ -227,6 +230,7 @@ public:
     CSpinButtonPair m_spinFontStyle;
     CFont m_fontText;
     CFontNameArray m_fonts;
+    CLayoutCatalog m_layoutCatalog;
     std::string m_strPhotoName;
     std::string m_strIconName;
     std::string m_strBackgroundName;
@@ -279,4 +283,8 @@ private:
     bool m_bPageActive = false;
     // Open from the window's creation to its destruction.
     std::unique_ptr<CrossThreadSend> m_requests;
+    // Workers inside a request: the sheet goes only once they have left, so none wakes to a freed lock.
+    std::mutex m_inFlightLock;
+    std::condition_variable m_inFlightLeft;
+    int m_nInFlight = 0;
 };
