@@ -17,6 +17,8 @@
 class CMainSheet;
 class CRemoteCounterServer;
 class CSheetTemplate;
+class QEvent;
+class QObject;
 class CShellLock;
 struct StationPlatform;
 
@@ -63,6 +65,12 @@ public:
     BOOL CheckDisplay();
     // Restores every shell item, then locks those whose "Security" switch is on.
     void ApplySecurity();
+    // Enables the splash window and shows it; the help command (F1) too.
+    void ShowSplash();
+    // Every event of the station passes here before anything else; TRUE swallows it.
+    BOOL PreTranslateMessage(QObject* target, QEvent* event);
+    // Puts PreTranslateMessage in front of every other application-wide filter.
+    void InstallMessageFilter();
 
     // The next roll number, consumed when `take`: this station's own, or the serving station's with "Use
     // Remote Server". 0 when the serving station cannot be reached; `pSucceeded` tells that apart from a
@@ -107,6 +115,7 @@ private:
     struct Backends;
     std::unique_ptr<Backends> m_backends;
     std::unique_ptr<CRemoteCounterServer> m_pCounterServer;
+    std::unique_ptr<QObject> m_messageFilter;
     int m_nExitCode = 0;
     bool m_bEndedAtOnce = false;
 

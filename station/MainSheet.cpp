@@ -2,9 +2,11 @@
 
 #include "archive/PurgeOldFotos.h"
 #include "platform/ui/CrossThreadSend.h"
+#include "platform/ui/PropertyPage.h"
 #include "resources/Bitmaps.h"
 #include "resources/StringTable.h"
 #include "station/PhotoStationApp.h"
+#include "station/SplashWnd.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,6 +18,8 @@
 namespace {
 constexpr RECT kScreen = {0, 0, 1024, 768};
 constexpr int kBackgroundBitmap = 129;
+const char kProgram[] = "Program Setting";
+const char kProgramLower[] = "Program setting";
 } // namespace
 
 CMainSheet::CMainSheet(QWidget* parent)
@@ -42,6 +46,25 @@ CMainSheet::CMainSheet(QWidget* parent)
     // 8.
     m_fAspectRatio = GetApp()->GetDefaultAspectRatio();
     ResetLayout();
+
+    // 10.
+    AttachCustomerDisplay();
+}
+
+void CMainSheet::AttachCustomerDisplay()
+{
+    CPhotoStationApp* app = GetApp();
+    m_displayCustomer.UseDisplayModes(app->Platform().displayModes.get());
+    if (app->GetSettingInt(kProgramLower, "Virtual Desktop", 0)) {
+        m_displayCustomer.CreateStrip(1, app->GetSettingInt(kProgramLower, "Num Display", 2));
+        return;
+    }
+    const int display = app->GetSettingInt(kProgram, "Swap display", 0) ? 0 : 1;
+    if (!m_displayCustomer.AttachDisplay(display)) return;
+    const int width = app->GetSettingInt(kProgram, "Client Width", 1024);
+    const int height = app->GetSettingInt(kProgram, "Client Height", 768);
+    for (int bits : {32, 24, 16})
+        if (m_displayCustomer.SetDisplayMode(width, height, bits)) return;
 }
 
 CMainSheet::~CMainSheet()
@@ -63,6 +86,9 @@ int CMainSheet::DoModal()
     OnInitDialog();
     show();
     qApp->installEventFilter(this);
+    // The application's own filter, the splash's, stays in front of the sheet's.
+    GetApp()->InstallMessageFilter();
+    if (GetActiveIndex() == -1 && m_pages->count() > 0) SetActivePage(0);
     const int result = exec();
     qApp->removeEventFilter(this);
     OnDestroy();
@@ -81,6 +107,9 @@ BOOL CMainSheet::OnInitDialog()
     // default.
     const int baseSize = GetApp()->GetSettingInt("Program Setting", "Image Base Size", 1024);
     m_fBaseSize = static_cast<float>(baseSize > 0 ? baseSize : 1024);
+
+    // 2. Nothing happens while the start-up splash is still up.
+    CSplashWnd::ShowSplashScreen(this);
 
     // 4.
     m_pUiThread = std::this_thread::get_id();
@@ -129,7 +158,39 @@ BOOL CMainSheet::OnInitDialog()
 
 int CMainSheet::GetActiveIndex() const
 {
-    return m_pages->count() == 0 ? -1 : m_pages->currentIndex();
+    return m_pages->count() == 0 || !m_bPageActive ? -1 : m_pages->currentIndex();
+}
+
+CPropertyPage* CMainSheet::GetActivePage() const
+{
+    const int index = GetActiveIndex();
+    return index == -1 ? nullptr : static_cast<CPropertyPage*>(m_pages->widget(index));
+}
+
+void CMainSheet::AddPage(CPropertyPage* pPage)
+{
+    m_pages->addWidget(pPage);
+}
+
+BOOL CMainSheet::SetActivePage(int index)
+{
+    if (index < 0 || index >= m_pages->count()) return FALSE;
+    if (CPropertyPage* leaving = GetActivePage(); leaving && !leaving->OnKillActive()) return FALSE;
+    auto* coming = static_cast<CPropertyPage*>(m_pages->widget(index));
+    if (!coming->OnSetActive()) return FALSE;
+    m_pages->setCurrentIndex(index);
+    m_bPageActive = true;
+    coming->update();
+    return TRUE;
+}
+
+BOOL CMainSheet::PressButton(int button)
+{
+    const int index = GetActiveIndex();
+    if (index == -1) return FALSE;
+    if (button == PSBTN_NEXT) return SetActivePage(index + 1);
+    if (button == PSBTN_BACK) return SetActivePage(index - 1);
+    return FALSE;
 }
 
 bool CMainSheet::Owns(QObject* target) const
@@ -174,8 +235,11 @@ BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
     return FALSE;
 }
 
+// As a message walks from its window up to the sheet: the page first, then the sheet.
 bool CMainSheet::eventFilter(QObject* watched, QEvent* event)
 {
+    CPropertyPage* page = GetActivePage();
+    if (page && page->Owns(watched) && page->PreTranslateMessage(watched, event)) return true;
     if (Owns(watched) && PreTranslateMessage(watched, event)) return true;
     return QDialog::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
 #include "printing/SpoolerDlg.h"
+#include "sharing/DisplayDC.h"
 #include "station/App.h"
 #include "station/CompositionPeers.h"
 #include "station/FontNameArray.h"
@@ -23,6 +24,8 @@
 #include <thread>
 
 class CCrossThreadSend;
+class CFotoInfo;
+class CPropertyPage;
 class QStackedWidget;
 
 // The argument blocks of the operator requests. They live on the asking thread's stack while it waits.
@@ -78,6 +81,13 @@ public:
 
     // The index of the page shown, -1 while there is none.
     int GetActiveIndex() const;
+    CPropertyPage* GetActivePage() const;
+    // Pages follow each other in the order they are added; the first one added is shown when the sheet runs.
+    void AddPage(CPropertyPage* pPage);
+    // Leaves the page shown when it agrees (OnKillActive) and shows that one when it agrees (OnSetActive).
+    BOOL SetActivePage(int index);
+    // PSBTN_NEXT or PSBTN_BACK: the next or the previous page.
+    BOOL PressButton(int button);
 
     // Operator requests, from any thread: at once on the user-interface thread, otherwise handed to it and
     // waited for, one worker at a time. 0 when the window does not exist.
@@ -231,6 +241,8 @@ public:
     CResourceList<CPhotoFile> m_listIcons;
     CResourceList<CSheetTemplate> m_listLayouts;
 
+    // The screen facing the customer, on which the pages draw.
+    CDisplayDC m_displayCustomer;
     BOOL m_bInitialised = FALSE;
     float m_fAspectRatio = 1.37f;
     float m_fBaseSize = 1024.0f;
@@ -261,9 +273,11 @@ private:
 
     bool Owns(QObject* target) const;
     void ClipCursor();
+    void AttachCustomerDisplay();
     int Request(const std::function<int()>& handler);
 
     QStackedWidget* m_pages;
+    bool m_bPageActive = false;
     // Open from the window's creation to its destruction.
     std::unique_ptr<CCrossThreadSend> m_requests;
 };

@@ -5,6 +5,10 @@
 #include "platform/win/InstanceLock.h"
 #include "resources/StringTable.h"
 #include "station/MainSheet.h"
+#include "station/SplashWnd.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 #include <clocale>
 
@@ -14,6 +18,21 @@ CPhotoStationApp* g_app = nullptr;
 
 const char kProgram[] = "Program Setting";
 const char kProgramLower[] = "Program setting";
+
+class AppMessageFilter : public QObject
+{
+public:
+    explicit AppMessageFilter(CPhotoStationApp& app) : m_app(app) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return m_app.PreTranslateMessage(watched, event) || QObject::eventFilter(watched, event);
+    }
+
+private:
+    CPhotoStationApp& m_app;
+};
 
 } // namespace
 
@@ -113,6 +132,10 @@ BOOL CPhotoStationApp::InitInstance()
     // 8.
     SwitchDisplayMode();
 
+    // 9. From here on the splash sees the presses first.
+    InstallMessageFilter();
+    ShowSplash();
+
     // 10.
     if (GetSettingInt("Security", "Enable Security", 1)) ApplySecurity();
 
@@ -151,10 +174,35 @@ int CPhotoStationApp::ExitInstance()
     return m_nExitCode;
 }
 
+void CPhotoStationApp::ShowSplash()
+{
+    CSplashWnd::EnableSplash(TRUE);
+    CSplashWnd::ShowSplashScreen(nullptr);
+}
+
+BOOL CPhotoStationApp::PreTranslateMessage(QObject*, QEvent* event)
+{
+    if (CSplashWnd::FilterAppMessage(event)) return TRUE;
+    // The help command.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        ShowSplash();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CPhotoStationApp::InstallMessageFilter()
+{
+    if (!qApp) return;
+    if (!m_messageFilter) m_messageFilter = std::make_unique<AppMessageFilter>(*this);
+    // Installing again moves the filter in front of those installed since.
+    qApp->installEventFilter(m_messageFilter.get());
+}
+
 BOOL CPhotoStationApp::CheckDisplay()
 {
     if (!m_backends->platform.displayModes) return TRUE;
-    const DisplayState screen = m_backends->platform.displayModes->Current();
+    const DisplayState screen = m_backends->platform.displayModes->Current(0);
     if (screen.width < 800 || screen.height < 600) {
         fp::ui::MessageBox(
             "Le dimensioni dello schermo non permettono di eseguire correttamente il programma!\n"
@@ -184,10 +232,10 @@ void CPhotoStationApp::SwitchDisplayMode()
     if (!modes) return;
     for (int bits : {32, 24, 16}) {
         for (int i = 0;; ++i) {
-            std::optional<DisplayMode> mode = modes->EnumMode(i);
+            std::optional<DisplayMode> mode = modes->EnumMode(0, i);
             if (!mode) break;
             if (mode->width == width && mode->height == height && mode->bitsPerPixel == bits) {
-                if (!modes->ChangeMode(width, height, bits)) modes->ChangeMode(width, height, 0);
+                if (!modes->ChangeMode(0, width, height, bits)) modes->ChangeMode(0, width, height, 0);
                 return;
             }
         }

@@ -9,9 +9,9 @@ class FixedDisplayModes : public IDisplayModes
 public:
     explicit FixedDisplayModes(const DisplayState& state) : m_state(state) {}
 
-    DisplayState Current() override { return m_state; }
-    std::optional<DisplayMode> EnumMode(int) override { return std::nullopt; }
-    bool ChangeMode(int, int, int) override { return false; }
+    DisplayState Current(int display) override { return display == 0 ? m_state : DisplayState{}; }
+    std::optional<DisplayMode> EnumMode(int, int) override { return std::nullopt; }
+    bool ChangeMode(int, int, int, int) override { return false; }
     void Restore() override {}
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
-// The display settings of the primary display: what it shows now, the modes it offers by number, a switch for
-// the running program only, and the way back to the mode it had before the first switch.
+// The display settings of each display: what it shows now, the modes it offers by number, a switch for the
+// running program only, and the way back to the modes the displays had before the first switch. Display 0 is
+// the primary display, the others follow by their place on the desktop (left to right, then top to bottom).
 #include <optional>
 
 struct DisplayMode
@@ -24,11 +25,14 @@ class IDisplayModes
 public:
     virtual ~IDisplayModes() = default;
 
-    virtual DisplayState Current() = 0;
-    // The mode with this number, counting from 0; none past the last one.
-    virtual std::optional<DisplayMode> EnumMode(int index) = 0;
+    // A display that does not exist shows 0 x 0.
+    virtual DisplayState Current(int display) = 0;
+    // The mode with this number, counting from 0; none past the last one or for a display that does not
+    // exist.
+    virtual std::optional<DisplayMode> EnumMode(int display, int index) = 0;
     // Switches to width x height; bitsPerPixel 0 keeps the current depth. False when the display refuses.
-    virtual bool ChangeMode(int width, int height, int bitsPerPixel) = 0;
-    // Back to the mode the display had before the first switch; nothing when none was made.
+    virtual bool ChangeMode(int display, int width, int height, int bitsPerPixel) = 0;
+    // Every display switched goes back to the mode it had before its first switch; nothing when none was
+    // made.
     virtual void Restore() = 0;
 };

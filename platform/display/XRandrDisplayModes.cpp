@@ -42,8 +42,8 @@ OutputInfoPtr ConnectedOutput(Display* display, XRRScreenResources* resources, R
     return info;
 }
 
-// The primary output and what it shows now: the one the server calls primary, else the first connected one.
-struct PrimaryOutput
+// One output and what it shows now.
+struct DisplayOutput
 {
     ResourcesPtr resources;
     OutputInfoPtr output;
@@ -52,18 +52,45 @@ struct PrimaryOutput
     Rotation rotation() const { return crtc != nullptr ? crtc->rotation : RR_Rotate_0; }
 };
 
-PrimaryOutput ReadPrimaryOutput(ResourcesPtr resources, Display* display, Window root)
+// Display n: 0 is the output the server calls primary, else the first connected one; the other connected
+// outputs that show something follow by their place, left to right, then top to bottom.
+DisplayOutput ReadOutput(ResourcesPtr resources, Display* display, Window root, int n)
 {
-    PrimaryOutput primary;
-    primary.resources = std::move(resources);
-    XRRScreenResources* r = primary.resources.get();
-    if (r == nullptr) return primary;
-    primary.output = ConnectedOutput(display, r, XRRGetOutputPrimary(display, root));
-    for (int i = 0; primary.output == nullptr && i < r->noutput; ++i)
-        primary.output = ConnectedOutput(display, r, r->outputs[i]);
-    if (primary.output != nullptr && primary.output->crtc != None)
-        primary.crtc.reset(XRRGetCrtcInfo(display, r, primary.output->crtc));
-    return primary;
+    DisplayOutput found;
+    found.resources = std::move(resources);
+    XRRScreenResources* r = found.resources.get();
+    if (r == nullptr || n < 0) return found;
+    RROutput primary = ConnectedOutput(display, r, XRRGetOutputPrimary(display, root)) != nullptr
+                           ? XRRGetOutputPrimary(display, root)
+                           : None;
+    for (int i = 0; primary == None && i < r->noutput; ++i)
+        if (ConnectedOutput(display, r, r->outputs[i]) != nullptr) primary = r->outputs[i];
+    if (primary == None) return found;
+
+    RROutput chosen = primary;
+    if (n > 0) {
+        struct Placed
+        {
+            int x, y;
+            RROutput output;
+        };
+        std::vector<Placed> others;
+        for (int i = 0; i < r->noutput; ++i) {
+            if (r->outputs[i] == primary) continue;
+            OutputInfoPtr info = ConnectedOutput(display, r, r->outputs[i]);
+            if (info == nullptr || info->crtc == None) continue;
+            CrtcInfoPtr crtc(XRRGetCrtcInfo(display, r, info->crtc));
+            if (crtc != nullptr && crtc->mode != None) others.push_back({crtc->x, crtc->y, r->outputs[i]});
+        }
+        std::stable_sort(others.begin(), others.end(),
+                         [](const Placed& a, const Placed& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+        if (n > static_cast<int>(others.size())) return found;
+        chosen = others[n - 1].output;
+    }
+    found.output = ConnectedOutput(display, r, chosen);
+    if (found.output != nullptr && found.output->crtc != None)
+        found.crtc.reset(XRRGetCrtcInfo(display, r, found.output->crtc));
+    return found;
 }
 
 const XRRModeInfo* FindMode(const XRRScreenResources* resources, RRMode id)
@@ -131,9 +158,9 @@ struct XRandrDisplayModes::Connection
 {
     Connection(X11DisplayPtr connection, int bits, bool isPalette);
 
-    PrimaryOutput Primary() const
+    DisplayOutput Output(int n) const
     {
-        return ReadPrimaryOutput(CurrentResources(display.get(), root), display.get(), root);
+        return ReadOutput(CurrentResources(display.get(), root), display.get(), root, n);
     }
     ScreenSize CurrentSize() const;
     // Gives the CRTCs these configurations and the screen `finalSize`, or else the size that just holds them
@@ -160,8 +187,8 @@ std::unique_ptr<XRandrDisplayModes> XRandrDisplayModes::Open(const std::string& 
         return nullptr;
     // One probe at the start, so that the mode lists are fresh; later reads take the lists as they stand.
     const Window root = DefaultRootWindow(display.get());
-    PrimaryOutput primary =
-        ReadPrimaryOutput(ResourcesPtr(XRRGetScreenResources(display.get(), root)), display.get(), root);
+    DisplayOutput primary =
+        ReadOutput(ResourcesPtr(XRRGetScreenResources(display.get(), root)), display.get(), root, 0);
     if (primary.output == nullptr) return nullptr;
     const int bits = ServerBitsPerPixel(display.get());
     const bool palette = IsPaletteVisual(display.get());
@@ -183,16 +210,17 @@ XRandrDisplayModes::Connection::Connection(X11DisplayPtr connection, int bits, b
     mmAtOpen = {DisplayWidthMM(d, screen), DisplayHeightMM(d, screen)};
 }
 
-DisplayState XRandrDisplayModes::Current()
+DisplayState XRandrDisplayModes::Current(int display)
 {
     Connection& s = *m_x;
     DisplayState state;
+    DisplayOutput output = s.Output(display);
+    if (output.output == nullptr) return state;
     state.bitsPerPixel = s.bitsPerPixel;
     state.palette = s.palette;
-    PrimaryOutput primary = s.Primary();
-    if (primary.crtc != nullptr && primary.crtc->mode != None) {
-        state.width = static_cast<int>(primary.crtc->width);
-        state.height = static_cast<int>(primary.crtc->height);
+    if (output.crtc != nullptr && output.crtc->mode != None) {
+        state.width = static_cast<int>(output.crtc->width);
+        state.height = static_cast<int>(output.crtc->height);
     } else {
         const ScreenSize size = s.CurrentSize();
         state.width = size.width;
@@ -201,10 +229,10 @@ DisplayState XRandrDisplayModes::Current()
     return state;
 }
 
-std::optional<DisplayMode> XRandrDisplayModes::EnumMode(int index)
+std::optional<DisplayMode> XRandrDisplayModes::EnumMode(int display, int index)
 {
     Connection& s = *m_x;
-    PrimaryOutput primary = s.Primary();
+    DisplayOutput primary = s.Output(display);
     if (primary.output == nullptr || index < 0 || index >= primary.output->nmode) return std::nullopt;
     const XRRModeInfo* mode = FindMode(primary.resources.get(), primary.output->modes[index]);
     if (mode == nullptr) return std::nullopt;
@@ -212,11 +240,11 @@ std::optional<DisplayMode> XRandrDisplayModes::EnumMode(int index)
     return DisplayMode{width, height, s.bitsPerPixel};
 }
 
-bool XRandrDisplayModes::ChangeMode(int width, int height, int bitsPerPixel)
+bool XRandrDisplayModes::ChangeMode(int display, int width, int height, int bitsPerPixel)
 {
     Connection& s = *m_x;
     if (bitsPerPixel != 0 && bitsPerPixel != s.bitsPerPixel) return false;
-    PrimaryOutput primary = s.Primary();
+    DisplayOutput primary = s.Output(display);
     if (primary.crtc == nullptr) return false;
     RRMode wanted = None;
     for (int i = 0; i < primary.output->nmode && wanted == None; ++i) {

@@ -1,6 +1,7 @@
 #pragma once
-// The display modes of an X screen's primary output through RandR. X cannot change its colour depth, so every
-// mode has the server's bits per pixel and a switch that names another depth is refused.
+// The display modes of an X screen's outputs through RandR, one display per output. X cannot change its
+// colour depth, so every mode has the server's bits per pixel and a switch that names another depth is
+// refused. Switches are made for the running server only; nothing is stored.
 #include "platform/display/DisplayModes.h"
 
 #include <memory>
@@ -13,9 +14,9 @@ public:
     static std::unique_ptr<XRandrDisplayModes> Open(const std::string& displayName);
     ~XRandrDisplayModes() override;
 
-    DisplayState Current() override;
-    std::optional<DisplayMode> EnumMode(int index) override;
-    bool ChangeMode(int width, int height, int bitsPerPixel) override;
+    DisplayState Current(int display) override;
+    std::optional<DisplayMode> EnumMode(int display, int index) override;
+    bool ChangeMode(int display, int width, int height, int bitsPerPixel) override;
     // Gives every CRTC we switched, and the screen, the configuration it had before our first switch.
     void Restore() override;
 

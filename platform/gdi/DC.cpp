@@ -48,6 +48,14 @@ BOOL CDC::CreateMemoryDC(const BITMAPINFO* pInfo, void* pBits)
     return TRUE;
 }
 
+BOOL CDC::SetMemoryTarget(const BITMAPINFO* pInfo, void* pBits)
+{
+    if (!m_bValid || m_pPainter != nullptr) return FALSE;
+    m_target = DibTargetImage(pInfo, pBits);
+    m_nBitsPixel = pInfo != nullptr ? pInfo->bmiHeader.biBitCount : 32;
+    return TRUE;
+}
+
 BOOL CDC::Attach(QPainter* pPainter, int technology)
 {
     if (pPainter == nullptr || !pPainter->isActive() ||
@@ -196,12 +204,16 @@ BOOL CDC::Paint(const std::function<void(QPainter&)>& draw)
         m_pPainter->save();
         run(*m_pPainter);
         m_pPainter->restore();
+        Painted();
         return TRUE;
     }
     if (m_target.image.isNull()) return FALSE;
-    QPainter painter(&m_target.image);
-    if (m_target.bBottomUp) painter.setTransform(QTransform(1, 0, 0, -1, 0, m_target.image.height()));
-    run(painter);
+    {
+        QPainter painter(&m_target.image);
+        if (m_target.bBottomUp) painter.setTransform(QTransform(1, 0, 0, -1, 0, m_target.image.height()));
+        run(painter);
+    }
+    Painted();
     return TRUE;
 }
 

@@ -64,6 +64,13 @@ public:
     // draws into nothing.
     BOOL Paint(const std::function<void(QPainter&)>& draw);
 
+protected:
+    // A memory context draws into other rows from now on, keeping its selected font, colours and modes; the
+    // rows as CreateMemoryDC takes them.
+    BOOL SetMemoryTarget(const BITMAPINFO* pInfo, void* pBits);
+    // Called after each drawing into the context, so that whatever shows the rows can show them anew.
+    virtual void Painted() {}
+
 private:
     struct State
     {

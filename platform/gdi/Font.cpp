@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -50,6 +51,21 @@ int EmPixels(const QFont& probe, LONG lfHeight)
                     : lfHeight;
 }
 
+// A face asked for by family and style in one word ("ArialBold") that is not installed under that name: the
+// family in bold.
+bool SplitBoldSuffix(const std::string& faceName, std::string& family)
+{
+    constexpr std::string_view kBold = "Bold";
+    if (faceName.size() <= kBold.size() || QFontDatabase::hasFamily(QString::fromUtf8(faceName.c_str())))
+        return false;
+    const std::string suffix = faceName.substr(faceName.size() - kBold.size());
+    if (!fp::EqualsNoCase(suffix, std::string(kBold))) return false;
+    family = faceName.substr(0, faceName.size() - kBold.size());
+    while (!family.empty() && family.back() == ' ')
+        family.pop_back();
+    return !family.empty();
+}
+
 } // namespace
 
 QString ResolveFontFamily(const std::string& faceName)
@@ -78,8 +94,11 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* pLogFont)
     m_logFont = *pLogFont;
     m_logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
 
-    QFont font(ResolveFontFamily(m_logFont.lfFaceName));
-    font.setWeight(WeightOf(m_logFont.lfWeight));
+    std::string family = m_logFont.lfFaceName;
+    QFont::Weight weight = WeightOf(m_logFont.lfWeight);
+    if (SplitBoldSuffix(m_logFont.lfFaceName, family)) weight = std::max(weight, QFont::Bold);
+    QFont font(ResolveFontFamily(family));
+    font.setWeight(weight);
     font.setItalic(m_logFont.lfItalic != 0);
     font.setUnderline(m_logFont.lfUnderline != 0);
     font.setStrikeOut(m_logFont.lfStrikeOut != 0);

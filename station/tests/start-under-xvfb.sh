@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Starts the station under a private X server and waits for its main window to stand at 0,0 with 1024 x 768.
+# Starts the station under a private X server and waits for its splash, centred at 252,226 with 520 x 316, and its
+# main window at 0,0 with 1024 x 768.
 set -euo pipefail
 exe=$1
 work=$(mktemp -d)
@@ -25,8 +26,14 @@ n=$(tr -dc 0-9 <"$work/display")
 
 DISPLAY=":$n" QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$exe" >"$work/out.txt" 2>&1 &
 station=$!
+splash=
 for _ in $(seq 200); do
-  if DISPLAY=":$n" xwininfo -root -tree 2>/dev/null | grep -q '"Foto Piazza".*1024x768+0+0'; then
+  tree=$(DISPLAY=":$n" xwininfo -root -tree 2>/dev/null || true)
+  if [ -z "$splash" ] && grep -q ' 520x316+252+226 ' <<<"$tree"; then
+    splash=yes
+    echo "splash up at 520x316+252+226"
+  fi
+  if [ -n "$splash" ] && grep -q '"Foto Piazza".*1024x768+0+0' <<<"$tree"; then
     echo "main window up at 1024x768+0+0"
     [ -n "${FP_SCREENSHOT:-}" ] && sleep 1 && DISPLAY=":$n" import -window root "$FP_SCREENSHOT"
     exit 0
@@ -34,7 +41,7 @@ for _ in $(seq 200); do
   kill -0 $station 2>/dev/null || { echo "the station ended early:"; cat "$work/out.txt"; exit 1; }
   sleep 0.1
 done
-echo "no main window at 1024x768+0+0; windows seen:"
+echo "no splash at 520x316+252+226 and main window at 1024x768+0+0; windows seen:"
 DISPLAY=":$n" xwininfo -root -tree || true
 cat "$work/out.txt"
 exit 1

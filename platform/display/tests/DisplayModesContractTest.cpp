@@ -37,7 +37,7 @@ protected:
 
     void ExpectCurrent(int width, int height)
     {
-        const DisplayState now = m_modes->Current();
+        const DisplayState now = m_modes->Current(0);
         EXPECT_EQ(now.width, width);
         EXPECT_EQ(now.height, height);
         EXPECT_EQ(now.bitsPerPixel, 32);
@@ -52,21 +52,21 @@ protected:
 
 TEST_P(DisplayModesContractTest, ListsTheModesInOrderThenNothing)
 {
-    EXPECT_EQ(m_modes->EnumMode(0), (DisplayMode{1280, 1024, 32}));
-    EXPECT_EQ(m_modes->EnumMode(1), (DisplayMode{1024, 768, 32}));
-    EXPECT_EQ(m_modes->EnumMode(2), (DisplayMode{800, 600, 32}));
-    EXPECT_EQ(m_modes->EnumMode(3), std::nullopt);
-    EXPECT_EQ(m_modes->EnumMode(-1), std::nullopt);
+    EXPECT_EQ(m_modes->EnumMode(0, 0), (DisplayMode{1280, 1024, 32}));
+    EXPECT_EQ(m_modes->EnumMode(0, 1), (DisplayMode{1024, 768, 32}));
+    EXPECT_EQ(m_modes->EnumMode(0, 2), (DisplayMode{800, 600, 32}));
+    EXPECT_EQ(m_modes->EnumMode(0, 3), std::nullopt);
+    EXPECT_EQ(m_modes->EnumMode(0, -1), std::nullopt);
 }
 
 TEST_P(DisplayModesContractTest, SwitchesWithItsOwnDepthOrNoneAndRestoresTheFirstMode)
 {
     ExpectCurrent(1280, 1024);
-    EXPECT_TRUE(m_modes->ChangeMode(1024, 768, 32));
+    EXPECT_TRUE(m_modes->ChangeMode(0, 1024, 768, 32));
     ExpectCurrent(1024, 768);
-    EXPECT_TRUE(m_modes->ChangeMode(800, 600, 0));
+    EXPECT_TRUE(m_modes->ChangeMode(0, 800, 600, 0));
     ExpectCurrent(800, 600);
-    EXPECT_TRUE(m_modes->ChangeMode(800, 600, 0));
+    EXPECT_TRUE(m_modes->ChangeMode(0, 800, 600, 0));
     m_modes->Restore();
     ExpectCurrent(1280, 1024);
     m_modes->Restore();
@@ -82,11 +82,19 @@ TEST_P(DisplayModesContractTest, RefusesAnotherDepthOrASizeNotOffered)
     for (const Case c : {Case{1024, 768, 24}, Case{1024, 768, 16}, Case{640, 480, 0}, Case{640, 480, 32}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" +
                      std::to_string(c.bitsPerPixel));
-        EXPECT_FALSE(m_modes->ChangeMode(c.width, c.height, c.bitsPerPixel));
+        EXPECT_FALSE(m_modes->ChangeMode(0, c.width, c.height, c.bitsPerPixel));
         ExpectCurrent(1280, 1024);
     }
-    EXPECT_TRUE(m_modes->ChangeMode(1024, 768, 0));
+    EXPECT_TRUE(m_modes->ChangeMode(0, 1024, 768, 0));
     ExpectCurrent(1024, 768);
+}
+
+TEST_P(DisplayModesContractTest, ADisplayThatDoesNotExistOffersNothingAndRefusesEverySwitch)
+{
+    EXPECT_EQ(m_modes->EnumMode(1, 0), std::nullopt);
+    EXPECT_EQ(m_modes->Current(1).width, 0);
+    EXPECT_FALSE(m_modes->ChangeMode(1, 1024, 768, 0));
+    ExpectCurrent(1280, 1024);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DisplayModesContractTest,

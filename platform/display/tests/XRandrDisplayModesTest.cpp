@@ -10,10 +10,10 @@ TEST(XRandrDisplayModesTest, ScreenFollowsTheModeAndComesBackOnRestore)
     auto modes = XRandrDisplayModes::Open(screen.Name());
     ASSERT_NE(modes, nullptr);
 
-    ASSERT_TRUE(modes->ChangeMode(800, 600, 32));
+    ASSERT_TRUE(modes->ChangeMode(0, 800, 600, 32));
     EXPECT_EQ(screen.OutputModeSize(), (std::pair{800, 600}));
     EXPECT_EQ(screen.RootSize(), (std::pair{800, 600}));
-    ASSERT_TRUE(modes->ChangeMode(1024, 768, 32));
+    ASSERT_TRUE(modes->ChangeMode(0, 1024, 768, 32));
     EXPECT_EQ(screen.RootSize(), (std::pair{1024, 768}));
 
     modes->Restore();
@@ -36,12 +36,12 @@ TEST(XRandrDisplayModesTest, BitsPerPixelAreTheServersForItsDepth)
         if (!screen.Ready()) GTEST_SKIP() << "no Xvfb with RandR modes";
         auto modes = XRandrDisplayModes::Open(screen.Name());
         ASSERT_NE(modes, nullptr);
-        EXPECT_EQ(modes->Current().bitsPerPixel, c.bitsPerPixel);
-        EXPECT_EQ(modes->Current().palette, c.palette);
-        EXPECT_EQ(modes->EnumMode(1), (DisplayMode{800, 600, c.bitsPerPixel}));
-        EXPECT_FALSE(modes->ChangeMode(800, 600, c.bitsPerPixel == 32 ? 16 : 32));
-        EXPECT_TRUE(modes->ChangeMode(800, 600, c.bitsPerPixel));
-        EXPECT_EQ(modes->Current().width, 800);
+        EXPECT_EQ(modes->Current(0).bitsPerPixel, c.bitsPerPixel);
+        EXPECT_EQ(modes->Current(0).palette, c.palette);
+        EXPECT_EQ(modes->EnumMode(0, 1), (DisplayMode{800, 600, c.bitsPerPixel}));
+        EXPECT_FALSE(modes->ChangeMode(0, 800, 600, c.bitsPerPixel == 32 ? 16 : 32));
+        EXPECT_TRUE(modes->ChangeMode(0, 800, 600, c.bitsPerPixel));
+        EXPECT_EQ(modes->Current(0).width, 800);
         modes->Restore();
     }
 }
