@@ -1,5 +1,6 @@
 #include "station/pages/MyPropertyPage.h"
 #include "archive/FotoInfo.h"
+#include "platform/testing/TestArchive.h"
 #include "station/MainSheet.h"
 #include "station/controls/ImageHolder.h"
 #include "station/tests/ShownWidget.h"
@@ -155,7 +156,10 @@ TEST(MyPropertyPageTest, LetterboxFitsThePictureWholeOnTheDisplay)
 class MainSheetPagesTest : public ::testing::Test
 {
 protected:
+    MainSheetPagesTest() { m_test.QueueOnlyStation(m_db.Connect()); }
+
     TestApp m_test;
+    TestArchive m_db{TestEngine::SQLite};
 };
 
 TEST_F(MainSheetPagesTest, PressNextAndBackMoveThroughThePagesWithTheirConsent)
