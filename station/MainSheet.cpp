@@ -20,11 +20,18 @@ constexpr RECT kScreen = {0, 0, 1024, 768};
 constexpr int kBackgroundBitmap = 129;
 const char kProgram[] = "Program Setting";
 const char kProgramLower[] = "Program setting";
+
+CardImportPlatform CardDrives()
+{
+    CardImportPlatform platform;
+    platform.volumes = GetApp()->Platform().volumes.get();
+    return platform;
+}
 } // namespace
 
 CMainSheet::CMainSheet(QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint), m_pages(new QStackedWidget(this)),
-      m_requests(std::make_unique<CCrossThreadSend>(false))
+    : QDialog(parent, Qt::FramelessWindowHint), m_cardScanner(CardDrives()),
+      m_pages(new QStackedWidget(this)), m_requests(std::make_unique<CCrossThreadSend>(false))
 {
     // 1.
     setWindowTitle(QString::fromStdString(LoadStringResource(102)));
@@ -131,6 +138,9 @@ BOOL CMainSheet::OnInitDialog()
     // 10. From here on workers' requests reach the window.
     m_requests->Open();
 
+    // 11. Start the card scanner.
+    m_cardScanner.Resume();
+
     // 12. Recover the print queue; jobs left in it open the spooler window with its details.
     constexpr DWORD kSpoolerDetails = 16;
     if (m_spoolerDlg.RecoverQueue(TRUE) > 0)
@@ -231,6 +241,9 @@ BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
     const bool character = !key->text().isEmpty() && key->text().at(0).isPrint();
     if ((enterOrSpace || character) && GetActiveIndex() != kEditPage) return TRUE;
 
+    // 4. F2 asks the card scanner for a scan; the key goes on.
+    if (key->key() == Qt::Key_F2) m_cardScanner.ScanNow();
+
     // 5.
     return FALSE;
 }
@@ -246,7 +259,9 @@ bool CMainSheet::eventFilter(QObject* watched, QEvent* event)
 
 void CMainSheet::OnDestroy()
 {
-    // 3. The spooler's run event opens, so its thread sees the gate stop.
+    // 3. Open the card scanner's run gate and the spooler's run event, so that neither thread is left
+    // parked.
+    m_cardScanner.Resume();
     m_spoolerDlg.ResumeSpooler();
 
     // 4. Waits for every worker while the window's events keep flowing, so a worker that waits for the
