@@ -7,6 +7,7 @@
 #include "platform/win/InstanceLock.h"
 #include "station/MainSheet.h"
 #include "testing/ScriptedPrinters.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <QTimer>
@@ -40,7 +41,7 @@ struct StationRun
         platform.cursorClip = std::move(clip);
         platform.shell = std::move(shellBackend);
         test = std::make_unique<TestApp>(std::move(platform));
-        test->App().WriteProfileString("Program Setting", "ODBC Default Connection", archive.Connect());
+        archive = std::make_unique<SheetArchive>(test->App());
         printers.Add(0, 0);
         test->App().m_onSheetReady = [this](CMainSheet& sheet) {
             sheetShown = true;
@@ -62,9 +63,9 @@ struct StationRun
     int Run() { return App().Run(); }
 
     // The station's archive and the printer its spooler finds.
-    TestArchive archive{TestEngine::SQLite};
     ScriptedPrinters printers;
     std::unique_ptr<TestApp> test;
+    std::unique_ptr<SheetArchive> archive;
     FakeDisplayModes* display;
     FakePowerControl* power;
     FakeCursorClip* cursor;

@@ -4,6 +4,7 @@
 #include "station/MainSheet.h"
 #include "station/controls/ImageHolder.h"
 #include "station/tests/ShownWidget.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <QApplication>
@@ -156,10 +157,10 @@ TEST(MyPropertyPageTest, LetterboxFitsThePictureWholeOnTheDisplay)
 class MainSheetPagesTest : public ::testing::Test
 {
 protected:
-    MainSheetPagesTest() { m_test.QueueOnlyStation(m_db.Connect()); }
+    MainSheetPagesTest() { m_test.QueueOnlyStation(m_archive.Archive().Connect()); }
 
     TestApp m_test;
-    TestArchive m_db{TestEngine::SQLite};
+    SheetArchive m_archive{m_test.App()};
 };
 
 TEST_F(MainSheetPagesTest, PressNextAndBackMoveThroughThePagesWithTheirConsent)
