@@ -145,6 +145,13 @@ BOOL CMainSheet::OnInitDialog()
 
     // 16.
     m_bInitialised = TRUE;
+
+    // 17.
+    CreateVideoWalls();
+    for (auto& wall : m_walls) {
+        wall->LoadPhotos("", 100);
+        wall->Start(5000);
+    }
     return TRUE;
 }
 
@@ -238,6 +245,11 @@ bool CMainSheet::eventFilter(QObject* watched, QEvent* event)
 
 void CMainSheet::OnDestroy()
 {
+    // 2. The shows go before their displays.
+    for (auto& wall : m_walls)
+        wall->Stop();
+    m_walls.clear();
+
     // 4. Waits for every worker while the window's events keep flowing, so a worker that waits for the
     // operator can finish.
     GetApp()->m_threadGate.Stop();

@@ -7,6 +7,7 @@
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
 #include "sharing/DisplayDC.h"
+#include "sharing/SlideShowWnd.h"
 #include "station/App.h"
 #include "station/CompositionPeers.h"
 #include "station/FontNameArray.h"
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class CCrossThreadSend;
 class CFotoInfo;
@@ -240,6 +242,10 @@ public:
 
     // The screen facing the customer, on which the pages draw.
     CDisplayDC m_displayCustomer;
+    // The video-wall displays, filled from the front, and the shows over them.
+    static constexpr int kMaxWallDisplays = 8;
+    CDisplayDC m_displayWalls[kMaxWallDisplays];
+    std::vector<std::unique_ptr<CSlideShowWnd>> m_walls;
     BOOL m_bInitialised = FALSE;
     float m_fAspectRatio = 1.37f;
     float m_fBaseSize = 1024.0f;
@@ -271,6 +277,9 @@ private:
     bool Owns(QObject* target) const;
     void ClipCursor();
     void AttachCustomerDisplay();
+    // Fills the wall displays and creates the shows over them (VideoWalls.cpp).
+    void CreateVideoWalls();
+    int AttachWallDisplays();
     int Request(const std::function<int()>& handler);
 
     QStackedWidget* m_pages;
