@@ -51,10 +51,10 @@ void CFotoSet::DoFieldExchange(CFieldExchange* pFX)
     RFX_Text(pFX, "[EVENTO]", m_EVENTO);
 }
 
-void CFotoSet::AddFoto(const std::string& strOperator, const std::string& strEvent, LONG nRoll, LONG nCounter,
+BOOL CFotoSet::AddFoto(const std::string& strOperator, const std::string& strEvent, LONG nRoll, LONG nCounter,
                        const COleDateTime& date, const std::string& strFileName)
 {
-    RunDbOperation(*this, [&] {
+    return RunDbOperation(*this, BOOL{FALSE}, [&] {
         m_strFilter = "1=0";
         Open();
         AddNew();
@@ -69,6 +69,7 @@ void CFotoSet::AddFoto(const std::string& strOperator, const std::string& strEve
         m_ZOOM = GetApp()->GetDefaultZoomFactor();
         Update();
         Close();
+        return TRUE;
     });
 }
 
@@ -120,15 +121,19 @@ void CFotoSet::GetFotoInfo(CFotoInfo& info) const
 
 LONG CFotoSet::GetLastCounter(const std::string& strOperator, LONG nRoll, const COleDateTime& date)
 {
-    return RunDbOperation(*this, LONG{0}, [&] {
+    // The highest counter is the first row: a long roll is not read whole for it.
+    m_nMaxRows = 1;
+    const LONG nCounter = RunDbOperation(*this, LONG{0}, [&] {
         m_strFilter = "[OPERATORE] Like '" + SqlEscapeQuotes(strOperator) +
                       "' AND [RULLINO] = " + std::to_string(nRoll) + " AND [DATA] = " + SqlDateLiteral(date);
         m_strSort = "[CONTATORE] DESC";
         Open();
-        const LONG nCounter = IsEOF() ? 0 : m_CONTATORE;
+        const LONG nLast = IsEOF() ? 0 : m_CONTATORE;
         Close();
-        return nCounter;
+        return nLast;
     });
+    m_nMaxRows = 0;
+    return nCounter;
 }
 
 void CFotoSet::RequeryFiltered(const std::string& strFilter)

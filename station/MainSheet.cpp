@@ -20,11 +20,18 @@ constexpr RECT kScreen = {0, 0, 1024, 768};
 constexpr int kBackgroundBitmap = 129;
 const char kProgram[] = "Program Setting";
 const char kProgramLower[] = "Program setting";
+
+CardImportPlatform CardDrives()
+{
+    CardImportPlatform platform;
+    platform.volumes = GetApp()->Platform().volumes.get();
+    return platform;
+}
 } // namespace
 
 CMainSheet::CMainSheet(QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint), m_pages(new QStackedWidget(this)),
-      m_requests(std::make_unique<CCrossThreadSend>(false))
+    : QDialog(parent, Qt::FramelessWindowHint), m_cardScanner(CardDrives()),
+      m_pages(new QStackedWidget(this)), m_requests(std::make_unique<CCrossThreadSend>(false))
 {
     // 1.
     setWindowTitle(QString::fromStdString(LoadStringResource(102)));
@@ -131,6 +138,9 @@ BOOL CMainSheet::OnInitDialog()
     // 10. From here on workers' requests reach the window.
     m_requests->Open();
 
+    // 11. Start the card scanner.
+    m_cardScanner.Resume();
+
     // 14.
     m_fonts.Fill();
     m_spinFont.SetRange(0, m_fonts.GetSize() - 1, FALSE);
@@ -230,6 +240,9 @@ BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
     const bool character = !key->text().isEmpty() && key->text().at(0).isPrint();
     if ((enterOrSpace || character) && GetActiveIndex() != kEditPage) return TRUE;
 
+    // 4. F2 asks the card scanner for a scan; the key goes on.
+    if (key->key() == Qt::Key_F2) m_cardScanner.ScanNow();
+
     // 5.
     return FALSE;
 }
@@ -249,6 +262,9 @@ void CMainSheet::OnDestroy()
     for (auto& wall : m_walls)
         wall->Stop();
     m_walls.clear();
+
+    // 3. Open the card scanner's run gate, so that its thread is not left parked.
+    m_cardScanner.Resume();
 
     // 4. Waits for every worker while the window's events keep flowing, so a worker that waits for the
     // operator can finish.

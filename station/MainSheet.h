@@ -1,6 +1,7 @@
 #pragma once
 // The station's main window: a property sheet run as a wizard, with no tabs, that fills the 1024 x 768
 // screen. It owns what lives while the station runs and filters the keys the operator may use.
+#include "archive/CardScanner.h"
 #include "imaging/Image.h"
 #include "imaging/ResourceFolders.h"
 #include "platform/gdi/Font.h"
@@ -105,6 +106,7 @@ public:
     int OnShowSpooler(SpoolerRequest* block);
     static std::string JoinSpoolerText(const SpoolerRequest& block);
 
+    CCardScanner m_cardScanner;
     // ---- The composition engine (Composition*.cpp) ----
     // The channels of the position, zoom and rotation steppers.
     enum EditLayer

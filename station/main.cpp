@@ -3,12 +3,14 @@
 #include "imaging/IplErrorHandler.h"
 #include "platform/display/CreateDisplayModes.h"
 #include "platform/scsi/CreateScsiTransport.h"
+#include "platform/share/DrivePaths.h"
 #include "platform/shell/CreateCursorClip.h"
 #include "platform/shell/CreatePowerControl.h"
 #include "platform/shell/CreateShellLockBackend.h"
 #include "platform/spool/CreatePrintSpool.h"
 #include "platform/spool/SystemSpool.h"
 #include "platform/ui/CrossThreadSend.h"
+#include "platform/volume/SystemVolumes.h"
 #include "platform/win/InstanceLock.h"
 #include "platform/win/ProfileStore.h"
 #include "platform/x11/X11Display.h"
@@ -31,6 +33,8 @@ StationPlatform RealPlatform()
     platform.power = CreatePowerControl();
     platform.cursorClip = CreateCursorClip(x11);
     platform.shell = CreateShellLockBackend(x11);
+    platform.volumes = std::make_unique<SystemVolumes>(
+        [](char letter) { return fp::MapDrivePath(std::string(1, letter) + ":\\"); });
     platform.runtimeFolder = CInstanceLock::DefaultFolder();
     return platform;
 }

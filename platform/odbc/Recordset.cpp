@@ -97,6 +97,7 @@ void CRecordset::Query()
     std::string sql = "SELECT " + Joined(names, ", ") + " FROM " + m_strTable;
     if (!where.sql.empty()) sql += " WHERE " + where.sql;
     if (!order.empty()) sql += " ORDER BY " + order;
+    if (m_nMaxRows > 0) sql += " LIMIT " + std::to_string(m_nMaxRows);
 
     m_rows.clear();
     m_mode = Mode::none;

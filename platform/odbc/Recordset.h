@@ -63,6 +63,8 @@ public:
 
     std::string m_strFilter;
     std::string m_strSort;
+    // The most rows a query reads, the first ones in the sort; 0 reads every row.
+    UINT m_nMaxRows = 0;
     UINT m_nFields = 0;
     UINT m_nDefaultType = dynaset;
 

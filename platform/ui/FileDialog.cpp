@@ -1,27 +1,24 @@
 #include "platform/ui/FileDialog.h"
 
-#include <QFileDialog>
+#include "platform/ui/HandlerSlot.h"
 
-#include <mutex>
+#include <QFileDialog>
 
 namespace fp::ui {
 namespace {
 
-std::mutex g_handlerMutex;
-std::shared_ptr<FileDialogHandler> g_handler;
+HandlerSlot<FileDialogHandler> g_handler;
 
 std::shared_ptr<FileDialogHandler> Handler()
 {
-    std::lock_guard lock(g_handlerMutex);
-    return g_handler;
+    return g_handler.Get();
 }
 
 } // namespace
 
 void SetFileDialogHandler(FileDialogHandler handler)
 {
-    std::lock_guard lock(g_handlerMutex);
-    g_handler = handler ? std::make_shared<FileDialogHandler>(std::move(handler)) : nullptr;
+    g_handler.Set(std::move(handler));
 }
 
 QStringList QtNameFilters(const std::string& filter)

@@ -1,24 +1,20 @@
 #include "platform/ui/MessageBox.h"
 
 #include "platform/ui/CrossThreadSend.h"
+#include "platform/ui/HandlerSlot.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
 
-#include <memory>
-#include <mutex>
-
 namespace fp::ui {
 namespace {
 
-std::mutex g_handlerMutex;
-std::shared_ptr<MessageBoxHandler> g_handler;
+HandlerSlot<MessageBoxHandler> g_handler;
 
 std::shared_ptr<MessageBoxHandler> Handler()
 {
-    std::lock_guard lock(g_handlerMutex);
-    return g_handler;
+    return g_handler.Get();
 }
 
 int ShowBox(const std::string& text, const std::string& caption, UINT flags)
@@ -71,8 +67,7 @@ int ShowBox(const std::string& text, const std::string& caption, UINT flags)
 
 void SetMessageBoxHandler(MessageBoxHandler handler)
 {
-    std::lock_guard lock(g_handlerMutex);
-    g_handler = handler ? std::make_shared<MessageBoxHandler>(std::move(handler)) : nullptr;
+    g_handler.Set(std::move(handler));
 }
 
 int MessageBox(const std::string& text, const std::string& caption, UINT flags)

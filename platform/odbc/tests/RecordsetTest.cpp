@@ -196,6 +196,18 @@ TEST_P(RecordsetTest, RequeryRunsTheCurrentFilterAndAnAddedRowComesLast)
     EXPECT_EQ(set->Text("[OPERATORE]"), "C");
 }
 
+TEST_P(RecordsetTest, ARowLimitReadsOnlyTheFirstRowsOfTheSort)
+{
+    for (LONG stato : {3, 9, 5})
+        AddJob("A", stato);
+    CTableSet set(m_archive->Connect(), "[Spooler]", kSpooler);
+    set.m_strSort = "[STATO] DESC";
+    set.m_nMaxRows = 1;
+    set.Open();
+    EXPECT_EQ(set.Keys().size(), 1u);
+    EXPECT_EQ(set.Long("[STATO]"), 9);
+}
+
 TEST_P(RecordsetTest, SeveralThreadsAddingAtOnceEachGetTheirOwnRowsAndKeys)
 {
     constexpr int kThreads = 6;
