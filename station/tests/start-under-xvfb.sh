@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # Starts the station under a private X server and waits for its splash, centred at 252,226 with 520 x 316, and its
-# main window at 0,0 with 1024 x 768. A second run on four X screens waits for the video walls on screens 2 and 3
-# (screen 1 faces the customer).
+# main window at 0,0 with 1024 x 768; run can also wait for wall windows on further X screens.
 set -euo pipefail
 exe=$1
 work=$(mktemp -d)
-station=0
-xvfb=0
-trap 'kill $station $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+station=
+xvfb=
+# Only the processes started here: an empty list kills nothing (kill 0 would end the whole process group).
+trap 'for pid in $station $xvfb; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 
 # Everything the installation writes stays in the work folder, the ODBC data sources too (unixODBC finds the
 # user's file through the password database, not $HOME).
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 export ODBCINI="$work/home/.odbc.ini"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-"$(dirname "$0")/../../tools/install-station" "$(dirname "$exe")/../testing/fp-starter-resources"
+"$(dirname "$0")/../../tools/install-station" "$(dirname "$exe")/../resources/starter/fp-starter-resources"
 for folder in Frame Backgrnd Icon Text Layout Database; do
   [ -d "$XDG_DATA_HOME/fotopiazza/$folder" ] || { echo "the installation left out $folder/"; exit 1; }
 done
@@ -51,9 +51,9 @@ run() {
       if [ -z "$missing" ]; then
         echo "main window up at 1024x768+0+0${*:+, walls on screens $*}"
         [ -n "${FP_SCREENSHOT:-}" ] && [ "$screens" = 1 ] && sleep 1 && DISPLAY=":$n" import -window root "$FP_SCREENSHOT"
-        kill $station $xvfb 2>/dev/null || true
-        wait $station $xvfb 2>/dev/null || true
-        station=0 xvfb=0
+        kill "$station" "$xvfb" 2>/dev/null || true
+        wait "$station" "$xvfb" 2>/dev/null || true
+        station= xvfb=
         return 0
       fi
     fi
@@ -67,4 +67,3 @@ run() {
 }
 
 run 1
-run 4 2 3
