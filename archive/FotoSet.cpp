@@ -11,10 +11,18 @@
 namespace {
 
 // Changes the record's row, when it has one. The blank record has none: it never reaches the archive.
-template <typename Change> void EditRowOf(CFotoSet& set, const CFotoInfo& info, Change change)
+enum class OnConflict
+{
+    Report,
+    Retry, // an addition: made again over what the other station stored
+};
+
+template <typename Change>
+void EditRowOf(CFotoSet& set, const CFotoInfo& info, Change change,
+               OnConflict onConflict = OnConflict::Report)
 {
     if (info.IsBlank()) return;
-    RunDbOperation(set, [&] {
+    const auto edit = [&] {
         set.m_strFilter = "[ID] Like " + std::to_string(info.m_nId);
         set.Open();
         if (!set.IsEOF() && !set.IsBOF()) {
@@ -23,6 +31,12 @@ template <typename Change> void EditRowOf(CFotoSet& set, const CFotoInfo& info, 
             set.Update();
         }
         set.Close();
+    };
+    RunDbOperation(set, [&] {
+        if (onConflict == OnConflict::Retry)
+            RetryOnConflict(set, edit);
+        else
+            edit();
     });
 }
 
@@ -101,10 +115,13 @@ void CFotoSet::SaveLayout(const CFotoInfo& info)
 
 void CFotoSet::AddToPosition(const CFotoInfo& info, LONG nCount)
 {
-    EditRowOf(*this, info, [&] {
-        // An empty [POSIZIONE] reads as 0.
-        m_POSIZIONE = ClampedSum(m_POSIZIONE, nCount);
-    });
+    EditRowOf(
+        *this, info,
+        [&] {
+            // An empty [POSIZIONE] reads as 0.
+            m_POSIZIONE = ClampedSum(m_POSIZIONE, nCount);
+        },
+        OnConflict::Retry);
 }
 
 void CFotoSet::GetFotoInfo(CFotoInfo& info) const

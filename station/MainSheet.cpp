@@ -76,6 +76,13 @@ void CMainSheet::AttachCustomerDisplay()
 
 CMainSheet::~CMainSheet()
 {
+    // Waiting workers get 0 at once, and later ones too; the members they used stay until the last has left.
+    m_requests->Close();
+    {
+        std::unique_lock lock(m_inFlightLock);
+        m_inFlightLeft.wait(lock, [this] { return m_nInFlight == 0; });
+    }
+
     // The lists that hold pictures and texts are emptied under their own locks before anything else goes.
     auto empty = [](auto& list) {
         CSingleLock lock(list.m_cs);
@@ -129,6 +136,9 @@ BOOL CMainSheet::OnInitDialog()
 
     // 7.
     setWindowTitle(QString::fromStdString(LoadStringResource(106)));
+
+    // 8.
+    m_layoutCatalog.Load();
 
     // 9. Each list's thumbnail loader starts right after its scan.
     ScanResourceFolders(GetApp()->m_strApplicationPath,
@@ -202,10 +212,16 @@ BOOL CMainSheet::PressButton(int button)
     return FALSE;
 }
 
+// The sheet filters the keys of its own window and its pages. A dialog opened over it runs its own modal loop
+// and takes its own keys (Enter, Esc, typing), though its parent chain reaches the sheet; a popup of a page
+// (a combo box's list) is still the page's.
 bool CMainSheet::Owns(QObject* target) const
 {
-    for (QObject* o = target; o; o = o->parent())
+    for (QObject* o = target; o; o = o->parent()) {
         if (o == this) return true;
+        const auto* widget = qobject_cast<const QWidget*>(o);
+        if (widget && widget->isWindow() && widget->windowType() != Qt::Popup) return false;
+    }
     return false;
 }
 

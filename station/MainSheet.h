@@ -12,14 +12,17 @@
 #include "station/App.h"
 #include "station/CompositionPeers.h"
 #include "station/FontNameArray.h"
+#include "station/LayoutCatalog.h"
 #include "station/controls/SpinButtonPair.h"
 
 #include <QDialog>
 #include <QImage>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -229,6 +232,7 @@ public:
     CSpinButtonPair m_spinFontStyle;
     CFont m_fontText;
     CFontNameArray m_fonts;
+    CLayoutCatalog m_layoutCatalog;
     std::string m_strPhotoName;
     std::string m_strIconName;
     std::string m_strBackgroundName;
@@ -288,4 +292,8 @@ private:
     bool m_bPageActive = false;
     // Open from the window's creation to its destruction.
     std::unique_ptr<CCrossThreadSend> m_requests;
+    // Workers inside a request: the sheet goes only once they have left, so none wakes to a freed lock.
+    std::mutex m_inFlightLock;
+    std::condition_variable m_inFlightLeft;
+    int m_nInFlight = 0;
 };

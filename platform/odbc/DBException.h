@@ -16,7 +16,8 @@ public:
 };
 
 // An update of a row that another connection changed in a column being written, or deleted, since it was
-// read: nothing was written.
+// read, or an insert that a unique key refused because another connection inserted that key first: nothing
+// was written.
 class CDBConflictException : public CDBException
 {
 public:

@@ -15,6 +15,16 @@ size_t Characters(const std::string& utf8)
     return n;
 }
 
+// A unique key refused the row: another connection inserted the same key first. PostgreSQL says so by its
+// SQLSTATE; the SQLite driver gives the engine's constraint code with its own general state.
+bool IsDuplicateKey(SqlEngine engine, const CDBException& e)
+{
+    if (engine == SqlEngine::PostgreSQL)
+        return e.m_strStateNativeOrigin.find("State:23505") != std::string::npos;
+    return e.m_strStateNativeOrigin.find("Native:19") != std::string::npos &&
+           e.m_strError.find("UNIQUE constraint failed") != std::string::npos;
+}
+
 std::string Joined(const std::vector<std::string>& items, const char* joint)
 {
     std::string out;
@@ -303,7 +313,12 @@ void CRecordset::InsertRow()
 
     const OdbcConnection& connection = m_pDatabase->Connection();
     OdbcStatement insert(connection);
-    insert.Execute(sql, params);
+    try {
+        insert.Execute(sql, params);
+    } catch (const CDBException& e) {
+        if (IsDuplicateKey(Dialect().Engine(), e)) throw CDBConflictException(e.m_strError);
+        throw;
+    }
     // The key is read on the same connection, so rows that other stations insert meanwhile cannot be taken
     // for it.
     FieldValue key;

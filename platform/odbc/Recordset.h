@@ -48,7 +48,8 @@ public:
     virtual void AddNew();
     virtual void Edit();
     // FALSE when an Edit changed nothing (then nothing is written). A row that another connection changed in
-    // a column being written, or deleted, since it was read raises.
+    // a column being written, or deleted, since it was read, and a new row whose unique key another
+    // connection inserted first, raise CDBConflictException.
     virtual BOOL Update();
     virtual void Delete();
 

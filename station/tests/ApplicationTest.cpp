@@ -5,6 +5,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/win/InstanceLock.h"
 #include "station/MainSheet.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <QTimer>
@@ -38,6 +39,7 @@ struct StationRun
         platform.cursorClip = std::move(clip);
         platform.shell = std::move(shellBackend);
         test = std::make_unique<TestApp>(std::move(platform));
+        archive = std::make_unique<SheetArchive>(test->App());
         test->App().m_onSheetReady = [this](CMainSheet& sheet) {
             sheetShown = true;
             QTimer::singleShot(0, &sheet, [this, &sheet] {
@@ -58,6 +60,7 @@ struct StationRun
     int Run() { return App().Run(); }
 
     std::unique_ptr<TestApp> test;
+    std::unique_ptr<SheetArchive> archive;
     FakeDisplayModes* display;
     FakePowerControl* power;
     FakeCursorClip* cursor;

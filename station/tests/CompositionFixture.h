@@ -5,6 +5,7 @@
 #include "imaging/LayoutPhoto.h"
 #include "imaging/tests/TestPictures.h"
 #include "station/MainSheet.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -72,5 +73,6 @@ protected:
     }
 
     TestApp m_test;
+    SheetArchive m_archive{m_test.App()};
     std::unique_ptr<CMainSheet> m_sheet;
 };

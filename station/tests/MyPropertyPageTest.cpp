@@ -3,6 +3,7 @@
 #include "station/MainSheet.h"
 #include "station/controls/ImageHolder.h"
 #include "station/tests/ShownWidget.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <QApplication>
@@ -156,6 +157,7 @@ class MainSheetPagesTest : public ::testing::Test
 {
 protected:
     TestApp m_test;
+    SheetArchive m_archive{m_test.App()};
 };
 
 TEST_F(MainSheetPagesTest, PressNextAndBackMoveThroughThePagesWithTheirConsent)

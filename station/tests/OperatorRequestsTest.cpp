@@ -3,6 +3,7 @@
 #include "station/dialogs/EventSelectDlg.h"
 #include "station/dialogs/MessageBoxDlg.h"
 #include "testing/EventArchive.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <future>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -60,6 +62,7 @@ protected:
     void TearDown() override { m_sheet.OnDestroy(); }
 
     TestApp m_test;
+    SheetArchive m_archive{m_test.App()};
     CMainSheet m_sheet;
 };
 
@@ -141,6 +144,28 @@ TEST_F(OperatorRequestsTest, RequestAfterTheWindowIsGoneReturnsZeroAtOnce)
     EXPECT_EQ(selector.get(), 0);
     EXPECT_EQ(event, "E");
     EXPECT_EQ(op, "O");
+}
+
+TEST(OperatorRequestsEndTest, AWorkerWaitingWhenTheSheetGoesGetsZeroAndTouchesNothingFreed)
+{
+    TestApp test;
+    SheetArchive archive{test.App()};
+    for (int round = 0; round < 5; ++round) {
+        auto sheet = std::make_unique<CMainSheet>();
+        sheet->OnInitDialog();
+        // The sheet's workers end before the request is made: their end pumps the window's events, and
+        // nothing may serve the request here.
+        test.App().m_threadGate.Stop();
+        CMainSheet* asked = sheet.get();
+        auto answer =
+            std::async(std::launch::async, [asked] { return asked->ShowMessageBox("T", "x", 4, 0); });
+        // The worker holds the one-at-a-time lock while it waits for the user-interface thread.
+        while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+               sheet->m_csUi.TryLock())
+            sheet->m_csUi.Unlock();
+        sheet.reset();
+        EXPECT_EQ(answer.get(), 0);
+    }
 }
 
 TEST_F(OperatorRequestsTest, RequestBeforeTheWindowExistsReturnsZero)

@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # Starts the station under a private X server and waits for its splash, centred at 252,226 with 520 x 316, and its
-# main window at 0,0 with 1024 x 768; run can also wait for wall windows on further X screens.
+# main window at 0,0 with 1024 x 768.
 set -euo pipefail
 exe=$1
 work=$(mktemp -d)
-station=
-xvfb=
-# Only the processes started here: an empty list kills nothing (kill 0 would end the whole process group).
-trap 'for pid in $station $xvfb; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+trap 'kill $station $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+station= xvfb=
 
 # Everything the installation writes stays in the work folder, the ODBC data sources too (unixODBC finds the
 # user's file through the password database, not $HOME).
@@ -19,51 +17,31 @@ for folder in Frame Backgrnd Icon Text Layout Database; do
   [ -d "$XDG_DATA_HOME/fotopiazza/$folder" ] || { echo "the installation left out $folder/"; exit 1; }
 done
 
-# A whole-screen window on X screen $1 of display $n.
-covers_screen() {
-  DISPLAY=":$n.$1" xwininfo -root -children 2>/dev/null | grep -q ' 1024x768+0+0 '
-}
+# The server picks a free display number itself and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+n=$(tr -dc 0-9 <"$work/display")
+[ -n "$n" ] || { echo "Xvfb did not start"; exit 1; }
 
-# run <number of X screens> <X screens that must show a wall...>
-run() {
-  local screens=$1 args=() tree splash=
-  shift
-  for ((s = 0; s < screens; s++)); do args+=(-screen "$s" 1024x768x24); done
-  # The server picks a free display number itself and writes it to fd 3.
-  rm -f "$work/display"
-  Xvfb -displayfd 3 "${args[@]}" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  n=$(tr -dc 0-9 <"$work/display")
-  [ -n "$n" ] || { echo "Xvfb did not start"; exit 1; }
-
-  DISPLAY=":$n" QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$exe" >"$work/out.txt" 2>&1 &
-  station=$!
-  for _ in $(seq 200); do
-    tree=$(DISPLAY=":$n" xwininfo -root -tree 2>/dev/null || true)
-    if [ -z "$splash" ] && grep -q ' 520x316+252+226 ' <<<"$tree"; then
-      splash=yes
-      echo "splash up at 520x316+252+226"
-    fi
-    if [ -n "$splash" ] && grep -q '"Foto Piazza".*1024x768+0+0' <<<"$tree"; then
-      local wall missing=
-      for wall in "$@"; do covers_screen "$wall" || missing=yes; done
-      if [ -z "$missing" ]; then
-        echo "main window up at 1024x768+0+0${*:+, walls on screens $*}"
-        [ -n "${FP_SCREENSHOT:-}" ] && [ "$screens" = 1 ] && sleep 1 && DISPLAY=":$n" import -window root "$FP_SCREENSHOT"
-        kill "$station" "$xvfb" 2>/dev/null || true
-        wait "$station" "$xvfb" 2>/dev/null || true
-        station= xvfb=
-        return 0
-      fi
-    fi
-    kill -0 $station 2>/dev/null || { echo "the station ended early:"; cat "$work/out.txt"; exit 1; }
-    sleep 0.1
-  done
-  echo "no splash at 520x316+252+226 and main window at 1024x768+0+0${*:+ with walls on screens $*}; windows seen:"
-  for ((s = 0; s < screens; s++)); do DISPLAY=":$n.$s" xwininfo -root -tree || true; done
-  cat "$work/out.txt"
-  exit 1
-}
-
-run 1
+DISPLAY=":$n" QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$exe" >"$work/out.txt" 2>&1 &
+station=$!
+splash=
+for _ in $(seq 200); do
+  tree=$(DISPLAY=":$n" xwininfo -root -tree 2>/dev/null || true)
+  if [ -z "$splash" ] && grep -q ' 520x316+252+226 ' <<<"$tree"; then
+    splash=yes
+    echo "splash up at 520x316+252+226"
+  fi
+  if [ -n "$splash" ] && grep -q '"Foto Piazza".*1024x768+0+0' <<<"$tree"; then
+    echo "main window up at 1024x768+0+0"
+    [ -n "${FP_SCREENSHOT:-}" ] && sleep 1 && DISPLAY=":$n" import -window root "$FP_SCREENSHOT"
+    exit 0
+  fi
+  kill -0 $station 2>/dev/null || { echo "the station ended early:"; cat "$work/out.txt"; exit 1; }
+  sleep 0.1
+done
+echo "no splash at 520x316+252+226 and main window at 1024x768+0+0; windows seen:"
+DISPLAY=":$n" xwininfo -root -tree || true
+cat "$work/out.txt"
+exit 1
