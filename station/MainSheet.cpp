@@ -159,7 +159,7 @@ BOOL CMainSheet::OnInitDialog()
     // 13. Start the spooler.
     m_spoolerDlg.StartSpooler(0);
 
-    // 14.
+    // 14. Fill the font list; captions start black and centred.
     m_fonts.Fill();
     m_spinFont.SetRange(0, m_fonts.GetSize() - 1, FALSE);
     m_spinFont.SetValue(0, FALSE);
@@ -168,11 +168,18 @@ BOOL CMainSheet::OnInitDialog()
     m_crTextColor = RGB(0, 0, 0);
     m_nTextAlign = 1;
 
-    // 15.
+    // 15. Size the canvas at the default aspect ratio.
     SetAspectRatio(GetApp()->GetDefaultAspectRatio());
 
-    // 16.
+    // 16. The sheet is ready for the pages.
     m_bInitialised = TRUE;
+
+    // 17. Start the video walls.
+    CreateVideoWalls();
+    for (auto& wall : m_walls) {
+        wall->LoadPhotos("", 100);
+        wall->Start(5000);
+    }
     return TRUE;
 }
 
@@ -275,6 +282,11 @@ bool CMainSheet::eventFilter(QObject* watched, QEvent* event)
 
 void CMainSheet::OnDestroy()
 {
+    // 2. The shows go before their displays.
+    for (auto& wall : m_walls)
+        wall->Stop();
+    m_walls.clear();
+
     // 3. Open the card scanner's run gate and the spooler's run event, so that neither thread is left
     // parked.
     m_cardScanner.Resume();
