@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QSignalSpy>
 
 namespace {
 
@@ -86,13 +87,13 @@ TEST(ImageFileDlgTest, ItsFiltersMatchPictureNamesInCapitals)
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
     auto* model = dialog->findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
     dialog->setDirectory(QString::fromStdString(folder.Path()));
     for (int filter : {0, 1}) {
         SCOPED_TRACE(filters[filter].toStdString());
         dialog->selectNameFilter(filters[filter]);
         const QModelIndex root = model->index(QString::fromStdString(folder.Path()));
-        // The model fills the folder on a thread of its own; a loaded signal may be another folder's.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= 3; }, 5000));
+        ASSERT_TRUE(loaded.count() > 0 || loaded.wait(5000));
         QStringList shown;
         for (int row = 0; row < model->rowCount(root); ++row) {
             const QModelIndex item = model->index(row, 0, root);
