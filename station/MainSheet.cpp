@@ -173,6 +173,13 @@ BOOL CMainSheet::OnInitDialog()
 
     // 16.
     m_bInitialised = TRUE;
+
+    // 17.
+    CreateVideoWalls();
+    for (auto& wall : m_walls) {
+        wall->LoadPhotos("", 100);
+        wall->Start(5000);
+    }
     return TRUE;
 }
 
@@ -275,6 +282,11 @@ bool CMainSheet::eventFilter(QObject* watched, QEvent* event)
 
 void CMainSheet::OnDestroy()
 {
+    // 2. The shows go before their displays.
+    for (auto& wall : m_walls)
+        wall->Stop();
+    m_walls.clear();
+
     // 3. Open the card scanner's run gate and the spooler's run event, so that neither thread is left
     // parked.
     m_cardScanner.Resume();
