@@ -151,7 +151,15 @@ BOOL CMainSheet::OnInitDialog()
     // 11. Start the card scanner.
     m_cardScanner.Resume();
 
-    // 14. The font list and the font steppers.
+    // 12. Recover the print queue; jobs left in it open the spooler window with its details.
+    constexpr DWORD kSpoolerDetails = 16;
+    if (m_spoolerDlg.RecoverQueue(TRUE) > 0)
+        ShowSpooler("FOTO PIAZZA: Immagini in stampa", std::nullopt, kSpoolerDetails);
+
+    // 13. Start the spooler.
+    m_spoolerDlg.StartSpooler(0);
+
+    // 14. Fill the font list; captions start black and centred.
     m_fonts.Fill();
     m_spinFont.SetRange(0, m_fonts.GetSize() - 1, FALSE);
     m_spinFont.SetValue(0, FALSE);
@@ -160,11 +168,18 @@ BOOL CMainSheet::OnInitDialog()
     m_crTextColor = RGB(0, 0, 0);
     m_nTextAlign = 1;
 
-    // 15. The default aspect ratio.
+    // 15. Size the canvas at the default aspect ratio.
     SetAspectRatio(GetApp()->GetDefaultAspectRatio());
 
-    // 16. Initialised.
+    // 16. The sheet is ready for the pages.
     m_bInitialised = TRUE;
+
+    // 17. Start the video walls.
+    CreateVideoWalls();
+    for (auto& wall : m_walls) {
+        wall->LoadPhotos("", 100);
+        wall->Start(5000);
+    }
     return TRUE;
 }
 
@@ -267,8 +282,15 @@ bool CMainSheet::eventFilter(QObject* watched, QEvent* event)
 
 void CMainSheet::OnDestroy()
 {
-    // 3. Open the card scanner's run gate, so that its thread is not left parked.
+    // 2. The shows go before their displays.
+    for (auto& wall : m_walls)
+        wall->Stop();
+    m_walls.clear();
+
+    // 3. Open the card scanner's run gate and the spooler's run event, so that neither thread is left
+    // parked.
     m_cardScanner.Resume();
+    m_spoolerDlg.ResumeSpooler();
 
     // 4. Waits for every worker while the window's events keep flowing, so a worker that waits for the
     // operator can finish.
@@ -301,4 +323,18 @@ void CMainSheet::paintEvent(QPaintEvent*)
     if (m_bmpBackground.isNull()) return;
     QPainter p(this);
     p.drawImage(0, 0, m_bmpBackground);
+}
+
+BOOL CopySheetTemplate(int nIndex, CSheetTemplate& copy)
+{
+    CMainSheet* sheet = GetMainSheet();
+    if (!sheet) return FALSE;
+    CResourceList<CSheetTemplate>& list = sheet->m_listLayouts;
+    CSingleLock lock(list.m_cs);
+    const int category = list.m_nCurrent;
+    if (category < 0 || category >= list.m_categories.GetSize()) return FALSE;
+    const auto& items = list.m_categories[category].m_items;
+    if (nIndex < 0 || nIndex >= static_cast<int>(items.size())) return FALSE;
+    copy = items[static_cast<size_t>(nIndex)];
+    return TRUE;
 }

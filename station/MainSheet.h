@@ -7,7 +7,9 @@
 #include "platform/gdi/Font.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
+#include "printing/SpoolerDlg.h"
 #include "sharing/DisplayDC.h"
+#include "sharing/SlideShowWnd.h"
 #include "station/App.h"
 #include "station/CompositionPeers.h"
 #include "station/FontNameArray.h"
@@ -25,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class CrossThreadSend;
 class CFotoInfo;
@@ -236,6 +239,8 @@ public:
     std::string m_strBackgroundName;
     std::string m_strFrameName;
     std::string m_strPreviewCaption; // nothing sets it
+    // The spooler window with the printer pool and the spooler thread.
+    CSpoolerDlg m_spoolerDlg;
 
     // The resource lists, in this order.
     CResourceList<CPhotoFile> m_listFrames;
@@ -246,6 +251,10 @@ public:
 
     // The screen facing the customer, on which the pages draw.
     CDisplayDC m_displayCustomer;
+    // The video-wall displays, filled from the front, and the shows over them.
+    static constexpr int kMaxWallDisplays = 8;
+    CDisplayDC m_displayWalls[kMaxWallDisplays];
+    std::vector<std::unique_ptr<CSlideShowWnd>> m_walls;
     BOOL m_bInitialised = FALSE;
     float m_fAspectRatio = 1.37f;
     float m_fBaseSize = 1024.0f;
@@ -277,6 +286,9 @@ private:
     bool Owns(QObject* target) const;
     void ClipCursor();
     void AttachCustomerDisplay();
+    // Fills the wall displays and creates the shows over them (VideoWalls.cpp).
+    void CreateVideoWalls();
+    int AttachWallDisplays();
     int Request(const std::function<int()>& handler);
 
     QStackedWidget* m_pages;

@@ -2,9 +2,11 @@
 #include "platform/shell/FakeCursorClip.h"
 #include "platform/shell/FakePowerControl.h"
 #include "platform/shell/FakeShellLockBackend.h"
+#include "platform/testing/TestArchive.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win/InstanceLock.h"
 #include "station/MainSheet.h"
+#include "testing/ScriptedPrinters.h"
 #include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
@@ -40,6 +42,7 @@ struct StationRun
         platform.shell = std::move(shellBackend);
         test = std::make_unique<TestApp>(std::move(platform));
         archive = std::make_unique<SheetArchive>(test->App());
+        printers.Add(0, 0);
         test->App().m_onSheetReady = [this](CMainSheet& sheet) {
             sheetShown = true;
             QTimer::singleShot(0, &sheet, [this, &sheet] {
@@ -59,6 +62,8 @@ struct StationRun
     CPhotoStationApp& App() { return test->App(); }
     int Run() { return App().Run(); }
 
+    // The station's archive and the printer its spooler finds.
+    ScriptedPrinters printers;
     std::unique_ptr<TestApp> test;
     std::unique_ptr<SheetArchive> archive;
     FakeDisplayModes* display;

@@ -4,6 +4,7 @@
 #include "imaging/JpegFile.h"
 #include "imaging/LayoutPhoto.h"
 #include "imaging/tests/TestPictures.h"
+#include "platform/testing/TestArchive.h"
 #include "station/MainSheet.h"
 #include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
@@ -23,6 +24,7 @@ protected:
     {
         m_test.App().WriteProfileInt("Program Setting", "Default Aspect Ratio", 1500);
         m_test.App().m_strApplicationPath = Folder();
+        m_test.QueueOnlyStation(m_archive.Archive().Connect());
         m_sheet = std::make_unique<CMainSheet>();
         m_sheet->OnInitDialog();
     }

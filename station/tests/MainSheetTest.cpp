@@ -1,4 +1,5 @@
 #include "station/MainSheet.h"
+#include "platform/testing/TestArchive.h"
 #include "resources/starter/ResourceTree.h"
 #include "station/dialogs/EventSelectDlg.h"
 #include "station/dialogs/MessageBoxDlg.h"
@@ -18,6 +19,8 @@ namespace {
 class MainSheetTest : public ::testing::Test
 {
 protected:
+    MainSheetTest() { m_test.QueueOnlyStation(m_archive.Archive().Connect()); }
+
     TestApp m_test;
     SheetArchive m_archive{m_test.App()};
 };
@@ -127,6 +130,7 @@ TEST(MainSheetResourcesTest, StartUpScansTheFiveResourceFoldersAndShutdownWaitsF
 {
     TestApp test;
     SheetArchive archive(test.App());
+    test.QueueOnlyStation(archive.Archive().Connect());
     ASSERT_TRUE(resource_tree::Write(test.Folder()));
     test.App().m_strApplicationPath = test.Folder();
     {

@@ -1,5 +1,6 @@
 #include "station/pages/MyPropertyPage.h"
 #include "archive/FotoInfo.h"
+#include "platform/testing/TestArchive.h"
 #include "station/MainSheet.h"
 #include "station/controls/ImageHolder.h"
 #include "station/tests/ShownWidget.h"
@@ -156,6 +157,8 @@ TEST(MyPropertyPageTest, LetterboxFitsThePictureWholeOnTheDisplay)
 class MainSheetPagesTest : public ::testing::Test
 {
 protected:
+    MainSheetPagesTest() { m_test.QueueOnlyStation(m_archive.Archive().Connect()); }
+
     TestApp m_test;
     SheetArchive m_archive{m_test.App()};
 };
