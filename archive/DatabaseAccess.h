@@ -4,7 +4,9 @@
 #include "platform/odbc/DBException.h"
 #include "platform/odbc/Recordset.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 // The setting "ODBC Default Connection", read at every open. Its default names only the data source Data.
 std::string ArchiveConnectString();
@@ -36,5 +38,24 @@ template <typename Steps> void RunDbOperation(CRecordset& set, Steps&& steps)
         steps();
     } catch (const CDBException& e) {
         ReportDbError(set, e);
+    }
+}
+
+// Runs the steps of an addition to a stored count again while another station's change of the same row gets
+// in between (DBConflictException): each attempt reads the row anew, so what the other station added is
+// kept. The set is closed before the next attempt; past the last attempt the conflict passes on.
+template <typename Steps> void RetryOnConflict(CRecordset& set, Steps&& steps)
+{
+    constexpr int kAttempts = 50;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            steps();
+            return;
+        } catch (const DBConflictException&) {
+            if (attempt >= kAttempts) throw;
+            if (set.IsOpen()) set.Close();
+            // Stations that met once would meet again at once: the pause grows with each attempt.
+            std::this_thread::sleep_for(std::chrono::milliseconds(attempt));
+        }
     }
 }

@@ -11,10 +11,18 @@
 namespace {
 
 // Changes the record's row, when it has one. The blank record has none: it never reaches the archive.
-template <typename Change> void EditRowOf(CFotoSet& set, const CFotoInfo& info, Change change)
+enum class OnConflict
+{
+    Report,
+    Retry, // an addition: made again over what the other station stored
+};
+
+template <typename Change>
+void EditRowOf(CFotoSet& set, const CFotoInfo& info, Change change,
+               OnConflict onConflict = OnConflict::Report)
 {
     if (info.IsBlank()) return;
-    RunDbOperation(set, [&] {
+    const auto edit = [&] {
         set.m_strFilter = "[ID] Like " + std::to_string(info.m_nId);
         set.Open();
         if (!set.IsEOF() && !set.IsBOF()) {
@@ -23,6 +31,12 @@ template <typename Change> void EditRowOf(CFotoSet& set, const CFotoInfo& info, 
             set.Update();
         }
         set.Close();
+    };
+    RunDbOperation(set, [&] {
+        if (onConflict == OnConflict::Retry)
+            RetryOnConflict(set, edit);
+        else
+            edit();
     });
 }
 
@@ -51,10 +65,10 @@ void CFotoSet::DoFieldExchange(CFieldExchange* pFX)
     RFX_Text(pFX, "[EVENTO]", m_EVENTO);
 }
 
-void CFotoSet::AddFoto(const std::string& strOperator, const std::string& strEvent, LONG nRoll, LONG nCounter,
+BOOL CFotoSet::AddFoto(const std::string& strOperator, const std::string& strEvent, LONG nRoll, LONG nCounter,
                        const COleDateTime& date, const std::string& strFileName)
 {
-    RunDbOperation(*this, [&] {
+    return RunDbOperation(*this, BOOL{FALSE}, [&] {
         m_strFilter = "1=0";
         Open();
         AddNew();
@@ -69,6 +83,7 @@ void CFotoSet::AddFoto(const std::string& strOperator, const std::string& strEve
         m_ZOOM = GetApp()->GetDefaultZoomFactor();
         Update();
         Close();
+        return TRUE;
     });
 }
 
@@ -100,10 +115,13 @@ void CFotoSet::SaveLayout(const CFotoInfo& info)
 
 void CFotoSet::AddToPosition(const CFotoInfo& info, LONG nCount)
 {
-    EditRowOf(*this, info, [&] {
-        // An empty [POSIZIONE] reads as 0.
-        m_POSIZIONE = ClampedSum(m_POSIZIONE, nCount);
-    });
+    EditRowOf(
+        *this, info,
+        [&] {
+            // An empty [POSIZIONE] reads as 0.
+            m_POSIZIONE = ClampedSum(m_POSIZIONE, nCount);
+        },
+        OnConflict::Retry);
 }
 
 void CFotoSet::GetFotoInfo(CFotoInfo& info) const
@@ -120,15 +138,19 @@ void CFotoSet::GetFotoInfo(CFotoInfo& info) const
 
 LONG CFotoSet::GetLastCounter(const std::string& strOperator, LONG nRoll, const COleDateTime& date)
 {
-    return RunDbOperation(*this, LONG{0}, [&] {
+    // The highest counter is the first row: a long roll is not read whole for it.
+    m_nMaxRows = 1;
+    const LONG nCounter = RunDbOperation(*this, LONG{0}, [&] {
         m_strFilter = "[OPERATORE] Like '" + SqlEscapeQuotes(strOperator) +
                       "' AND [RULLINO] = " + std::to_string(nRoll) + " AND [DATA] = " + SqlDateLiteral(date);
         m_strSort = "[CONTATORE] DESC";
         Open();
-        const LONG nCounter = IsEOF() ? 0 : m_CONTATORE;
+        const LONG nLast = IsEOF() ? 0 : m_CONTATORE;
         Close();
-        return nCounter;
+        return nLast;
     });
+    m_nMaxRows = 0;
+    return nCounter;
 }
 
 void CFotoSet::RequeryFiltered(const std::string& strFilter)
@@ -149,7 +171,7 @@ std::string CFotoSet::GetText(const char* column) const
     if (std::strcmp(column, "OPERATORE") == 0) return m_OPERATORE;
     if (std::strcmp(column, "NOME_FILE") == 0) return m_NOME_FILE;
     if (std::strcmp(column, "EVENTO") == 0) return m_EVENTO;
-    return CLayoutColumns::GetText(column);
+    return LayoutColumns::GetText(column);
 }
 
 long CFotoSet::GetLong(const char* column) const
@@ -158,5 +180,5 @@ long CFotoSet::GetLong(const char* column) const
          {std::pair{"ID", m_ID}, std::pair{"RULLINO", m_RULLINO}, std::pair{"CONTATORE", m_CONTATORE},
           std::pair{"POSIZIONE", m_POSIZIONE}})
         if (std::strcmp(column, name) == 0) return value;
-    return CLayoutColumns::GetLong(column);
+    return LayoutColumns::GetLong(column);
 }

@@ -9,7 +9,7 @@
 
 #include <string>
 
-class CFotoSet : public CRecordset, public CLayoutColumns
+class CFotoSet : public CRecordset, public LayoutColumns
 {
 public:
     explicit CFotoSet(CDatabase* pDatabase = nullptr) : CRecordset(pDatabase) {}
@@ -21,7 +21,8 @@ public:
     std::string GetDefaultDBName();
 
     // Inserts the row of an imported photo: no prints yet, the new-row layout and the default zoom factor.
-    void AddFoto(const std::string& strOperator, const std::string& strEvent, LONG nRoll, LONG nCounter,
+    // FALSE when the row was not written.
+    BOOL AddFoto(const std::string& strOperator, const std::string& strEvent, LONG nRoll, LONG nCounter,
                  const COleDateTime& date, const std::string& strFileName);
     // The layout of a new row, in the bound members. Its crop differs from the in-memory layout reset.
     void SetDefaultLayout();

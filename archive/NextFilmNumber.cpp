@@ -24,8 +24,9 @@ UINT NextFilmNumber(CPhotoStationApp& app, bool take, BOOL* pSucceeded)
             CSingleLock lock(CRemoteCounterServer::CounterLock());
             number = static_cast<UINT>(app.GetSettingInt(kFilmSetting, kNextFilmNumber, 1));
             if (number > kLastFilmNumber) number = 1;
-            if (take) app.WriteProfileInt(kFilmSetting, kNextFilmNumber, static_cast<int>(number + 1));
-            succeeded = TRUE;
+            // A number whose successor was not stored would be handed out again: the take fails.
+            succeeded =
+                !take || app.WriteProfileInt(kFilmSetting, kNextFilmNumber, static_cast<int>(number + 1));
         }
     } catch (...) {
         succeeded = FALSE;

@@ -19,53 +19,53 @@ constexpr LONG kMaxInstances = 255;
 std::atomic<bool> g_running{false};
 CConnectionCounter g_connections;
 
-// The server reads and writes the counter directly: a missing value is 0, and the number never wraps.
-void CarryOut(CPhotoStationApp& app, RemotePipeMessage& m)
+// The server reads and writes the counter directly: a missing value is 0, and the number never wraps. False
+// when the counter could not be stored: the caller gets no reply, so no station files two cards under one
+// number.
+bool CarryOut(CPhotoStationApp& app, RemotePipeMessage& m)
 {
     switch (m.Command()) {
     case COUNTER_CMD_GET: {
         CSingleLock lock(CRemoteCounterServer::CounterLock());
         m.SetValue(static_cast<LONG>(app.GetProfileInt(kFilmSetting, kNextFilmNumber, 0)));
-        break;
+        return true;
     }
     case COUNTER_CMD_TAKE: {
         CSingleLock lock(CRemoteCounterServer::CounterLock());
         const UINT number = app.GetProfileInt(kFilmSetting, kNextFilmNumber, 0);
-        app.WriteProfileInt(kFilmSetting, kNextFilmNumber, static_cast<int>(number + 1));
+        if (!app.WriteProfileInt(kFilmSetting, kNextFilmNumber, static_cast<int>(number + 1))) return false;
         m.SetValue(static_cast<LONG>(number));
-        break;
+        return true;
     }
     case COUNTER_CMD_SET: {
         CSingleLock lock(CRemoteCounterServer::CounterLock());
-        app.WriteProfileInt(kFilmSetting, kNextFilmNumber, m.Value());
-        break;
+        return app.WriteProfileInt(kFilmSetting, kNextFilmNumber, m.Value());
     }
     case COUNTER_CMD_TIME:
         m.SetDateTime(COleDateTime::GetCurrentTime().m_dt);
-        break;
+        return true;
     case COUNTER_CMD_SHUTDOWN:
         // Only a caller the pipe admitted gets here: this user's own program, or a station with the key.
         app.PowerOff();
-        break;
+        return true;
     default:
-        break;
+        return true;
     }
 }
 
-void Converse(CPhotoStationApp& app, CPipeConnection& connection)
+void Converse(CPhotoStationApp& app, PipeConnection& connection)
 {
     if (!connection.Admit()) return;
     RemotePipeMessage m;
     while (g_running && connection.Read(m.bytes.data(), m.bytes.size())) {
-        // A wrong magic ends the connection without a reply.
-        if (!m.HasMagic()) return;
-        CarryOut(app, m);
+        // A wrong magic, or a counter that could not be stored, ends the connection without a reply.
+        if (!m.HasMagic() || !CarryOut(app, m)) return;
         m.SetCommand(PIPE_REPLY);
         if (!connection.Write(m.bytes.data(), m.bytes.size()) || !g_running) return;
     }
 }
 
-void ServeConnection(CPhotoStationApp& app, std::unique_ptr<CPipeConnection> connection)
+void ServeConnection(CPhotoStationApp& app, std::unique_ptr<PipeConnection> connection)
 {
     try {
         Converse(app, *connection);
@@ -84,7 +84,7 @@ CRemoteCounterServer::CRemoteCounterServer(CPhotoStationApp& app) : m_app(app)
     if (g_running.exchange(true)) return;
     m_bStarted = true;
     std::string problem;
-    m_listener = CPipeListener::Open(kPipeName, app.StationPipeEndpoints(kPipeName, kDefaultPort), &problem);
+    m_listener = PipeListener::Open(kPipeName, app.StationPipeEndpoints(kPipeName, kDefaultPort), &problem);
     // A second copy of the station finds the pipe served by the first: it serves nothing and ends at once.
     if (!m_listener) {
         std::fprintf(stderr, "fotopiazza: the roll counter is not served: %s\n", problem.c_str());
@@ -125,7 +125,7 @@ void CRemoteCounterServer::Listen()
 {
     while (g_running) {
         g_connections.WaitForRoom(kMaxInstances);
-        std::unique_ptr<CPipeConnection> connection = m_listener->Accept();
+        std::unique_ptr<PipeConnection> connection = m_listener->Accept();
         if (!connection) break;
         g_connections.Increment();
         try {

@@ -139,7 +139,7 @@ LONG CSpoolerSet::TakeNextJob(CSpoolItem& item, MediaCode paper)
                     Edit();
                     m_STATO = kJobPrinting;
                     Update();
-                } catch (const CDBConflictException&) {
+                } catch (const DBConflictException&) {
                     // Another station took or deleted the job since it was read: the next one is this
                     // station's.
                     JobClaims::Station().Release(nCandidate);
@@ -229,7 +229,7 @@ LONG CSpoolerSet::ResetPrintingJobs()
                     job.m_STATO = kJobQueued;
                     job.Update();
                 }
-            } catch (const CDBConflictException&) {
+            } catch (const DBConflictException&) {
                 // Finished, deleted or put back meanwhile.
             }
             job.Close();

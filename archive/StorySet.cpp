@@ -39,27 +39,34 @@ void CStorySet::AddTotals(const std::string& strOperator, LONG nImported, LONG n
 {
     const COleDateTime now = COleDateTime::GetCurrentTime();
     const COleDateTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
+    // Other stations add to the same rows: an addition that met theirs is read and made again, and the
+    // unique key on operator, day and code turns a second first row into such a meeting.
     RunDbOperation(*this, [&] {
         std::lock_guard lock(g_addTotalsLock);
-        m_strFilter = "[OPERATORE] Like '" + SqlEscapeQuotes(strOperator) +
-                      "' AND [DATA] = " + SqlDateLiteral(today) +
-                      " AND [FORMATO_CARTA]=" + std::to_string(code);
-        Open();
-        if (IsEOF()) {
-            AddNew();
-            m_IMPORTATE = 0;
-            m_STAMPATE = 0;
-        } else {
-            Edit();
-        }
-        m_OPERATORE = strOperator;
-        m_DATA = today;
-        m_IMPORTATE = ClampedSum(m_IMPORTATE, nImported);
-        m_STAMPATE = ClampedSum(m_STAMPATE, nPrinted);
-        m_FORMATO_CARTA = code;
-        Update();
-        Close();
+        RetryOnConflict(*this, [&] { AddToTodaysRow(strOperator, nImported, nPrinted, code, today); });
     });
+}
+
+void CStorySet::AddToTodaysRow(const std::string& strOperator, LONG nImported, LONG nPrinted, StoryCode code,
+                               const COleDateTime& today)
+{
+    m_strFilter = "[OPERATORE] Like '" + SqlEscapeQuotes(strOperator) +
+                  "' AND [DATA] = " + SqlDateLiteral(today) + " AND [FORMATO_CARTA]=" + std::to_string(code);
+    Open();
+    if (IsEOF()) {
+        AddNew();
+        m_IMPORTATE = 0;
+        m_STAMPATE = 0;
+    } else {
+        Edit();
+    }
+    m_OPERATORE = strOperator;
+    m_DATA = today;
+    m_IMPORTATE = ClampedSum(m_IMPORTATE, nImported);
+    m_STAMPATE = ClampedSum(m_STAMPATE, nPrinted);
+    m_FORMATO_CARTA = code;
+    Update();
+    Close();
 }
 
 LONG CStorySet::SumImported(const std::string& strFilter1, const std::string& strFilter2)

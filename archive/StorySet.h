@@ -18,8 +18,8 @@ public:
     // A database file for the table below the folder setting; nothing in the station opens it.
     std::string GetDefaultDBName();
 
-    // Adds to today's row of the operator and code, making the row when there is none. On a database error
-    // the addition is lost.
+    // Adds to today's row of the operator and code, making the row when there is none; an addition that
+    // meets another station's is made again. On a database error the addition is lost.
     void AddTotals(const std::string& strOperator, LONG nImported, LONG nPrinted, StoryCode code);
     // The sum of [IMPORTATE] over the rows that match both filters; an empty filter matches every row. 0 on a
     // database error.
@@ -31,4 +31,9 @@ public:
     LONG m_IMPORTATE = 0;
     LONG m_STAMPATE = 0;
     LONG m_FORMATO_CARTA = 0;
+
+private:
+    // One attempt: finds the row of the key, or makes it, and adds to it.
+    void AddToTodaysRow(const std::string& strOperator, LONG nImported, LONG nPrinted, StoryCode code,
+                        const COleDateTime& today);
 };

@@ -262,7 +262,7 @@ void InksToBgr(const JSAMPLE* inks, BYTE* target, int width, int channels)
 }
 
 BOOL Decode(DecodeSession* s, CImage* image, std::FILE* stream, int alphaMode, int scaleDenom,
-            std::uint64_t byteLimit)
+            std::uint64_t byteLimit, long* warnings = nullptr)
 {
     InstallErrorManager(s->err, kReadError);
     s->cinfo.err = &s->err.pub;
@@ -318,6 +318,7 @@ BOOL Decode(DecodeSession* s, CImage* image, std::FILE* stream, int alphaMode, i
     }
     ImageProgressHook(height, height, nullptr);
     jpeg_finish_decompress(&s->cinfo);
+    if (warnings) *warnings = s->err.pub.num_warnings;
     jpeg_destroy_decompress(&s->cinfo);
     return TRUE;
 }
@@ -381,6 +382,12 @@ BOOL ReadJpeg(CImage& image, std::FILE* stream, int alphaMode, int scaleDenom)
 
 BOOL LoadJpeg(CImage& image, const std::string& path, int alphaMode, int scaleDenom)
 {
+    return LoadJpegCountingWarnings(image, path, alphaMode, scaleDenom, nullptr);
+}
+
+BOOL LoadJpegCountingWarnings(CImage& image, const std::string& path, int alphaMode, int scaleDenom,
+                              long* pWarnings)
+{
     std::FILE* stream = std::fopen(path.c_str(), "rb");
     if (stream == nullptr) {
         img_warning("Can't open file %s\n", path.c_str());
@@ -390,9 +397,9 @@ BOOL LoadJpeg(CImage& image, const std::string& path, int alphaMode, int scaleDe
     // otherwise run on into the trailer's own stream.
     const std::int64_t pictureSize = PictureSizeBeforeTrailer(fileno(stream));
     DecodeSession session;
-    const BOOL read =
-        Decode(&session, &image, stream, alphaMode, scaleDenom,
-               pictureSize >= 0 ? std::uint64_t(pictureSize) : std::numeric_limits<std::uint64_t>::max());
+    const BOOL read = Decode(
+        &session, &image, stream, alphaMode, scaleDenom,
+        pictureSize >= 0 ? std::uint64_t(pictureSize) : std::numeric_limits<std::uint64_t>::max(), pWarnings);
     std::fclose(stream);
     return read;
 }

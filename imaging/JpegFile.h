@@ -24,6 +24,10 @@ BOOL SaveJpeg(const CImage& image, const std::string& path, int quality);
 BOOL ReadJpeg(CImage& image, std::FILE* stream, int alphaMode, int scaleDenom);
 // As ReadJpeg, from the file's picture only: a preview trailer after it is never decoded.
 BOOL LoadJpeg(CImage& image, const std::string& path, int alphaMode, int scaleDenom);
+// As LoadJpeg, and tells the number of the library's warnings: a scan cut short or damaged still decodes, its
+// missing part filled in, and only a warning tells.
+BOOL LoadJpegCountingWarnings(CImage& image, const std::string& path, int alphaMode, int scaleDenom,
+                              long* pWarnings);
 
 // TRUE and the picture's size when the file decodes as a JPEG header of a picture an image can hold; a file
 // that does not begin as a JPEG is refused without a warning.

@@ -14,6 +14,11 @@
 #include <optional>
 #include <string>
 
+// The settings sections that several parts of the station read.
+inline constexpr const char* kProgramSetting = "Program Setting";
+inline constexpr const char* kSecuritySetting = "Security";
+inline constexpr const char* kScsiSetting = "SCSI";
+
 class CMainSheet;
 class CRemoteCounterServer;
 class CSheetTemplate;

@@ -20,16 +20,23 @@ constexpr RECT kScreen = {0, 0, 1024, 768};
 constexpr int kBackgroundBitmap = 129;
 const char kProgram[] = "Program Setting";
 const char kProgramLower[] = "Program setting";
+
+CardImportPlatform CardDrives()
+{
+    CardImportPlatform platform;
+    platform.volumes = GetApp()->Platform().volumes.get();
+    return platform;
+}
 } // namespace
 
 CMainSheet::CMainSheet(QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint), m_pages(new QStackedWidget(this)),
-      m_requests(std::make_unique<CCrossThreadSend>(false))
+    : QDialog(parent, Qt::FramelessWindowHint), m_cardScanner(CardDrives()),
+      m_pages(new QStackedWidget(this)), m_requests(std::make_unique<CrossThreadSend>(false))
 {
-    // 1.
+    // 1. The caption: the product name.
     setWindowTitle(QString::fromStdString(LoadStringResource(102)));
 
-    // 3.
+    // 3. Purge the old photos.
     PurgeOldFotos();
 
     // 4. Without the bitmap the pages keep no background and size themselves by their windows.
@@ -40,14 +47,14 @@ CMainSheet::CMainSheet(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
 
-    // 7.
+    // 7. The steppers' ranges and step tables.
     ConfigureSteppers();
 
-    // 8.
+    // 8. The default aspect ratio, and the composition reset.
     m_fAspectRatio = GetApp()->GetDefaultAspectRatio();
     ResetLayout();
 
-    // 10.
+    // 10. The customer display.
     AttachCustomerDisplay();
 }
 
@@ -69,6 +76,13 @@ void CMainSheet::AttachCustomerDisplay()
 
 CMainSheet::~CMainSheet()
 {
+    // Waiting workers get 0 at once, and later ones too; the members they used stay until the last has left.
+    m_requests->Close();
+    {
+        std::unique_lock lock(m_inFlightLock);
+        m_inFlightLeft.wait(lock, [this] { return m_nInFlight == 0; });
+    }
+
     // The lists that hold pictures and texts are emptied under their own locks before anything else goes.
     auto empty = [](auto& list) {
         CSingleLock lock(list.m_cs);
@@ -103,16 +117,16 @@ void CMainSheet::EndDialog(int result)
 
 BOOL CMainSheet::OnInitDialog()
 {
-    // 3.
+    // 3. The base size of the canvas.
     // Zero, or a negative number read as unsigned, would make an empty or gigantic canvas: those mean the
     // default.
-    const int baseSize = GetApp()->GetSettingInt("Program Setting", "Image Base Size", 1024);
+    const int baseSize = GetApp()->GetSettingInt(kProgramSetting, "Image Base Size", 1024);
     m_fBaseSize = static_cast<float>(baseSize > 0 ? baseSize : 1024);
 
     // 2. Nothing happens while the start-up splash is still up.
     CSplashWnd::ShowSplashScreen(this);
 
-    // 4.
+    // 4. Remember the user-interface thread.
     m_pUiThread = std::this_thread::get_id();
 
     // 6. The active page's corner on the screen's corner, the sheet just the size of the page background.
@@ -121,8 +135,11 @@ BOOL CMainSheet::OnInitDialog()
     setGeometry(0, 0, size.width(), size.height());
     setFixedSize(size);
 
-    // 7.
+    // 7. The title: the product name.
     setWindowTitle(QString::fromStdString(LoadStringResource(106)));
+
+    // 8.
+    m_layoutCatalog.Load();
 
     // 9. Each list's thumbnail loader starts right after its scan.
     ScanResourceFolders(GetApp()->m_strApplicationPath,
@@ -132,6 +149,9 @@ BOOL CMainSheet::OnInitDialog()
     // 10. From here on workers' requests reach the window.
     m_requests->Open();
 
+    // 11. Start the card scanner.
+    m_cardScanner.Resume();
+
     // 12. Recover the print queue; jobs left in it open the spooler window with its details.
     constexpr DWORD kSpoolerDetails = 16;
     if (m_spoolerDlg.RecoverQueue(TRUE) > 0)
@@ -140,7 +160,7 @@ BOOL CMainSheet::OnInitDialog()
     // 13. Start the spooler.
     m_spoolerDlg.StartSpooler(0);
 
-    // 14.
+    // 14. Fill the font list; captions start black and centred.
     m_fonts.Fill();
     m_spinFont.SetRange(0, m_fonts.GetSize() - 1, FALSE);
     m_spinFont.SetValue(0, FALSE);
@@ -149,11 +169,18 @@ BOOL CMainSheet::OnInitDialog()
     m_crTextColor = RGB(0, 0, 0);
     m_nTextAlign = 1;
 
-    // 15.
+    // 15. Size the canvas at the default aspect ratio.
     SetAspectRatio(GetApp()->GetDefaultAspectRatio());
 
-    // 16.
+    // 16. The sheet is ready for the pages.
     m_bInitialised = TRUE;
+
+    // 17. Start the video walls.
+    CreateVideoWalls();
+    for (auto& wall : m_walls) {
+        wall->LoadPhotos("", 100);
+        wall->Start(5000);
+    }
     return TRUE;
 }
 
@@ -194,10 +221,16 @@ BOOL CMainSheet::PressButton(int button)
     return FALSE;
 }
 
+// The sheet filters the keys of its own window and its pages. A dialog opened over it runs its own modal loop
+// and takes its own keys (Enter, Esc, typing), though its parent chain reaches the sheet; a popup of a page
+// (a combo box's list) is still the page's.
 bool CMainSheet::Owns(QObject* target) const
 {
-    for (QObject* o = target; o; o = o->parent())
+    for (QObject* o = target; o; o = o->parent()) {
         if (o == this) return true;
+        const auto* widget = qobject_cast<const QWidget*>(o);
+        if (widget && widget->isWindow() && widget->windowType() != Qt::Popup) return false;
+    }
     return false;
 }
 
@@ -208,13 +241,13 @@ void CMainSheet::ClipCursor()
 
 BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
 {
-    // 1.
+    // 1. Clip the cursor to the screen.
     ClipCursor();
 
     if (event->type() != QEvent::KeyPress) return FALSE;
     const auto* key = static_cast<QKeyEvent*>(event);
 
-    // 2.
+    // 2. Tab, Esc, Page Up and Page Down are swallowed.
     switch (key->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -232,7 +265,10 @@ BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
     const bool character = !key->text().isEmpty() && key->text().at(0).isPrint();
     if ((enterOrSpace || character) && GetActiveIndex() != kEditPage) return TRUE;
 
-    // 5.
+    // 4. F2 asks the card scanner for a scan; the key goes on.
+    if (key->key() == Qt::Key_F2) m_cardScanner.ScanNow();
+
+    // 5. Anything else goes on to the sheet.
     return FALSE;
 }
 
@@ -247,7 +283,14 @@ bool CMainSheet::eventFilter(QObject* watched, QEvent* event)
 
 void CMainSheet::OnDestroy()
 {
-    // 3. The spooler's run event opens, so its thread sees the gate stop.
+    // 2. The shows go before their displays.
+    for (auto& wall : m_walls)
+        wall->Stop();
+    m_walls.clear();
+
+    // 3. Open the card scanner's run gate and the spooler's run event, so that neither thread is left
+    // parked.
+    m_cardScanner.Resume();
     m_spoolerDlg.ResumeSpooler();
 
     // 4. Waits for every worker while the window's events keep flowing, so a worker that waits for the

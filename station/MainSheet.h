@@ -1,6 +1,7 @@
 #pragma once
 // The station's main window: a property sheet run as a wizard, with no tabs, that fills the 1024 x 768
 // screen. It owns what lives while the station runs and filters the keys the operator may use.
+#include "archive/CardScanner.h"
 #include "imaging/Image.h"
 #include "imaging/ResourceFolders.h"
 #include "platform/gdi/Font.h"
@@ -8,22 +9,27 @@
 #include "platform/win/WinTypes.h"
 #include "printing/SpoolerDlg.h"
 #include "sharing/DisplayDC.h"
+#include "sharing/SlideShowWnd.h"
 #include "station/App.h"
 #include "station/CompositionPeers.h"
 #include "station/FontNameArray.h"
+#include "station/LayoutCatalog.h"
 #include "station/controls/SpinButtonPair.h"
 
 #include <QDialog>
 #include <QImage>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
-class CCrossThreadSend;
+class CrossThreadSend;
 class CFotoInfo;
 class CPropertyPage;
 class QStackedWidget;
@@ -104,6 +110,7 @@ public:
     int OnShowSpooler(SpoolerRequest* block);
     static std::string JoinSpoolerText(const SpoolerRequest& block);
 
+    CCardScanner m_cardScanner;
     // ---- The composition engine (Composition*.cpp) ----
     // The channels of the position, zoom and rotation steppers.
     enum EditLayer
@@ -226,6 +233,7 @@ public:
     CSpinButtonPair m_spinFontStyle;
     CFont m_fontText;
     CFontNameArray m_fonts;
+    CLayoutCatalog m_layoutCatalog;
     std::string m_strPhotoName;
     std::string m_strIconName;
     std::string m_strBackgroundName;
@@ -243,6 +251,10 @@ public:
 
     // The screen facing the customer, on which the pages draw.
     CDisplayDC m_displayCustomer;
+    // The video-wall displays, filled from the front, and the shows over them.
+    static constexpr int kMaxWallDisplays = 8;
+    CDisplayDC m_displayWalls[kMaxWallDisplays];
+    std::vector<std::unique_ptr<CSlideShowWnd>> m_walls;
     BOOL m_bInitialised = FALSE;
     float m_fAspectRatio = 1.37f;
     float m_fBaseSize = 1024.0f;
@@ -274,10 +286,17 @@ private:
     bool Owns(QObject* target) const;
     void ClipCursor();
     void AttachCustomerDisplay();
+    // Fills the wall displays and creates the shows over them (VideoWalls.cpp).
+    void CreateVideoWalls();
+    int AttachWallDisplays();
     int Request(const std::function<int()>& handler);
 
     QStackedWidget* m_pages;
     bool m_bPageActive = false;
     // Open from the window's creation to its destruction.
-    std::unique_ptr<CCrossThreadSend> m_requests;
+    std::unique_ptr<CrossThreadSend> m_requests;
+    // Workers inside a request: the sheet goes only once they have left, so none wakes to a freed lock.
+    std::mutex m_inFlightLock;
+    std::condition_variable m_inFlightLeft;
+    int m_nInFlight = 0;
 };

@@ -11,6 +11,22 @@ int CMainSheet::Request(const std::function<int()>& handler)
     // The user-interface thread takes no lock and never waits behind a worker that waits for it.
     if (std::this_thread::get_id() == m_pUiThread.load()) return handler();
 
+    // Counted from before the lock until after it is released: the sheet's end waits for the count.
+    struct InFlight
+    {
+        explicit InFlight(CMainSheet& sheet) : m_sheet(sheet)
+        {
+            std::lock_guard lock(m_sheet.m_inFlightLock);
+            ++m_sheet.m_nInFlight;
+        }
+        ~InFlight()
+        {
+            std::lock_guard lock(m_sheet.m_inFlightLock);
+            --m_sheet.m_nInFlight;
+            m_sheet.m_inFlightLeft.notify_all();
+        }
+        CMainSheet& m_sheet;
+    } inFlight(*this);
     CSingleLock oneAtATime(m_csUi);
     int result = 0;
     if (!m_requests->Send([&] { result = handler(); })) return 0;

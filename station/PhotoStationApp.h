@@ -7,6 +7,7 @@
 #include "platform/shell/CursorClip.h"
 #include "platform/shell/PowerControl.h"
 #include "platform/shell/ShellLockBackend.h"
+#include "platform/volume/Volumes.h"
 #include "station/App.h"
 #include "station/ShellLock.h"
 
@@ -21,7 +22,8 @@ struct StationPlatform
     std::unique_ptr<IPowerControl> power;
     std::unique_ptr<ICursorClip> cursorClip;
     std::unique_ptr<IShellLockBackend> shell;
-    std::string runtimeFolder; // where the single-instance lock lives
+    std::unique_ptr<IVolumes> volumes; // the card drives
+    std::string runtimeFolder;         // where the single-instance lock lives
 };
 
 // Exit codes of the process. The operator's shutdown ends with 0.

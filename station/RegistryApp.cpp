@@ -6,16 +6,19 @@
 namespace {
 
 // A stored number is decimal, or hexadecimal after "0x", taken as 64 bits and cut to 32 as the registry's
-// DWORD; text that is no number reads as missing, like a value of the wrong type.
+// DWORD; text that is no number reads as missing, like a value of the wrong type. Leading zeros are what a
+// technician types to line numbers up, never octal: "01024" is 1024.
 bool ParseDword(const std::string& text, UINT& out)
 {
     const char* s = text.c_str();
     while (*s == ' ' || *s == '\t')
         ++s;
     if (!*s) return false;
+    const char* digits = s + (*s == '-' || *s == '+');
+    const bool hex = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
     char* end = nullptr;
     errno = 0;
-    long long v = std::strtoll(s, &end, 0);
+    long long v = std::strtoll(s, &end, hex ? 16 : 10);
     if (end == s || errno == ERANGE) return false;
     while (*end == ' ' || *end == '\t')
         ++end;

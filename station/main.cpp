@@ -3,12 +3,14 @@
 #include "imaging/IplErrorHandler.h"
 #include "platform/display/CreateDisplayModes.h"
 #include "platform/scsi/CreateScsiTransport.h"
+#include "platform/share/DrivePaths.h"
 #include "platform/shell/CreateCursorClip.h"
 #include "platform/shell/CreatePowerControl.h"
 #include "platform/shell/CreateShellLockBackend.h"
 #include "platform/spool/CreatePrintSpool.h"
 #include "platform/spool/SystemSpool.h"
 #include "platform/ui/CrossThreadSend.h"
+#include "platform/volume/SystemVolumes.h"
 #include "platform/win/InstanceLock.h"
 #include "platform/win/ProfileStore.h"
 #include "platform/x11/X11Display.h"
@@ -31,7 +33,9 @@ StationPlatform RealPlatform()
     platform.power = CreatePowerControl();
     platform.cursorClip = CreateCursorClip(x11);
     platform.shell = CreateShellLockBackend(x11);
-    platform.runtimeFolder = CInstanceLock::DefaultFolder();
+    platform.volumes = std::make_unique<SystemVolumes>(
+        [](char letter) { return fp::MapDrivePath(std::string(1, letter) + ":\\"); });
+    platform.runtimeFolder = InstanceLock::DefaultFolder();
     return platform;
 }
 
@@ -48,7 +52,7 @@ int main(int argc, char** argv)
         // The SCSI printers' layer and the system printers' spooler live as long as the process.
         CAspiLibrary aspi(CreateScsiTransport());
         SystemSpool spool(CreatePrintSpool());
-        CPhotoStationApp app(CProfileStore::DefaultPath("fotopiazza"), RealPlatform());
+        CPhotoStationApp app(ProfileStore::DefaultPath("fotopiazza"), RealPlatform());
         code = app.Run();
     }
 

@@ -1,6 +1,10 @@
 #include "archive/RemoteCounterClient.h"
 #include "archive/tests/CounterStation.h"
 
+#include <csignal>
+#include <set>
+#include <sys/resource.h>
+
 namespace {
 
 const char kFilm[] = "Film Setting";
@@ -16,6 +20,31 @@ protected:
         App().m_bUseRemoteServer = TRUE;
         App().m_strServerName = name;
     }
+};
+
+// While it lives no file of this process can grow, as on a full disk: a write fails with EFBIG instead of
+// raising SIGXFSZ.
+class FullDisk
+{
+public:
+    FullDisk() : m_signal(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_limit);
+        rlimit none = m_limit;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_limit);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit m_limit{};
+    void (*m_signal)(int);
 };
 
 } // namespace
@@ -90,4 +119,28 @@ TEST_F(NextFilmNumberTest, SettingTheLocalCounterWritesWithoutReading)
     App().WriteProfileString(kFilm, kNext, "not a number");
     EXPECT_TRUE(App().SetNextFilmNumber(-3));
     EXPECT_EQ(Stored(), "-3");
+}
+
+TEST_F(NextFilmNumberTest, ATakeThatCannotStoreTheCounterFailsAndNoNumberIsHandedOutTwice)
+{
+    App().WriteProfileInt(kFilm, kNext, 40);
+    std::multiset<UINT> handedOut;
+    for (const char* server : {"", "."}) {
+        SCOPED_TRACE(*server ? "through the server" : "own counter");
+        if (*server) UseServer(server);
+        BOOL ok = FALSE;
+        handedOut.insert(App().GetNextFilmNumber(true, &ok));
+        EXPECT_TRUE(ok);
+        {
+            FullDisk full;
+            ok = TRUE;
+            App().GetNextFilmNumber(true, &ok);
+            EXPECT_FALSE(ok);
+            EXPECT_FALSE(App().SetNextFilmNumber(90));
+        }
+        handedOut.insert(App().GetNextFilmNumber(true, &ok));
+        EXPECT_TRUE(ok);
+    }
+    EXPECT_EQ(handedOut, (std::multiset<UINT>{40, 41, 42, 43}));
+    EXPECT_EQ(Stored(), "44");
 }

@@ -2,10 +2,15 @@
 #include "archive/RemotePipeMessage.h"
 #include "archive/tests/CounterStation.h"
 #include "platform/pipe/CallNamedPipe.h"
+#include "platform/pipe/PipeConnection.h"
+#include "platform/pipe/PipeHandshake.h"
 #include "platform/pipe/PipeListener.h"
 #include "platform/testing/LocalSocket.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <set>
 #include <sys/socket.h>
 #include <thread>
@@ -32,6 +37,21 @@ protected:
 
     CRemoteCounterClient m_client;
 };
+
+// A TCP connection to this computer's port, begun without waiting for it to complete; -1 when refused.
+int ConnectTcpWithoutWaiting(int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 } // namespace
 
@@ -165,6 +185,41 @@ TEST_F(RemoteCounterServerTest, StationsWithTheKeyTakeNumbersOverTcp)
     EXPECT_EQ(number, 42);
 }
 
+TEST_F(RemoteCounterServerTest, SilentCallersWithoutTheKeyHoldNoStationOffAndSilentStationsAreDropped)
+{
+    CRemoteCounterServer& server = ServeStationsWithKey();
+    ASSERT_GT(server.TcpPort(), 0);
+
+    // A station that proves the key and then says nothing.
+    const int quiet = ConnectTcpWithoutWaiting(server.TcpPort());
+    ASSERT_GE(quiet, 0);
+    std::string problem;
+    const std::optional<PipeKey> key = PipeKey::Load(m_test.Folder() + "station.key", &problem);
+    ASSERT_TRUE(key) << problem;
+    ASSERT_TRUE(
+        fp::pipe::ProveKeyAsCaller(quiet, *key, CRemoteCounterServer::kPipeName, fp::pipe::DeadlineIn(5000)));
+
+    // More callers without the key than the server has instances, all silent and all kept open.
+    std::vector<int> silent;
+    for (int i = 0; i < 300; ++i) {
+        const int fd = ConnectTcpWithoutWaiting(server.TcpPort());
+        ASSERT_GE(fd, 0);
+        silent.push_back(fd);
+    }
+    App().WriteProfileInt(kFilm, kNext, 7);
+    int number = 0;
+    EXPECT_TRUE(m_client.TakeFilmNumber(number, "127.0.0.1"));
+    EXPECT_EQ(number, 7);
+
+    // The quiet station is dropped once it has been silent for as long as a call may take.
+    ASSERT_TRUE(fp::pipe::WaitReady(quiet, POLLIN, fp::pipe::DeadlineIn(PipeConnection::kSilenceMs + 5000)));
+    unsigned char byte = 0;
+    EXPECT_EQ(recv(quiet, &byte, 1, 0), 0);
+    close(quiet);
+    for (int fd : silent)
+        close(fd);
+}
+
 TEST_F(RemoteCounterServerTest, RemotePowerOffComesOnlyFromAdmittedCallers)
 {
     CRemoteCounterServer& server = ServeStationsWithKey();
@@ -216,8 +271,8 @@ TEST_F(RemoteCounterServerTest, AServerThatFindsThePipeTakenServesNothingAndLeav
     // Another process serves the pipe already, as the first copy of the station does for a second one.
     App().m_counterServer.Stop();
     std::string problem;
-    std::unique_ptr<CPipeListener> first =
-        CPipeListener::Open(CRemoteCounterServer::kPipeName, Endpoints(), &problem);
+    std::unique_ptr<PipeListener> first =
+        PipeListener::Open(CRemoteCounterServer::kPipeName, Endpoints(), &problem);
     ASSERT_NE(first, nullptr) << problem;
     {
         CRemoteCounterServer second(App());

@@ -15,6 +15,16 @@ size_t Characters(const std::string& utf8)
     return n;
 }
 
+// A unique key refused the row: another connection inserted the same key first. PostgreSQL says so by its
+// SQLSTATE; the SQLite driver gives the engine's constraint code with its own general state.
+bool IsDuplicateKey(SqlEngine engine, const CDBException& e)
+{
+    if (engine == SqlEngine::PostgreSQL)
+        return e.m_strStateNativeOrigin.find("State:23505") != std::string::npos;
+    return e.m_strStateNativeOrigin.find("Native:19") != std::string::npos &&
+           e.m_strError.find("UNIQUE constraint failed") != std::string::npos;
+}
+
 std::string Joined(const std::vector<std::string>& items, const char* joint)
 {
     std::string out;
@@ -97,6 +107,7 @@ void CRecordset::Query()
     std::string sql = "SELECT " + Joined(names, ", ") + " FROM " + m_strTable;
     if (!where.sql.empty()) sql += " WHERE " + where.sql;
     if (!order.empty()) sql += " ORDER BY " + order;
+    if (m_nMaxRows > 0) sql += " LIMIT " + std::to_string(m_nMaxRows);
 
     m_rows.clear();
     m_mode = Mode::none;
@@ -302,7 +313,12 @@ void CRecordset::InsertRow()
 
     const OdbcConnection& connection = m_pDatabase->Connection();
     OdbcStatement insert(connection);
-    insert.Execute(sql, params);
+    try {
+        insert.Execute(sql, params);
+    } catch (const CDBException& e) {
+        if (IsDuplicateKey(Dialect().Engine(), e)) throw DBConflictException(e.m_strError);
+        throw;
+    }
     // The key is read on the same connection, so rows that other stations insert meanwhile cannot be taken
     // for it.
     FieldValue key;
@@ -360,7 +376,7 @@ BOOL CRecordset::UpdateRow()
     OdbcStatement update(m_pDatabase->Connection());
     update.Execute(sql, params);
     if (update.RowCount() == 0)
-        throw CDBConflictException("Il record è stato modificato o eliminato da un'altra postazione");
+        throw DBConflictException("Il record è stato modificato o eliminato da un'altra postazione");
     for (size_t i : dirty)
         row.values[i] = Written(i);
     m_mode = Mode::none;

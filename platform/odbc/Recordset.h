@@ -48,7 +48,8 @@ public:
     virtual void AddNew();
     virtual void Edit();
     // FALSE when an Edit changed nothing (then nothing is written). A row that another connection changed in
-    // a column being written, or deleted, since it was read raises.
+    // a column being written, or deleted, since it was read, and a new row whose unique key another
+    // connection inserted first, raise DBConflictException.
     virtual BOOL Update();
     virtual void Delete();
 
@@ -63,6 +64,8 @@ public:
 
     std::string m_strFilter;
     std::string m_strSort;
+    // The most rows a query reads, the first ones in the sort; 0 reads every row.
+    UINT m_nMaxRows = 0;
     UINT m_nFields = 0;
     UINT m_nDefaultType = dynaset;
 

@@ -281,10 +281,24 @@ private:
         return c;
     }
 
+    // Each parenthesis and each Not is one level of the parser's recursion: a filter nested deeper than any
+    // the station writes is refused before it could use up the stack.
+    static constexpr int kMaxNesting = 32;
+    struct Nesting
+    {
+        explicit Nesting(FilterParser& parser) : m_parser(parser)
+        {
+            if (++m_parser.m_nesting > kMaxNesting) Refuse("troppi livelli", m_parser.m_text);
+        }
+        ~Nesting() { --m_parser.m_nesting; }
+        FilterParser& m_parser;
+    };
+
     SqlCondition Not()
     {
         if (!IsKeyword(Peek(), "NOT")) return Atom();
         Next();
+        const Nesting level(*this);
         SqlCondition c{"NOT ", {}};
         Append(c, "", Not());
         return c;
@@ -299,6 +313,7 @@ private:
                 return Predicate(*bits);
             m_pos = start;
             Next();
+            const Nesting level(*this);
             SqlCondition inner = Or();
             if (!IsSymbol(Next(), ")")) Refuse("parentesi", m_text);
             SqlCondition c{"(", {}};
@@ -455,6 +470,7 @@ private:
     const std::string& m_text;
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    int m_nesting = 0;
 };
 
 bool IsBlank(const std::string& s)

@@ -26,6 +26,10 @@ public:
         while (result < 0 && errno == EINTR);
         return result < 0 ? -errno : 0;
     }
+    int GetScsiId(int fd, sg_scsi_id& id) override
+    {
+        return ::ioctl(fd, SG_GET_SCSI_ID, &id) < 0 ? -errno : 0;
+    }
     void Close(int fd) override { ::close(fd); }
 };
 

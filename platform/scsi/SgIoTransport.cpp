@@ -28,6 +28,16 @@ constexpr int kDriverSense = 0x08;
 
 constexpr std::size_t kBufferAlignment = 4096;
 
+// The peripheral device types a printer reports: printer, or processor for those that take their data as a
+// processor device does.
+constexpr int kTypePrinter = 0x02;
+constexpr int kTypeProcessor = 0x03;
+
+bool IsPrinterType(int type)
+{
+    return type == kTypePrinter || type == kTypeProcessor;
+}
+
 // "hostN" -> N, "sgN" -> N; -1 for any other name.
 int NumberAfter(const std::string& name, const std::string& prefix)
 {
@@ -99,14 +109,20 @@ SgIoTransport::~SgIoTransport()
 
 void SgIoTransport::ScanLocked()
 {
-    m_hosts.clear();
-    m_nodes.clear();
+    std::vector<int> found;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(m_sysfs + "class/scsi_host", error)) {
         const int host = NumberAfter(entry.path().filename().string(), "host");
-        if (host >= 0) m_hosts.push_back(host);
+        if (host >= 0) found.push_back(host);
     }
-    std::sort(m_hosts.begin(), m_hosts.end());
+    std::sort(found.begin(), found.end());
+    m_presentHosts = std::set<int>(found.begin(), found.end());
+    // A host keeps its adapter number for the life of the layer; new ones are numbered after the known ones.
+    for (int host : found)
+        if (std::find(m_hosts.begin(), m_hosts.end(), host) == m_hosts.end()) m_hosts.push_back(host);
+
+    std::vector<Node> previous = std::move(m_nodes);
+    m_nodes.clear();
     for (const auto& entry : std::filesystem::directory_iterator(m_sysfs + "class/scsi_generic", error)) {
         const std::string name = entry.path().filename().string();
         if (NumberAfter(name, "sg") < 0) continue;
@@ -120,21 +136,40 @@ void SgIoTransport::ScanLocked()
             std::sscanf(address.c_str(), "%d:%d:%d:%d%c", &host, &channel, &target, &lun, &end) != 4)
             continue;
         // Only channel 0 has an address in the adapter-target-lun space.
-        if (channel == 0) m_nodes.push_back({host, target, lun, name});
+        if (channel != 0 || !m_presentHosts.count(host)) continue;
+        const Node node{host, target, lun, name};
+        m_nodes.push_back(node);
+        const bool known = std::any_of(previous.begin(), previous.end(), [&](const Node& other) {
+            return other.host == host && other.target == target && other.lun == lun && other.name == name;
+        });
+        if (!known) LogPrinter(node);
     }
 }
 
-std::string SgIoTransport::FindNode(int adapter, int target, int lun)
+// The technician enables a printer's address in the settings by these numbers, which nothing else shows.
+void SgIoTransport::LogPrinter(const Node& node) const
+{
+    const auto text = fp::ReadWholeFile(m_sysfs + "class/scsi_generic/" + node.name + "/device/type");
+    if (!text || !IsPrinterType(std::atoi(text->c_str()))) return;
+    const int adapter =
+        static_cast<int>(std::find(m_hosts.begin(), m_hosts.end(), node.host) - m_hosts.begin());
+    std::fprintf(stderr, "fotopiazza: SCSI printer at adapter %d, target %d, lun %d (host%d, %s)\n", adapter,
+                 node.target, node.lun, node.host, node.name.c_str());
+}
+
+int SgIoTransport::HostLocked(int adapter) const
+{
+    if (adapter < 0 || adapter >= static_cast<int>(m_hosts.size())) return -1;
+    return m_presentHosts.count(m_hosts[adapter]) ? m_hosts[adapter] : -1;
+}
+
+// No scan here: a table read again in the middle of a command could give the address to another device.
+std::string SgIoTransport::FindNode(int adapter, int target, int lun, int& host)
 {
     std::lock_guard lock(m_lock);
-    for (int pass = 0; pass < 2; ++pass) {
-        if (adapter >= 0 && adapter < static_cast<int>(m_hosts.size())) {
-            const int host = m_hosts[adapter];
-            for (const Node& node : m_nodes)
-                if (node.host == host && node.target == target && node.lun == lun) return node.name;
-        }
-        if (pass == 0) ScanLocked();
-    }
+    host = HostLocked(adapter);
+    for (const Node& node : m_nodes)
+        if (node.host == host && node.target == target && node.lun == lun) return node.name;
     return {};
 }
 
@@ -142,9 +177,10 @@ ScsiStatus SgIoTransport::InquireHostAdapter(int adapter, HostAdapterInfo& info)
 {
     std::lock_guard lock(m_lock);
     info.adapterCount = static_cast<int>(m_hosts.size());
-    if (adapter < 0 || adapter >= info.adapterCount) return SS_INVALID_HA;
+    const int host = HostLocked(adapter);
+    if (host < 0) return SS_INVALID_HA;
     const auto name =
-        fp::ReadWholeFile(m_sysfs + "class/scsi_host/host" + std::to_string(m_hosts[adapter]) + "/proc_name");
+        fp::ReadWholeFile(m_sysfs + "class/scsi_host/host" + std::to_string(host) + "/proc_name");
     info.name = name ? fp::TrimRight(*name, " \n") : std::string();
     return SS_COMP;
 }
@@ -155,7 +191,8 @@ ScsiStatus SgIoTransport::GetDeviceType(int adapter, int target, int lun, int& t
         std::lock_guard lock(m_lock);
         if (adapter < 0 || adapter >= static_cast<int>(m_hosts.size())) return SS_INVALID_HA;
     }
-    const std::string node = FindNode(adapter, target, lun);
+    int host;
+    const std::string node = FindNode(adapter, target, lun, host);
     if (node.empty()) return SS_NO_DEVICE;
     const auto text = fp::ReadWholeFile(m_sysfs + "class/scsi_generic/" + node + "/device/type");
     if (!text) return SS_NO_DEVICE;
@@ -183,19 +220,30 @@ ScsiStatus SgIoTransport::Execute(ScsiRequest& request)
             return request.status;
         }
     }
-    const std::string node = FindNode(request.adapter, request.target, request.lun);
+    int host;
+    const std::string node = FindNode(request.adapter, request.target, request.lun, host);
     const ScsiStatus status =
         node.empty() ? SS_NO_DEVICE
-                     : Run(request, node, TimeoutFor(request.adapter, request.target, request.lun));
+                     : Run(request, node, host, TimeoutFor(request.adapter, request.target, request.lun));
     Complete(request, status);
     return status;
 }
 
-ScsiStatus SgIoTransport::Run(ScsiRequest& request, const std::string& node,
+ScsiStatus SgIoTransport::Run(ScsiRequest& request, const std::string& node, int host,
                               std::chrono::milliseconds timeout)
 {
     const int fd = m_system->Open(m_dev + node);
     if (fd < 0) return SS_NO_DEVICE;
+    // The node's name may have passed to another device since the table was read (a card reader plugged
+    // again takes the first free one), and a printer's SEND(6) is a disk's WRITE(6): the kernel's own word
+    // on the node decides.
+    sg_scsi_id id;
+    std::memset(&id, 0, sizeof id);
+    if (m_system->GetScsiId(fd, id) < 0 || id.host_no != host || id.channel != 0 ||
+        id.scsi_id != request.target || id.lun != request.lun || !IsPrinterType(id.scsi_type)) {
+        m_system->Close(fd);
+        return SS_NO_DEVICE;
+    }
 
     sg_io_hdr header;
     std::memset(&header, 0, sizeof header);

@@ -1,7 +1,10 @@
 #pragma once
-// The SCSI layer over Linux's SCSI generic driver. Host adapter i is the i-th SCSI host of this computer by
-// host number; a device is the sg node whose SCSI address is (host, channel 0, target, lun). Each command is
-// one SG_IO call on the node, opened read-write for the call.
+// The SCSI layer over Linux's SCSI generic driver. At start the host adapters are this computer's SCSI hosts
+// by host number; a host that comes later takes the next adapter number and one that goes keeps its number,
+// so a printer's address never moves to another device. A device is the sg node whose SCSI address is
+// (host, channel 0, target, lun). The table of hosts and nodes is read at start and on a bus rescan only.
+// Each command is one SG_IO call on the node, opened read-write for the call, and only after the kernel has
+// said that the node still is that address and a printer.
 #include "platform/scsi/ScsiTransport.h"
 
 #include <memory>
@@ -11,6 +14,7 @@
 #include <vector>
 
 struct sg_io_hdr;
+struct sg_scsi_id;
 
 // The calls into the kernel, so that tests can answer in its place.
 class ISgSystem
@@ -21,6 +25,8 @@ public:
     virtual int Open(const std::string& path) = 0;
     // 0, or -errno when the kernel refused the call.
     virtual int Io(int fd, sg_io_hdr& header) = 0;
+    // The address and device type of the node (SG_GET_SCSI_ID): 0, or -errno.
+    virtual int GetScsiId(int fd, sg_scsi_id& id) = 0;
     virtual void Close(int fd) = 0;
 };
 
@@ -58,10 +64,14 @@ private:
     };
 
     void ScanLocked();
-    // The node's name, empty when there is none; scans again once when the address is not known.
-    std::string FindNode(int adapter, int target, int lun);
+    void LogPrinter(const Node& node) const;
+    // The host number of a present adapter, -1 for one that is gone or was never there.
+    int HostLocked(int adapter) const;
+    // The node's name and its host, empty when the table holds no device at that address.
+    std::string FindNode(int adapter, int target, int lun, int& host);
     std::chrono::milliseconds TimeoutFor(int adapter, int target, int lun);
-    ScsiStatus Run(ScsiRequest& request, const std::string& node, std::chrono::milliseconds timeout);
+    ScsiStatus Run(ScsiRequest& request, const std::string& node, int host,
+                   std::chrono::milliseconds timeout);
 
     const std::string m_sysfs;
     const std::string m_dev;
@@ -69,7 +79,8 @@ private:
     const DWORD m_maxBuffer;
 
     std::mutex m_lock;
-    std::vector<int> m_hosts; // host numbers, ascending: the adapters
+    std::vector<int> m_hosts;     // the host number of each adapter
+    std::set<int> m_presentHosts; // hosts there at the last scan
     std::vector<Node> m_nodes;
     std::vector<TimeoutRule> m_timeouts;
     std::set<BYTE*> m_buffers;

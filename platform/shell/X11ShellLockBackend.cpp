@@ -2,6 +2,11 @@
 
 #include "platform/x11/X11ErrorTrap.h"
 
+#include "platform/shell/KeyboardGrabKeeper.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -154,13 +159,25 @@ bool X11ShellLockBackend::SetTaskSwitchKeys(bool enabled)
 {
     Display* d = m_keyboard;
     if (enabled) {
+        m_keeper.reset();
         if (m_grabbed) XUngrabKeyboard(d, CurrentTime);
         XFlush(d);
         m_grabbed = false;
         return true;
     }
+    // Grabbed once, the grab may be gone all the same: it is taken again.
+    const bool grabbed = GrabKeyboard();
+    if (!m_keeper && QCoreApplication::instance() != nullptr)
+        m_keeper = KeepKeyboardGrab([this] { return GrabKeyboard(); }, grabbed);
+    return grabbed;
+}
+
+bool X11ShellLockBackend::GrabKeyboard()
+{
     // Keys meant for the grabbing connection's own windows still reach them.
-    m_grabbed = m_grabbed || XGrabKeyboard(d, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync,
-                                           CurrentTime) == GrabSuccess;
-    return m_grabbed;
+    Display* d = m_keyboard;
+    const bool grabbed = XGrabKeyboard(d, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync,
+                                       CurrentTime) == GrabSuccess;
+    m_grabbed = m_grabbed || grabbed;
+    return grabbed;
 }

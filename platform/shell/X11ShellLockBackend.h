@@ -4,12 +4,16 @@
 // again. The shell's other windows (start button, application buttons, tray, clock, quick-launch bar, desktop
 // icons) are parts of the panels on X, so they are missing, and X cannot disable another program's window.
 // The screen saver is the server's; the task-switch keys are held by an active grab of the keyboard, which
-// passes no key to the window manager's bindings.
+// passes no key to the window manager's bindings. While the keys are off the grab is taken again whenever it
+// may have been lost (the toolkit gives it up when one of its popups closes) and retried while another
+// program holds the keyboard.
 #include "platform/shell/ShellLockBackend.h"
 #include "platform/x11/X11Display.h"
 
 #include <memory>
 #include <vector>
+
+class QObject;
 
 class X11ShellLockBackend : public IShellLockBackend
 {
@@ -32,6 +36,7 @@ public:
 private:
     X11ShellLockBackend(X11DisplayPtr display, _XDisplay* keyboard);
     std::vector<unsigned long> WindowsOfType(const char* type);
+    bool GrabKeyboard();
 
     struct ScreenSaver
     {
@@ -46,4 +51,5 @@ private:
     ScreenSaver m_saver;
     bool m_grabbed = false;
     std::vector<std::vector<unsigned long>> m_found; // window n stands for the X windows m_found[n - 1]
+    std::unique_ptr<QObject> m_keeper;               // takes the grab again while the keys are off
 };

@@ -1,7 +1,8 @@
 -- The archive tables for PostgreSQL (a shared archive), columns in binding order.
 -- Names are lower case, as the database layer writes them. [ID] is an identity that the station cannot write.
 -- Text sorts and compares byte by byte (COLLATE "C"), as it does in the embedded archive.
--- Safe to run on an existing archive: it creates only what is missing.
+-- Safe to run on an existing archive: it creates only what is missing. A day's totals have one row per operator
+-- and code: two stations that make the first row at once meet on the unique key, and the second adds to it.
 BEGIN;
 CREATE TABLE IF NOT EXISTS "fotografie" (
   "id" integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
@@ -141,4 +142,5 @@ CREATE INDEX IF NOT EXISTS "ix_fotografie_data" ON "fotografie" ("data");
 CREATE INDEX IF NOT EXISTS "ix_eventi_evento" ON "eventi" ("evento");
 CREATE INDEX IF NOT EXISTS "ix_spooler_stato" ON "spooler" ("stato", "priorita");
 CREATE INDEX IF NOT EXISTS "ix_story_data" ON "story" ("data", "formato_carta");
+CREATE UNIQUE INDEX IF NOT EXISTS "ux_story_key" ON "story" ("operatore", "data", "formato_carta");
 COMMIT;

@@ -1,7 +1,8 @@
 -- The archive tables for SQLite, columns in binding order.
 -- [ID] is AUTOINCREMENT so that a deleted row's key is never given to a new row. Dates are text
 -- 'YYYY-MM-DD HH:MM:SS', the one form that compares and sorts as dates do; the CHECK refuses any other form.
--- Safe to run on an existing archive: it creates only what is missing.
+-- Safe to run on an existing archive: it creates only what is missing. A day's totals have one row per operator
+-- and code: two stations that make the first row at once meet on the unique key, and the second adds to it.
 BEGIN;
 CREATE TABLE IF NOT EXISTS [Fotografie] (
   [ID] INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -141,4 +142,5 @@ CREATE INDEX IF NOT EXISTS [IX_Fotografie_Data] ON [Fotografie] ([DATA]);
 CREATE INDEX IF NOT EXISTS [IX_Eventi_Evento] ON [Eventi] ([EVENTO]);
 CREATE INDEX IF NOT EXISTS [IX_Spooler_Stato] ON [Spooler] ([STATO], [PRIORITA]);
 CREATE INDEX IF NOT EXISTS [IX_Story_Data] ON [Story] ([DATA], [FORMATO_CARTA]);
+CREATE UNIQUE INDEX IF NOT EXISTS [UX_Story_Key] ON [Story] ([OPERATORE], [DATA], [FORMATO_CARTA]);
 COMMIT;

@@ -143,7 +143,7 @@ QString Q(const std::string& text)
 
 SpoolerWindow::SpoolerWindow(CSpoolerDlg& spooler, QWidget* parent) : CDialog(parent), m_spooler(spooler)
 {
-    CDialogBuilder builder;
+    DialogBuilder builder;
     CImageHolder::SubstituteIn(builder);
     builder.Substitute(JobsId,
                        [](const fp::res::ControlTemplate&, QWidget* p) { return new CMyListCtrl(p); });

@@ -67,7 +67,7 @@ private:
     long JobIdOf(int line) const;
 
     CSpoolerDlg& m_spooler;
-    CUiTimer m_timer;
+    UiTimer m_timer;
     QPlainTextEdit* m_editText = nullptr;
     QLineEdit* m_editPrinters = nullptr;
     QPushButton* m_checkDetails = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/win/InstanceLock.h"
 #include "station/MainSheet.h"
 #include "testing/ScriptedPrinters.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <QTimer>
@@ -40,7 +41,7 @@ struct StationRun
         platform.cursorClip = std::move(clip);
         platform.shell = std::move(shellBackend);
         test = std::make_unique<TestApp>(std::move(platform));
-        test->App().WriteProfileString("Program Setting", "ODBC Default Connection", archive.Connect());
+        archive = std::make_unique<SheetArchive>(test->App());
         printers.Add(0, 0);
         test->App().m_onSheetReady = [this](CMainSheet& sheet) {
             sheetShown = true;
@@ -62,9 +63,9 @@ struct StationRun
     int Run() { return App().Run(); }
 
     // The station's archive and the printer its spooler finds.
-    TestArchive archive{TestEngine::SQLite};
     ScriptedPrinters printers;
     std::unique_ptr<TestApp> test;
+    std::unique_ptr<SheetArchive> archive;
     FakeDisplayModes* display;
     FakePowerControl* power;
     FakeCursorClip* cursor;
@@ -203,8 +204,8 @@ TEST(ApplicationTest, DisplayCheckTellsTheOperatorAndFailsThroughTheExitSteps)
 TEST(ApplicationTest, SecondInstanceIsToldAndEndsAtOnceWithMinusOne)
 {
     StationRun run({{1024, 768, 32}});
-    CInstanceLock first;
-    ASSERT_EQ(first.Acquire(run.test->RuntimeFolder(), "Foto Piazza"), CInstanceLock::Result::Acquired);
+    InstanceLock first;
+    ASSERT_EQ(first.Acquire(run.test->RuntimeFolder(), "Foto Piazza"), InstanceLock::Result::Acquired);
 
     EXPECT_EQ(run.Run(), kExitSecondInstance);
     EXPECT_FALSE(run.sheetShown);
@@ -224,7 +225,7 @@ TEST(ApplicationTest, StartUpSetsTheDialogColoursAndLoadsTheSettings)
     run.App().WriteProfileInt("Program Setting", "Num. Foto", 4);
     run.Run();
     EXPECT_EQ(run.App().m_nThumbSize, 512);
-    CProfileStore stored(run.test->SettingsPath());
+    ProfileStore stored(run.test->SettingsPath());
     EXPECT_EQ(stored.Read("Security", "Enable Security").value_or(""), "1");
     EXPECT_EQ(stored.Read("Program Setting", "Spooler ID").value_or(""), "-1");
 }

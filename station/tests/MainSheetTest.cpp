@@ -1,11 +1,16 @@
 #include "station/MainSheet.h"
 #include "platform/testing/TestArchive.h"
 #include "resources/starter/ResourceTree.h"
+#include "station/dialogs/EventSelectDlg.h"
+#include "station/dialogs/MessageBoxDlg.h"
+#include "testing/EventArchive.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -14,10 +19,10 @@ namespace {
 class MainSheetTest : public ::testing::Test
 {
 protected:
-    MainSheetTest() { m_test.QueueOnlyStation(m_db.Connect()); }
+    MainSheetTest() { m_test.QueueOnlyStation(m_archive.Archive().Connect()); }
 
     TestApp m_test;
-    TestArchive m_db{TestEngine::SQLite};
+    SheetArchive m_archive{m_test.App()};
 };
 
 TEST_F(MainSheetTest, KeyFilterSwallowsNavigationEverywhereAndTypingOffTheEditPage)
@@ -63,6 +68,46 @@ TEST_F(MainSheetTest, ModalRunFillsTheScreenIgnoresCloseAndEndsOnlyByEndDialog)
     EXPECT_TRUE(field->text().isEmpty());
 }
 
+TEST_F(MainSheetTest, DialogsOverTheModalSheetTakeEnterEscAndTyping)
+{
+    EventArchive archive(TestEngine::SQLite);
+    archive.Add({"SPOSI", "COMUNIONE"});
+    CMainSheet sheet;
+    // Plays the operator on whatever dialog is on top; a dialog the keys do not end is closed with 99.
+    int ticks = 0;
+    QTimer keys;
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        if (++ticks > 3) {
+            dialog->EndDialog(99);
+        } else if (auto* box = qobject_cast<CMessageBoxDlg*>(dialog)) {
+            QTest::keyClick(box, box->m_strMessage == "invio" ? Qt::Key_Return : Qt::Key_Escape);
+        } else if (auto* selector = qobject_cast<CEventSelectDlg*>(dialog)) {
+            QTest::keyClicks(selector->m_editOperator, "BIANCHI");
+            QTest::keyClick(selector->m_editOperator, Qt::Key_Return);
+        }
+    });
+    keys.start(5);
+    int enter = -1, esc = -1, selected = -1;
+    std::string event = "SPOSI", operatorName;
+    QTimer::singleShot(0, &sheet, [&] {
+        ticks = 0;
+        enter = sheet.ShowMessageBox("FOTO PIAZZA", "invio", 4, 0);
+        ticks = 0;
+        esc = sheet.ShowMessageBox("FOTO PIAZZA", "esc", 4, 0);
+        ticks = 0;
+        selected = sheet.ShowEventSelector("FOTO PIAZZA", "rullino 3", event, operatorName, 3);
+        sheet.EndDialog(0);
+    });
+    sheet.DoModal();
+    EXPECT_EQ(enter, 1);
+    EXPECT_EQ(esc, 2);
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(operatorName, "BIANCHI");
+    EXPECT_EQ(event, "SPOSI");
+}
+
 TEST_F(MainSheetTest, BaseSizeAndAspectRatioComeFromSettings)
 {
     m_test.App().WriteProfileInt("Program Setting", "Image Base Size", 1800);
@@ -84,8 +129,8 @@ namespace {
 TEST(MainSheetResourcesTest, StartUpScansTheFiveResourceFoldersAndShutdownWaitsForTheirLoaders)
 {
     TestApp test;
-    TestArchive db(TestEngine::SQLite);
-    test.QueueOnlyStation(db.Connect());
+    SheetArchive archive(test.App());
+    test.QueueOnlyStation(archive.Archive().Connect());
     ASSERT_TRUE(resource_tree::Write(test.Folder()));
     test.App().m_strApplicationPath = test.Folder();
     {

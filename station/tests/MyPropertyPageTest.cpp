@@ -1,9 +1,10 @@
 #include "station/pages/MyPropertyPage.h"
 #include "archive/FotoInfo.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/testing/TestArchive.h"
 #include "station/MainSheet.h"
 #include "station/controls/ImageHolder.h"
 #include "station/tests/ShownWidget.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <QApplication>
@@ -156,14 +157,10 @@ TEST(MyPropertyPageTest, LetterboxFitsThePictureWholeOnTheDisplay)
 class MainSheetPagesTest : public ::testing::Test
 {
 protected:
-    // The sheet's start-up looks at the print queue; without an archive it says so, and the box is answered.
-    void SetUp() override
-    {
-        fp::ui::SetMessageBoxHandler([](const std::string&, const std::string&, UINT) { return IDOK; });
-    }
-    void TearDown() override { fp::ui::SetMessageBoxHandler(nullptr); }
+    MainSheetPagesTest() { m_test.QueueOnlyStation(m_archive.Archive().Connect()); }
 
     TestApp m_test;
+    SheetArchive m_archive{m_test.App()};
 };
 
 TEST_F(MainSheetPagesTest, PressNextAndBackMoveThroughThePagesWithTheirConsent)

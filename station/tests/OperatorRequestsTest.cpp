@@ -1,9 +1,11 @@
 #include "platform/testing/Deadline.h"
+#include "resources/templates/MessageBoxIds.h"
 #include "station/MainSheet.h"
 #include "station/dialogs/EventSelectDlg.h"
 #include "station/dialogs/MessageBoxDlg.h"
 #include "testing/EventArchive.h"
 #include "testing/KioskOperator.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <future>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -25,13 +28,13 @@ class OperatorRequestsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_test.QueueOnlyStation(m_db.Connect());
+        m_test.QueueOnlyStation(m_archive.Archive().Connect());
         m_sheet.OnInitDialog();
     }
     void TearDown() override { m_sheet.OnDestroy(); }
 
     TestApp m_test;
-    TestArchive m_db{TestEngine::SQLite};
+    SheetArchive m_archive{m_test.App()};
     CMainSheet m_sheet;
 };
 
@@ -87,7 +90,7 @@ TEST(OperatorEventRequestTest, WorkersEventQuestionConfirmedUnchangedGivesTheIni
     QTimer confirm;
     QObject::connect(&confirm, &QTimer::timeout, [] {
         if (auto* dlg = qobject_cast<CEventSelectDlg*>(QApplication::activeModalWidget()))
-            QTest::mouseClick(dlg->GetDlgItem(1159), Qt::LeftButton);
+            QTest::mouseClick(dlg->GetDlgItem(MessageBoxIds::Ok), Qt::LeftButton);
     });
     confirm.start(5);
     std::string event = "SPOSI", op = "ROSSI";
@@ -113,6 +116,28 @@ TEST_F(OperatorRequestsTest, RequestAfterTheWindowIsGoneReturnsZeroAtOnce)
     EXPECT_EQ(selector.get(), 0);
     EXPECT_EQ(event, "E");
     EXPECT_EQ(op, "O");
+}
+
+TEST(OperatorRequestsEndTest, AWorkerWaitingWhenTheSheetGoesGetsZeroAndTouchesNothingFreed)
+{
+    TestApp test;
+    SheetArchive archive{test.App()};
+    for (int round = 0; round < 5; ++round) {
+        auto sheet = std::make_unique<CMainSheet>();
+        sheet->OnInitDialog();
+        // The sheet's workers end before the request is made: their end pumps the window's events, and
+        // nothing may serve the request here.
+        test.App().m_threadGate.Stop();
+        CMainSheet* asked = sheet.get();
+        auto answer =
+            std::async(std::launch::async, [asked] { return asked->ShowMessageBox("T", "x", 4, 0); });
+        // The worker holds the one-at-a-time lock while it waits for the user-interface thread.
+        while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+               sheet->m_csUi.TryLock())
+            sheet->m_csUi.Unlock();
+        sheet.reset();
+        EXPECT_EQ(answer.get(), 0);
+    }
 }
 
 TEST_F(OperatorRequestsTest, RequestBeforeTheWindowExistsReturnsZero)

@@ -11,7 +11,7 @@ class SettingsTest : public ::testing::Test
 protected:
     std::optional<std::string> Stored(const std::string& section, const std::string& key)
     {
-        return CProfileStore(m_test.SettingsPath()).Read(section, key);
+        return ProfileStore(m_test.SettingsPath()).Read(section, key);
     }
 
     TestApp m_test;
@@ -42,12 +42,17 @@ TEST_F(SettingsTest, NumbersReadAsTheRegistryDid)
     {
         const char* stored;
         int expected;
-    } cases[] = {{"12", 12},  {"-7", -7}, {"0x10", 16},    {"4294967295", -1},
-                 {"abc", 99}, {"", 99},   {"5 apples", 99}};
+    } cases[] = {{"12", 12}, {"-7", -7},       {"0x10", 16},    {"4294967295", -1}, {"abc", 99},
+                 {"", 99},   {"5 apples", 99}, {"01024", 1024}, {"08000", 8000},    {"-5", -5},
+                 {" 7 ", 7}, {"-0x10", -16},   {"0x", 99},      {"0X1f", 31}};
     for (const Case& c : cases) {
         app.WriteProfileString("S", "k", c.stored);
         EXPECT_EQ(static_cast<int>(app.GetProfileInt("S", "k", 99)), c.expected) << c.stored;
     }
+    // A number with leading zeros is a value, so the default never overwrites it.
+    app.WriteProfileString("Program Setting", "Spooler ID", "08000");
+    EXPECT_EQ(app.GetSettingInt("Program Setting", "Spooler ID", -1), 8000);
+    EXPECT_EQ(Stored("Program Setting", "Spooler ID").value(), "08000");
 }
 
 TEST_F(SettingsTest, EmptyPathsBecomeTheExecutablesFolderAndBothAreWritten)

@@ -88,7 +88,7 @@ TEST_F(SpoolerWindowTest, AMessageShowsAloneWithItsLinesAndEveryControlAtItsPlac
     SpoolerWindow window(m_spooler);
     const fp::res::DialogTemplate& form = *fp::res::FindDialogTemplate(191);
     QTimer::singleShot(0, &window, [&] {
-        const QRect end = CDialogBuilder::ToPixels(form, 0, 0, 313, 63);
+        const QRect end = DialogBuilder::ToPixels(form, 0, 0, 313, 63);
         EXPECT_EQ(window.size(), end.size());
         auto* text = window.GetDlgItem<QPlainTextEdit>(1209);
         EXPECT_EQ(text->document()->blockCount(), 2);
@@ -97,7 +97,7 @@ TEST_F(SpoolerWindowTest, AMessageShowsAloneWithItsLinesAndEveryControlAtItsPlac
             if (control.id == -1) continue;
             SCOPED_TRACE(control.id);
             EXPECT_EQ(window.GetDlgItem(control.id)->geometry(),
-                      CDialogBuilder::ToPixels(form, control.x, control.y, control.cx, control.cy));
+                      DialogBuilder::ToPixels(form, control.x, control.y, control.cx, control.cy));
         }
         EXPECT_EQ(Button(window, 1)->text(), "Chiudi");
         QTest::mouseClick(Button(window, 1), Qt::LeftButton);
@@ -143,7 +143,7 @@ TEST_F(SpoolerWindowTest, TheQueueViewListsTheJobsAndTheButtonsChangeThem)
     window.m_nRefreshMs = 20;
     QTimer::singleShot(0, &window, [&] {
         const fp::res::DialogTemplate& form = *fp::res::FindDialogTemplate(191);
-        EXPECT_EQ(window.size(), CDialogBuilder::ToPixels(form, 0, 0, 313, 231).size());
+        EXPECT_EQ(window.size(), DialogBuilder::ToPixels(form, 0, 0, 313, 231).size());
         ASSERT_EQ(window.m_listJobs->topLevelItemCount(), 2);
         EXPECT_EQ(Cell(window, 0, 0), "12/7");
         EXPECT_EQ(Cell(window, 0, 1), "2");
@@ -181,10 +181,10 @@ TEST_F(SpoolerWindowTest, TheQueueViewListsTheJobsAndTheButtonsChangeThem)
 
         // "Info" shows the printers too; "Dettagli" off leaves the message alone.
         QTest::mouseClick(Button(window, 1295), Qt::LeftButton);
-        EXPECT_EQ(window.size(), CDialogBuilder::ToPixels(form, 0, 0, 313, 350).size());
+        EXPECT_EQ(window.size(), DialogBuilder::ToPixels(form, 0, 0, 313, 350).size());
         EXPECT_EQ(window.m_listPrinters->headerItem()->text(1), "Nome Stamapante");
         QTest::mouseClick(Button(window, 1000), Qt::LeftButton);
-        EXPECT_EQ(window.size(), CDialogBuilder::ToPixels(form, 0, 0, 313, 63).size());
+        EXPECT_EQ(window.size(), DialogBuilder::ToPixels(form, 0, 0, 313, 63).size());
         window.EndDialog(1);
     });
     EXPECT_EQ(window.ShowSpooler("FOTO PIAZZA: Immagini in stampa", Details), 1);
@@ -226,25 +226,44 @@ TEST_F(SpoolerWindowTest, AWorkersQuestionWhileAWindowIsOpenGetsAWindowOfItsOwn)
     bool closedWhileBoth = false, closedAfterInner = false;
     std::future<int> worker;
     SpoolerWindow outer(spooler, &sheet);
+    // The worker's window runs its own modal loop above this one: the operator is a timer that looks at
+    // whatever is open, answers the worker's window with "NO", then closes the first with "Chiudi".
+    QTimer operatorHand;
+    int looks = 0;
+    bool innerAnswered = false;
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        if (++looks > 1000) {
+            ADD_FAILURE() << "the worker's window never came or never went";
+            operatorHand.stop();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* window = dynamic_cast<SpoolerWindow*>(w); window && window->isVisible())
+                    window->EndDialog(2);
+            return;
+        }
+        if (!innerAnswered) {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* inner = dynamic_cast<SpoolerWindow*>(w);
+                if (!inner || inner == &outer || !inner->isVisible()) continue;
+                closedWhileBoth = !spooler.m_hRunEvent.IsSet();
+                innerAnswered = true;
+                QTest::mouseClick(inner->GetDlgItem<QPushButton>(2), Qt::LeftButton);
+                return;
+            }
+            return;
+        }
+        if (worker.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        closedAfterInner = !spooler.m_hRunEvent.IsSet();
+        operatorHand.stop();
+        QTest::mouseClick(Button(outer, 1), Qt::LeftButton);
+    });
     QTimer::singleShot(0, &outer, [&] {
         EXPECT_FALSE(spooler.m_hRunEvent.IsSet());
         worker = std::async(std::launch::async,
                             [&] { return sheet.ShowSpooler("Riprovare?", std::nullopt, YesNo); });
-        // The worker's window opens above this one; its "NO" answers it.
-        QWidget* inner = nullptr;
-        for (int i = 0; i < 500 && !inner; ++i) {
-            QTest::qWait(10);
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w != &outer && dynamic_cast<SpoolerWindow*>(w) && w->isVisible()) inner = w;
-        }
-        ASSERT_NE(inner, nullptr);
-        closedWhileBoth = !spooler.m_hRunEvent.IsSet();
-        QTest::mouseClick(static_cast<SpoolerWindow*>(inner)->GetDlgItem<QPushButton>(2), Qt::LeftButton);
-        ASSERT_EQ(worker.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-        closedAfterInner = !spooler.m_hRunEvent.IsSet();
-        QTest::mouseClick(Button(outer, 1), Qt::LeftButton);
+        operatorHand.start(10);
     });
     EXPECT_EQ(outer.ShowSpooler("Coda", Details), 1);
+    ASSERT_TRUE(worker.valid());
     EXPECT_EQ(worker.get(), 2);
     EXPECT_TRUE(closedWhileBoth);
     EXPECT_TRUE(closedAfterInner);

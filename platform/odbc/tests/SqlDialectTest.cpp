@@ -53,6 +53,30 @@ TEST(SqlDialectTest, FiltersOutsideTheGrammarAreRefusedOnBothEngines)
             EXPECT_THROW(SqlDialect(engine).Filter(filter, kColumns), CDBException) << filter;
 }
 
+TEST(SqlDialectTest, NestingIsBoundedSoNoFilterExhaustsTheStack)
+{
+    const auto nested = [](int depth, const std::string& open, const std::string& close) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += open;
+        text += "[ID] = 1";
+        for (int i = 0; i < depth; ++i)
+            text += close;
+        return text;
+    };
+    const SqlDialect dialect(SqlEngine::SQLite);
+    EXPECT_NO_THROW(dialect.Filter(nested(30, "(", ")"), kColumns));
+    EXPECT_NO_THROW(dialect.Filter(nested(30, "NOT ", ""), kColumns));
+    for (const std::string& deep :
+         {nested(9000, "(", ")"), nested(9000, "NOT ", ""), nested(9000, "(", ""), nested(40, "NOT (", ")")})
+        EXPECT_THROW(dialect.Filter(deep, kColumns), CDBException) << deep.substr(0, 20);
+    // Levels that follow each other are not nested.
+    std::string flat = "[ID] = 1";
+    for (int i = 0; i < 200; ++i)
+        flat += " OR ([ID] = " + std::to_string(i) + ")";
+    EXPECT_NO_THROW(dialect.Filter(flat, kColumns));
+}
+
 TEST(SqlDialectTest, SortsOutsideTheGrammarAreRefused)
 {
     for (const char* sort : {"[ID]; DROP TABLE [Story]", "[ID] DESC DESC", "RANDOM()", "[NOPE]", "1", "[ID],",

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,14 +15,20 @@
 
 namespace {
 
-// Stands in for the kernel: records the nodes opened and the SG_IO headers, and answers as scripted.
+// Stands in for the kernel over a fake sysfs tree: a node opens while the tree lists it, and its address and
+// type are what the tree says at the time of the call. Records the nodes opened and the SG_IO headers, and
+// answers as scripted.
 class FakeSgSystem : public ISgSystem
 {
 public:
+    FakeSgSystem(std::string sysfs, std::string dev) : m_sysfs(std::move(sysfs)), m_dev(std::move(dev)) {}
+
     int Open(const std::string& path) override
     {
         opened.push_back(path);
-        return openResult;
+        if (openResult < 0) return openResult;
+        m_name = path.substr(m_dev.size());
+        return std::filesystem::exists(m_sysfs + "class/scsi_generic/" + m_name) ? openResult : -ENOENT;
     }
     int Io(int, sg_io_hdr& header) override
     {
@@ -29,14 +36,32 @@ public:
         cdbs.emplace_back(header.cmdp, header.cmdp + header.cmd_len);
         return answer ? answer(header) : 0;
     }
+    int GetScsiId(int, sg_scsi_id& id) override
+    {
+        const std::string node = m_sysfs + "class/scsi_generic/" + m_name + "/device";
+        std::error_code error;
+        const std::string address = std::filesystem::read_symlink(node, error).filename().string();
+        if (error ||
+            std::sscanf(address.c_str(), "%d:%d:%d:%d", &id.host_no, &id.channel, &id.scsi_id, &id.lun) != 4)
+            return -ENODEV;
+        std::ifstream(node + "/type") >> id.scsi_type;
+        if (changeId) changeId(id);
+        return 0;
+    }
     void Close(int fd) override { closed.push_back(fd); }
 
     int openResult = 7;
     std::function<int(sg_io_hdr&)> answer;
+    std::function<void(sg_scsi_id&)> changeId;
     std::vector<std::string> opened;
     std::vector<int> closed;
     std::vector<sg_io_hdr> calls;
     std::vector<std::vector<BYTE>> cdbs;
+
+private:
+    const std::string m_sysfs;
+    const std::string m_dev;
+    std::string m_name;
 };
 
 // A sysfs tree with SCSI hosts 0 and 3 (adapters 0 and 1): a disk sg0 at 0:0:0:0, a printer sg1 at 3:0:5:0
@@ -51,7 +76,13 @@ protected:
         AddNode("sg0", "0:0:0:0", 0);
         AddNode("sg1", "3:0:5:0", 2);
         AddNode("sg2", "3:1:5:0", 2);
-        auto system = std::make_unique<FakeSgSystem>();
+        Start();
+    }
+
+    void Start()
+    {
+        m_transport.reset();
+        auto system = std::make_unique<FakeSgSystem>(m_sys.Path(), "/fake-dev/");
         m_kernel = system.get();
         m_transport = std::make_unique<SgIoTransport>(m_sys.Path(), "/fake-dev/", std::move(system), 65536);
     }
@@ -70,6 +101,12 @@ protected:
         const std::string node = m_sys.Path() + "class/scsi_generic/" + name;
         std::filesystem::create_directories(node);
         std::filesystem::create_directory_symlink(device, node + "/device");
+    }
+    // Unplugs a host with its device node.
+    void RemoveHost(int host, const std::string& node)
+    {
+        std::filesystem::remove_all(m_sys.Path() + "class/scsi_host/host" + std::to_string(host));
+        std::filesystem::remove_all(m_sys.Path() + "class/scsi_generic/" + node);
     }
 
     static ScsiRequest Request(int adapter, int target, std::vector<BYTE> cdb, ScsiDirection direction = {},
@@ -250,12 +287,12 @@ TEST_F(SgIoTransportTest, UnopenableNodeIsNoDevice)
     EXPECT_TRUE(m_kernel->calls.empty());
 }
 
-TEST_F(SgIoTransportTest, DeviceThatAppearsLaterIsFoundAndRescanWritesTheHostScanFile)
+TEST_F(SgIoTransportTest, DeviceThatAppearsLaterIsFoundOnlyAfterARescan)
 {
     AddNode("sg3", "3:0:6:0", 2);
-    ScsiRequest request = Request(1, 6, {0, 0, 0, 0, 0, 0});
-    EXPECT_EQ(m_transport->Execute(request), SS_COMP);
-    EXPECT_EQ(m_kernel->opened.back(), "/fake-dev/sg3");
+    ScsiRequest before = Request(1, 6, {0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(m_transport->Execute(before), SS_NO_DEVICE);
+    EXPECT_TRUE(m_kernel->opened.empty());
 
     EXPECT_EQ(m_transport->RescanBus(1), SS_COMP);
     std::ifstream scan(m_sys.Path() + "class/scsi_host/host3/scan");
@@ -263,6 +300,93 @@ TEST_F(SgIoTransportTest, DeviceThatAppearsLaterIsFoundAndRescanWritesTheHostSca
     std::getline(scan, line);
     EXPECT_EQ(line, "- - -");
     EXPECT_EQ(m_transport->RescanBus(2), SS_INVALID_HA);
+
+    ScsiRequest after = Request(1, 6, {0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(m_transport->Execute(after), SS_COMP);
+    EXPECT_EQ(m_kernel->opened.back(), "/fake-dev/sg3");
+}
+
+TEST_F(SgIoTransportTest, ReaderReplugsOnALowerHostAndThePrinterKeepsItsAdapter)
+{
+    // A card reader on host 2, its disk at the printer's target: adapters 0, 1 and 2 are hosts 0, 2 and 3.
+    AddHost(2, "usb-storage");
+    AddNode("sg3", "2:0:5:0", 0);
+    Start();
+    const std::vector<BYTE> send = {0x0A, 0, 0, 0, 8, 0};
+    BYTE packet[8] = {0x47, 0x06};
+    const auto sendAt = [&](int adapter) {
+        ScsiRequest request = Request(adapter, 5, send, ScsiDirection::Out, packet, sizeof packet);
+        return m_transport->Execute(request);
+    };
+    ASSERT_EQ(sendAt(2), SS_COMP);
+
+    RemoveHost(2, "sg3");
+    EXPECT_EQ(sendAt(1), SS_NO_DEVICE);
+    EXPECT_EQ(m_transport->RescanBus(1), SS_ABORTED);
+    HostAdapterInfo info;
+    EXPECT_EQ(m_transport->InquireHostAdapter(1, info), SS_INVALID_HA);
+    EXPECT_EQ(info.adapterCount, 3);
+
+    // Plugged again, the reader is host 4 and adapter 3; the printer is still adapter 2.
+    AddHost(4, "usb-storage");
+    AddNode("sg3", "4:0:5:0", 0);
+    EXPECT_EQ(m_transport->RescanBus(2), SS_COMP);
+    EXPECT_EQ(m_transport->InquireHostAdapter(3, info), SS_COMP);
+    EXPECT_EQ(info.name, "usb-storage");
+    EXPECT_EQ(sendAt(2), SS_COMP);
+    // The reader's disk takes no printer command even at its own address.
+    EXPECT_EQ(sendAt(3), SS_NO_DEVICE);
+
+    ASSERT_EQ(m_kernel->calls.size(), 2u);
+    for (const std::string& node : m_kernel->opened)
+        EXPECT_TRUE(node == "/fake-dev/sg1" || node == "/fake-dev/sg3") << node;
+    EXPECT_EQ(std::count(m_kernel->opened.begin(), m_kernel->opened.end(), "/fake-dev/sg1"), 2);
+}
+
+TEST_F(SgIoTransportTest, NodeThatIsNoLongerThePrinterTakesNoCommand)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(sg_scsi_id&)> change;
+    };
+    const Case cases[] = {
+        {"another host", [](sg_scsi_id& id) { id.host_no = 4; }},
+        {"another channel", [](sg_scsi_id& id) { id.channel = 1; }},
+        {"another target", [](sg_scsi_id& id) { id.scsi_id = 0; }},
+        {"another lun", [](sg_scsi_id& id) { id.lun = 1; }},
+        {"a disk", [](sg_scsi_id& id) { id.scsi_type = 0; }},
+        {"a tape", [](sg_scsi_id& id) { id.scsi_type = 1; }},
+    };
+    BYTE packet[8] = {};
+    for (const Case& c : cases) {
+        m_kernel->changeId = c.change;
+        for (const ScsiDirection direction : {ScsiDirection::Out, ScsiDirection::None}) {
+            ScsiRequest request = direction == ScsiDirection::Out
+                                      ? Request(1, 5, {0x0A, 0, 0, 0, 8, 0}, direction, packet, sizeof packet)
+                                      : Request(1, 5, {0, 0, 0, 0, 0, 0});
+            EXPECT_EQ(m_transport->Execute(request), SS_NO_DEVICE) << c.what;
+        }
+    }
+    EXPECT_TRUE(m_kernel->calls.empty());
+    EXPECT_EQ(m_kernel->opened.size(), m_kernel->closed.size());
+
+    // A processor device is a printer's other type.
+    m_kernel->changeId = [](sg_scsi_id& id) { id.scsi_type = 3; };
+    ScsiRequest processor = Request(1, 5, {0x0A, 0, 0, 0, 8, 0}, ScsiDirection::Out, packet, sizeof packet);
+    EXPECT_EQ(m_transport->Execute(processor), SS_COMP);
+}
+
+TEST_F(SgIoTransportTest, NodeNameTakenByAnotherDeviceIsRefused)
+{
+    // The printer goes, and the reader plugged again takes its node's name before any rescan.
+    RemoveHost(3, "sg1");
+    AddHost(4, "usb-storage");
+    AddNode("sg1", "4:0:5:0", 0);
+    BYTE packet[8] = {};
+    ScsiRequest request = Request(1, 5, {0x0A, 0, 0, 0, 8, 0}, ScsiDirection::Out, packet, sizeof packet);
+    EXPECT_EQ(m_transport->Execute(request), SS_NO_DEVICE);
+    EXPECT_TRUE(m_kernel->calls.empty());
 }
 
 TEST_F(SgIoTransportTest, TimeoutOfTheMostRecentMatchingRuleApplies)
@@ -272,6 +396,7 @@ TEST_F(SgIoTransportTest, TimeoutOfTheMostRecentMatchingRuleApplies)
     ASSERT_EQ(m_transport->SetTimeout(1, 5, kScsiAll, std::chrono::milliseconds(2500)), SS_COMP);
     EXPECT_EQ(m_transport->SetTimeout(4, kScsiAll, kScsiAll, std::chrono::milliseconds(1)), SS_INVALID_HA);
     AddNode("sg3", "3:0:6:0", 2);
+    ASSERT_EQ(m_transport->RescanBus(1), SS_COMP);
     for (int target : {5, 6}) {
         ScsiRequest request = Request(1, target, {0, 0, 0, 0, 0, 0});
         m_transport->Execute(request);

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cctype>
 #include <climits>
+#include <ifaddrs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +61,30 @@ TEST_F(PathMapperTest, ThisComputersSharesMapToTheirFolders)
     };
     for (const auto& c : cases)
         EXPECT_EQ(MakeLocalPath(c.unc), c.local) << c.unc;
+}
+
+TEST_F(PathMapperTest, ThisComputerIsKnownByItsFullNameItsAddressesAndLocalhost)
+{
+    char full[256] = {};
+    ASSERT_EQ(gethostname(full, sizeof full - 1), 0);
+    std::vector<std::string> names = {full,        "localhost", "LOCALHOST", "127.0.0.1",
+                                      "127.1.2.3", "::1",       "[::1]"};
+    // Every address of this computer's interfaces.
+    ifaddrs* interfaces = nullptr;
+    ASSERT_EQ(getifaddrs(&interfaces), 0);
+    for (const ifaddrs* i = interfaces; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, text, sizeof text);
+        names.push_back(text);
+    }
+    freeifaddrs(interfaces);
+    for (const std::string& name : names)
+        EXPECT_EQ(MakeLocalPath("//" + name + "/Foto/p.jpg"), "/srv/Foto/p.jpg") << name;
+
+    // Another computer's address, or a name that only begins like this one's, is another computer.
+    for (const std::string& other : {std::string("192.0.2.7"), m_host + ".elsewhere.example", m_host + "x"})
+        EXPECT_EQ(MakeLocalPath("//" + other + "/Foto/p.jpg"), "//" + other + "/Foto/p.jpg") << other;
 }
 
 TEST_F(PathMapperTest, OtherComputersSharesMapThroughTheirMounts)

@@ -1,0 +1,80 @@
+#include "archive/CardFiles.h"
+
+#include "imaging/ImageFileType.h"
+#include "platform/volume/Volumes.h"
+#include "platform/win/FileOps.h"
+#include "platform/win/Files.h"
+#include "station/App.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+// Cameras nest a few folders deep; a card that goes deeper holds no camera's pictures there.
+constexpr int kMaxDepth = 16;
+
+// Formats whose probe sizes the one picture the file holds. A TIFF-structured file (many cameras' raw files)
+// may open with a small preview picture before the photo itself.
+bool HoldsOnePicture(int type)
+{
+    return type == IMAGE_FILE_JPEG || type == IMAGE_FILE_BMP || type == IMAGE_FILE_PCX ||
+           type == IMAGE_FILE_TGA;
+}
+
+void ListFolder(const std::string& folder, BOOL bRecursive, std::vector<std::string>& list,
+                fp::IFileOps& files, int depth)
+{
+    std::vector<std::string> subfolders;
+    bool sizesRead = false;
+    int minX = 0;
+    int minY = 0;
+    // 1.
+    for (const std::string& name : fp::ListFolderSorted(folder)) {
+        const std::string path = folder + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            subfolders.push_back(name);
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) continue;
+        if (!sizesRead) {
+            minX = std::atoi(GetApp()->GetSettingString(kProgramSetting, "Min X Image", "600").c_str());
+            minY = std::atoi(GetApp()->GetSettingString(kProgramSetting, "Min Y Image", "400").c_str());
+            sizesRead = true;
+        }
+        int width = 0;
+        int height = 0;
+        const int type = GetImageFileType(path, width, height);
+        if (type == IMAGE_FILE_UNKNOWN) continue;
+        if (width < minX || height < minY) {
+            if (HoldsOnePicture(type)) files.Unlink(path);
+            continue;
+        }
+        list.push_back(path);
+    }
+    // 2.
+    if (!bRecursive || depth >= kMaxDepth) return;
+    for (const std::string& name : subfolders)
+        ListFolder(folder + name + "/", bRecursive, list, files, depth + 1);
+}
+
+} // namespace
+
+void ListCardFiles(const std::string& folder, BOOL bRecursive, std::vector<std::string>& list,
+                   fp::IFileOps& files)
+{
+    ListFolder(folder, bRecursive, list, files, 0);
+}
+
+BOOL FileExists(const std::string& path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? TRUE : FALSE;
+}
+
+void DismountVolume(IVolumes* volumes, const std::string& drive)
+{
+    if (volumes && !drive.empty()) volumes->Dismount(drive[0]);
+}

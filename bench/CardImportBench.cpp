@@ -1,0 +1,186 @@
+// A card of 100 camera-sized JPEGs filed as one roll on an SQLite archive: with "Stretch" 0 (byte copies with
+// their preview trailers and rows) against copying the same files with an fsync each in the same run; the
+// target is within 2x (counter `ratio`). "Stretch" 1 (every picture re-encoded with levels) beside it. The
+// pause before the final notice is the operator's, not the import's work, and is left out.
+#include "archive/CardScanner.h"
+#include "imaging/Image.h"
+#include "imaging/JpegFile.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/testing/TestArchive.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/volume/FakeVolumes.h"
+#include "platform/win/Files.h"
+#include "testing/TestApp.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPictures = 100;
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+
+// Answers every request at once.
+class SilentOperator : public OperatorRequests
+{
+public:
+    int ShowMessageBox(const std::string&, const std::string&, DWORD, LONG) override { return 1; }
+    int ShowEventSelector(const std::string&, const std::string&, std::string&, std::string&, DWORD) override
+    {
+        return 1;
+    }
+    int ShowSpooler(const std::string&, const std::optional<std::string>&, DWORD) override { return 0; }
+};
+
+// The card's pictures, made once, in a folder beside the executable (on disk, as a card and an archive are).
+class CardMaster
+{
+public:
+    CardMaster()
+    {
+        std::string folder = fp::ExecutableFolder() + "card-import-bench-XXXXXX";
+        if (!mkdtemp(folder.data())) std::abort();
+        m_folder = folder + "/";
+        std::filesystem::create_directories(m_folder + "master/DCIM");
+        CImage photo;
+        photo.Create(kWidth, kHeight);
+        unsigned seed = 11;
+        for (int y = 0; y < kHeight; ++y) {
+            BYTE* row = photo.GetRow(y);
+            for (int x = 0; x < kWidth * 3; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                row[x] = static_cast<BYTE>((x / 3 + y) / 28 + (x % 3) * 40 + (seed >> 29));
+            }
+        }
+        const std::string first = m_folder + "master/DCIM/IMG0000.JPG";
+        if (!SaveJpeg(photo, first, 92)) std::abort();
+        for (int i = 1; i < kPictures; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "IMG%04d.JPG", i);
+            std::filesystem::copy_file(first, m_folder + "master/DCIM/" + name);
+        }
+    }
+    ~CardMaster() { std::filesystem::remove_all(m_folder); }
+
+    std::string Folder() const { return m_folder; }
+    std::string Master() const { return m_folder + "master/"; }
+
+private:
+    std::string m_folder;
+};
+
+const CardMaster& Master()
+{
+    static CardMaster master;
+    return master;
+}
+
+// The reference: every picture read and written to a new file that is fsynced, as a plain copy of the card.
+void CopyWithFsync(const std::string& from, const std::string& to)
+{
+    std::filesystem::create_directories(to);
+    std::vector<char> block(1 << 20);
+    for (const auto& entry : std::filesystem::directory_iterator(from + "DCIM")) {
+        const int in = ::open(entry.path().c_str(), O_RDONLY);
+        const int out =
+            ::open((to + entry.path().filename().string()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ssize_t n;
+        while ((n = ::read(in, block.data(), block.size())) > 0)
+            if (::write(out, block.data(), static_cast<size_t>(n)) != n) std::abort();
+        ::fsync(out);
+        ::close(out);
+        ::close(in);
+    }
+}
+
+void PrepareCard(const std::string& card)
+{
+    std::filesystem::remove_all(card);
+    std::filesystem::copy(Master().Master(), card, std::filesystem::copy_options::recursive);
+    std::ofstream(card + "film.ini", std::ios::binary) << "OPERATOR=ROSSI\r\nFILM=1\r\nEVENT=SPOSI\r\n";
+}
+
+void BM_CardImport(benchmark::State& state)
+{
+    const int stretch = static_cast<int>(state.range(0));
+    fp::ui::SetMessageBoxHandler([](const std::string& text, const std::string&, UINT) -> int {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::abort();
+    });
+    TestArchive db(TestEngine::SQLite);
+    if (!db.Unavailable().empty()) {
+        state.SkipWithError(db.Unavailable().c_str());
+        return;
+    }
+    TestApp test;
+    CPhotoStationApp& app = test.App();
+    app.WriteProfileString("Program Setting", "ODBC Default Connection", db.Connect());
+    app.WriteProfileInt("Import Setting", "Stretch", stretch);
+    app.m_strDatabasePath = Master().Folder() + "archivio/";
+    const std::string card = Master().Folder() + "card/";
+
+    FakeVolumes volumes;
+    volumes.SetDrive('E', card);
+    SilentOperator op;
+    CardImportPlatform platform;
+    platform.volumes = &volumes;
+    platform.op = &op;
+    platform.sleep = [](DWORD) {};
+    CCardScanner scanner(platform);
+
+    double imports = 0;
+    double references = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PrepareCard(card);
+        std::filesystem::remove_all(app.m_strDatabasePath);
+        std::filesystem::create_directories(app.m_strDatabasePath);
+        ::sync();
+        const auto referenceStart = std::chrono::steady_clock::now();
+        CopyWithFsync(card, Master().Folder() + "copy/");
+        references +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - referenceStart).count();
+        std::filesystem::remove_all(Master().Folder() + "copy/");
+        ::sync();
+        state.ResumeTiming();
+
+        const auto importStart = std::chrono::steady_clock::now();
+        scanner.ImportCard("E");
+        imports += std::chrono::duration<double>(std::chrono::steady_clock::now() - importStart).count();
+
+        state.PauseTiming();
+        if (!std::filesystem::is_empty(card + "DCIM")) state.SkipWithError("pictures were left on the card");
+        state.ResumeTiming();
+    }
+    state.counters["ratio"] = imports / references;
+    state.counters["photos"] = benchmark::Counter(kPictures, benchmark::Counter::kIsIterationInvariantRate);
+    fp::ui::SetMessageBoxHandler(nullptr);
+}
+BENCHMARK(BM_CardImport)
+    ->ArgName("stretch")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime(); // the pictures are copied on all cores
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
