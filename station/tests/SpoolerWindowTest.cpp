@@ -5,13 +5,17 @@
 #include "platform/testing/ModalRun.h"
 #include "platform/testing/TestArchive.h"
 #include "platform/ui/MessageBox.h"
+#include "printing/MediaCode.h"
 #include "printing/SpoolerDlg.h"
 #include "station/MainSheet.h"
 #include "station/controls/ImageHolder.h"
 #include "station/controls/MyListCtrl.h"
 #include "station/dialogs/DialogBuilder.h"
+#include "testing/SimulatedAspi.h"
+#include "testing/SimulatedKodak8650.h"
 #include "testing/TestApp.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -189,6 +193,45 @@ TEST_F(SpoolerWindowTest, TheQueueViewListsTheJobsAndTheButtonsChangeThem)
     });
     EXPECT_EQ(window.ShowSpooler("FOTO PIAZZA: Immagini in stampa", Details), 1);
     EXPECT_TRUE(SpoolerWindow::m_bInfo); // the next window opens with the printers
+}
+
+TEST_F(SpoolerWindowTest, ThePrinterListShowsWhatThePoolFoundOnTheBus)
+{
+    m_test.App().WriteProfileString("SCSI", "Targets", "[0,2][1,5]");
+    SimulatedAspi aspi{2};
+    aspi.Bus().Attach<SimulatedKodak8650>(0, 2, 0);
+    aspi.Bus().Attach<SimulatedKodak8650>(1, 5, 0, "DS 8650").SetMediaIndex(2);
+    CPrinterPool& pool = m_spooler.m_printerPool;
+    pool.SetTypeMask(kPrinterKodak8650);
+    ASSERT_EQ(pool.RefreshCount(), 2);
+    // The printer at 1:5 has told its paper, as the first step of a job does; the other has printed nothing.
+    for (int i = 0; i < 2; ++i) {
+        CSCSIPrt* printer = pool.GetNextFreePrinter();
+        ASSERT_NE(printer, nullptr);
+        if (printer->GetAdapter() == 1) {
+            ASSERT_TRUE(printer->RequestStatus());
+            ASSERT_EQ(printer->GetMediaInfo(nullptr, nullptr), 2);
+        }
+        pool.ReleasePrinter(printer);
+    }
+    // Counted when the spooler started; one printer has gone since, and its line is left out.
+    m_spooler.m_nPrinters = 3;
+    SpoolerWindow::m_bInfo = TRUE;
+    SpoolerWindow window(m_spooler);
+    QTimer::singleShot(0, &window, [&] {
+        const fp::res::DialogTemplate& form = *fp::res::FindDialogTemplate(191);
+        EXPECT_EQ(window.size(), DialogBuilder::ToPixels(form, 0, 0, 313, 350).size());
+        EXPECT_EQ(window.GetDlgItem<QLineEdit>(1166)->text(), "3");
+        CMyListCtrl& list = *window.m_listPrinters;
+        ASSERT_EQ(list.topLevelItemCount(), 2);
+        const QStringList expected[] = {{"[0:2]", "Kodak DS 8650 PS", ""},
+                                        {"[1:5]", "Kodak DS 8650", QString::fromUtf8(PaperNames[2])}};
+        for (int line = 0; line < 2; ++line)
+            for (int column = 0; column < 3; ++column)
+                EXPECT_EQ(list.topLevelItem(line)->text(column), expected[line][column]) << line << column;
+        window.EndDialog(1);
+    });
+    window.ShowSpooler("", Details);
 }
 
 TEST_F(SpoolerWindowTest, AJobDeletedUnderneathShowsAnEmptyPreview)
