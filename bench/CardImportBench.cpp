@@ -165,7 +165,13 @@ void BM_CardImport(benchmark::State& state)
     state.counters["photos"] = benchmark::Counter(kPictures, benchmark::Counter::kIsIterationInvariantRate);
     fp::ui::SetMessageBoxHandler(nullptr);
 }
-BENCHMARK(BM_CardImport)->ArgName("stretch")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CardImport)
+    ->ArgName("stretch")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime(); // the pictures are copied on all cores
 
 } // namespace
 
