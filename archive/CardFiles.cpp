@@ -11,7 +11,6 @@
 
 namespace {
 
-const char kProgramSetting[] = "Program Setting";
 // Cameras nest a few folders deep; a card that goes deeper holds no camera's pictures there.
 constexpr int kMaxDepth = 16;
 

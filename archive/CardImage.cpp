@@ -15,7 +15,6 @@
 
 namespace {
 
-const char kProgramSetting[] = "Program Setting";
 // Hidden, and not ending in ".jpg": a roll recovery passes it by.
 const char kStagingPrefix[] = ".import-";
 constexpr std::size_t kCopyBlock = 1 << 20;

@@ -22,7 +22,6 @@
 namespace {
 
 const char kTitle[] = "FOTO PIAZZA";
-const char kProgramSetting[] = "Program Setting";
 const char kNullOperator[] = "NULL";
 constexpr LONG kNoticeSeconds = 2;
 constexpr DWORD kSelectorFlags = 3; // event and operator can be changed

@@ -7,7 +7,6 @@
 
 namespace {
 
-const char kProgramSetting[] = "Program Setting";
 constexpr DWORD kManualScanWaitMs = 5000;
 // How soon a thread waiting for the run gate sees that the worker gate was stopped.
 constexpr DWORD kRunGatePollMs = 250;

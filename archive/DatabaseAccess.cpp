@@ -6,7 +6,7 @@
 
 std::string ArchiveConnectString()
 {
-    return GetApp()->GetSettingString("Program Setting", "ODBC Default Connection", "ODBC;DSN=Data");
+    return GetApp()->GetSettingString(kProgramSetting, "ODBC Default Connection", "ODBC;DSN=Data");
 }
 
 std::string GetOdbcErrorText(const CDBException& e)

@@ -42,7 +42,7 @@ template <typename Steps> void RunDbOperation(CRecordset& set, Steps&& steps)
 }
 
 // Runs the steps of an addition to a stored count again while another station's change of the same row gets
-// in between (CDBConflictException): each attempt reads the row anew, so what the other station added is
+// in between (DBConflictException): each attempt reads the row anew, so what the other station added is
 // kept. The set is closed before the next attempt; past the last attempt the conflict passes on.
 template <typename Steps> void RetryOnConflict(CRecordset& set, Steps&& steps)
 {
@@ -51,7 +51,7 @@ template <typename Steps> void RetryOnConflict(CRecordset& set, Steps&& steps)
         try {
             steps();
             return;
-        } catch (const CDBConflictException&) {
+        } catch (const DBConflictException&) {
             if (attempt >= kAttempts) throw;
             if (set.IsOpen()) set.Close();
             // Stations that met once would meet again at once: the pause grows with each attempt.

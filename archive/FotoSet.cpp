@@ -171,7 +171,7 @@ std::string CFotoSet::GetText(const char* column) const
     if (std::strcmp(column, "OPERATORE") == 0) return m_OPERATORE;
     if (std::strcmp(column, "NOME_FILE") == 0) return m_NOME_FILE;
     if (std::strcmp(column, "EVENTO") == 0) return m_EVENTO;
-    return CLayoutColumns::GetText(column);
+    return LayoutColumns::GetText(column);
 }
 
 long CFotoSet::GetLong(const char* column) const
@@ -180,5 +180,5 @@ long CFotoSet::GetLong(const char* column) const
          {std::pair{"ID", m_ID}, std::pair{"RULLINO", m_RULLINO}, std::pair{"CONTATORE", m_CONTATORE},
           std::pair{"POSIZIONE", m_POSIZIONE}})
         if (std::strcmp(column, name) == 0) return value;
-    return CLayoutColumns::GetLong(column);
+    return LayoutColumns::GetLong(column);
 }

@@ -9,7 +9,7 @@
 
 #include <string>
 
-class CFotoSet : public CRecordset, public CLayoutColumns
+class CFotoSet : public CRecordset, public LayoutColumns
 {
 public:
     explicit CFotoSet(CDatabase* pDatabase = nullptr) : CRecordset(pDatabase) {}

@@ -10,10 +10,10 @@ namespace {
 template <typename T> struct Column
 {
     const char* name;
-    T CLayoutColumns::*member;
+    T LayoutColumns::*member;
 };
 
-template <typename T, size_t N> T CLayoutColumns::*Find(const Column<T> (&columns)[N], const char* name)
+template <typename T, size_t N> T LayoutColumns::*Find(const Column<T> (&columns)[N], const char* name)
 {
     for (const Column<T>& c : columns)
         if (std::strcmp(c.name, name) == 0) return c.member;
@@ -22,7 +22,7 @@ template <typename T, size_t N> T CLayoutColumns::*Find(const Column<T> (&column
 
 } // namespace
 
-void CLayoutColumns::ExchangeLayout(CFieldExchange* pFX)
+void LayoutColumns::ExchangeLayout(CFieldExchange* pFX)
 {
     RFX_Text(pFX, "[FG_IMAGE_NAME]", m_FG_IMAGE_NAME);
     RFX_Text(pFX, "[BG_IMAGE_NAME]", m_BG_IMAGE_NAME);
@@ -57,7 +57,7 @@ void CLayoutColumns::ExchangeLayout(CFieldExchange* pFX)
     RFX_Text(pFX, "[FONTNAME]", m_FONTNAME);
 }
 
-void CLayoutColumns::CopyLayoutFrom(const CLayoutPhoto& layout)
+void LayoutColumns::CopyLayoutFrom(const CLayoutPhoto& layout)
 {
     m_FG_IMAGE_NAME = layout.m_strFgImageName;
     m_BG_IMAGE_NAME = layout.m_strBgImageName;
@@ -92,48 +92,48 @@ void CLayoutColumns::CopyLayoutFrom(const CLayoutPhoto& layout)
     m_FONTNAME = layout.m_strFontName;
 }
 
-std::string CLayoutColumns::GetText(const char* column) const
+std::string LayoutColumns::GetText(const char* column) const
 {
-    static const Column<std::string> kTexts[] = {{"FG_IMAGE_NAME", &CLayoutColumns::m_FG_IMAGE_NAME},
-                                                 {"BG_IMAGE_NAME", &CLayoutColumns::m_BG_IMAGE_NAME},
-                                                 {"ICON_IMAGE_NAME", &CLayoutColumns::m_ICON_IMAGE_NAME},
-                                                 {"TEXT", &CLayoutColumns::m_TEXT},
-                                                 {"FONTNAME", &CLayoutColumns::m_FONTNAME}};
+    static const Column<std::string> kTexts[] = {{"FG_IMAGE_NAME", &LayoutColumns::m_FG_IMAGE_NAME},
+                                                 {"BG_IMAGE_NAME", &LayoutColumns::m_BG_IMAGE_NAME},
+                                                 {"ICON_IMAGE_NAME", &LayoutColumns::m_ICON_IMAGE_NAME},
+                                                 {"TEXT", &LayoutColumns::m_TEXT},
+                                                 {"FONTNAME", &LayoutColumns::m_FONTNAME}};
     return this->*Find(kTexts, column);
 }
 
-long CLayoutColumns::GetLong(const char* column) const
+long LayoutColumns::GetLong(const char* column) const
 {
-    static const Column<LONG> kLongs[] = {{"IMAGEX", &CLayoutColumns::m_IMAGEX},
-                                          {"IMAGEY", &CLayoutColumns::m_IMAGEY},
-                                          {"CROPLEFT", &CLayoutColumns::m_CROPLEFT},
-                                          {"CROPTOP", &CLayoutColumns::m_CROPTOP},
-                                          {"CROPRIGHT", &CLayoutColumns::m_CROPRIGHT},
-                                          {"CROPBOTTOM", &CLayoutColumns::m_CROPBOTTOM},
-                                          {"ZOOM", &CLayoutColumns::m_ZOOM},
-                                          {"ROTATION", &CLayoutColumns::m_ROTATION},
-                                          {"RED", &CLayoutColumns::m_RED},
-                                          {"GREEN", &CLayoutColumns::m_GREEN},
-                                          {"BLUE", &CLayoutColumns::m_BLUE},
-                                          {"CONTRAST", &CLayoutColumns::m_CONTRAST},
-                                          {"BRIGHTNESS", &CLayoutColumns::m_BRIGHTNESS},
-                                          {"SATURATION", &CLayoutColumns::m_SATURATION},
-                                          {"ICONX", &CLayoutColumns::m_ICONX},
-                                          {"ICONY", &CLayoutColumns::m_ICONY},
-                                          {"ICONZOOM", &CLayoutColumns::m_ICONZOOM},
-                                          {"ICONROTATION", &CLayoutColumns::m_ICONROTATION},
-                                          {"TEXTX", &CLayoutColumns::m_TEXTX},
-                                          {"TEXTY", &CLayoutColumns::m_TEXTY},
-                                          {"TEXTZOOM", &CLayoutColumns::m_TEXTZOOM},
-                                          {"TEXTROTATION", &CLayoutColumns::m_TEXTROTATION},
-                                          {"TEXTALIGN", &CLayoutColumns::m_TEXTALIGN},
-                                          {"TEXTCOLOR", &CLayoutColumns::m_TEXTCOLOR},
-                                          {"FONTSTYLE", &CLayoutColumns::m_FONTSTYLE}};
+    static const Column<LONG> kLongs[] = {{"IMAGEX", &LayoutColumns::m_IMAGEX},
+                                          {"IMAGEY", &LayoutColumns::m_IMAGEY},
+                                          {"CROPLEFT", &LayoutColumns::m_CROPLEFT},
+                                          {"CROPTOP", &LayoutColumns::m_CROPTOP},
+                                          {"CROPRIGHT", &LayoutColumns::m_CROPRIGHT},
+                                          {"CROPBOTTOM", &LayoutColumns::m_CROPBOTTOM},
+                                          {"ZOOM", &LayoutColumns::m_ZOOM},
+                                          {"ROTATION", &LayoutColumns::m_ROTATION},
+                                          {"RED", &LayoutColumns::m_RED},
+                                          {"GREEN", &LayoutColumns::m_GREEN},
+                                          {"BLUE", &LayoutColumns::m_BLUE},
+                                          {"CONTRAST", &LayoutColumns::m_CONTRAST},
+                                          {"BRIGHTNESS", &LayoutColumns::m_BRIGHTNESS},
+                                          {"SATURATION", &LayoutColumns::m_SATURATION},
+                                          {"ICONX", &LayoutColumns::m_ICONX},
+                                          {"ICONY", &LayoutColumns::m_ICONY},
+                                          {"ICONZOOM", &LayoutColumns::m_ICONZOOM},
+                                          {"ICONROTATION", &LayoutColumns::m_ICONROTATION},
+                                          {"TEXTX", &LayoutColumns::m_TEXTX},
+                                          {"TEXTY", &LayoutColumns::m_TEXTY},
+                                          {"TEXTZOOM", &LayoutColumns::m_TEXTZOOM},
+                                          {"TEXTROTATION", &LayoutColumns::m_TEXTROTATION},
+                                          {"TEXTALIGN", &LayoutColumns::m_TEXTALIGN},
+                                          {"TEXTCOLOR", &LayoutColumns::m_TEXTCOLOR},
+                                          {"FONTSTYLE", &LayoutColumns::m_FONTSTYLE}};
     return this->*Find(kLongs, column);
 }
 
-float CLayoutColumns::GetSingle(const char* column) const
+float LayoutColumns::GetSingle(const char* column) const
 {
-    static const Column<float> kSingles[] = {{"ASPECT_RATIO", &CLayoutColumns::m_ASPECT_RATIO}};
+    static const Column<float> kSingles[] = {{"ASPECT_RATIO", &LayoutColumns::m_ASPECT_RATIO}};
     return this->*Find(kSingles, column);
 }

@@ -8,7 +8,7 @@
 
 class CLayoutPhoto;
 
-struct CLayoutColumns : public IPhotoRow
+struct LayoutColumns : public IPhotoRow
 {
     std::string m_FG_IMAGE_NAME;
     std::string m_BG_IMAGE_NAME;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-class CLayoutSet : public CRecordset, public CLayoutColumns
+class CLayoutSet : public CRecordset, public LayoutColumns
 {
 public:
     explicit CLayoutSet(CDatabase* pDatabase = nullptr) : CRecordset(pDatabase) {}

@@ -53,7 +53,7 @@ bool CarryOut(CPhotoStationApp& app, RemotePipeMessage& m)
     }
 }
 
-void Converse(CPhotoStationApp& app, CPipeConnection& connection)
+void Converse(CPhotoStationApp& app, PipeConnection& connection)
 {
     if (!connection.Admit()) return;
     RemotePipeMessage m;
@@ -65,7 +65,7 @@ void Converse(CPhotoStationApp& app, CPipeConnection& connection)
     }
 }
 
-void ServeConnection(CPhotoStationApp& app, std::unique_ptr<CPipeConnection> connection)
+void ServeConnection(CPhotoStationApp& app, std::unique_ptr<PipeConnection> connection)
 {
     try {
         Converse(app, *connection);
@@ -84,7 +84,7 @@ CRemoteCounterServer::CRemoteCounterServer(CPhotoStationApp& app) : m_app(app)
     if (g_running.exchange(true)) return;
     m_bStarted = true;
     std::string problem;
-    m_listener = CPipeListener::Open(kPipeName, app.StationPipeEndpoints(kPipeName, kDefaultPort), &problem);
+    m_listener = PipeListener::Open(kPipeName, app.StationPipeEndpoints(kPipeName, kDefaultPort), &problem);
     // A second copy of the station finds the pipe served by the first: it serves nothing and ends at once.
     if (!m_listener) {
         std::fprintf(stderr, "fotopiazza: the roll counter is not served: %s\n", problem.c_str());
@@ -125,7 +125,7 @@ void CRemoteCounterServer::Listen()
 {
     while (g_running) {
         g_connections.WaitForRoom(kMaxInstances);
-        std::unique_ptr<CPipeConnection> connection = m_listener->Accept();
+        std::unique_ptr<PipeConnection> connection = m_listener->Accept();
         if (!connection) break;
         g_connections.Increment();
         try {

@@ -8,7 +8,7 @@
 #include <thread>
 
 class CPhotoStationApp;
-class CPipeListener;
+class PipeListener;
 
 class CRemoteCounterServer
 {
@@ -38,6 +38,6 @@ private:
 
     CPhotoStationApp& m_app;
     bool m_bStarted = false; // this object set the running flag
-    std::unique_ptr<CPipeListener> m_listener;
+    std::unique_ptr<PipeListener> m_listener;
     std::thread m_listenThread;
 };

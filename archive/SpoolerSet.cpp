@@ -1,8 +1,11 @@
 #include "archive/SpoolerSet.h"
 
 #include "archive/DatabaseAccess.h"
+#include "archive/JobClaims.h"
 #include "platform/odbc/DBException.h"
 #include "station/App.h"
+
+#include <vector>
 
 namespace {
 
@@ -129,14 +132,21 @@ LONG CSpoolerSet::TakeNextJob(CSpoolItem& item, MediaCode paper)
             else
                 Open();
             for (; !IsEOF(); MoveNext()) {
+                // Claimed before the update: a job that a spooler is working on is never taken again.
+                const LONG nCandidate = m_ID;
+                if (!JobClaims::Station().TryClaim(nCandidate)) continue;
                 try {
                     Edit();
                     m_STATO = kJobPrinting;
                     Update();
-                } catch (const CDBConflictException&) {
+                } catch (const DBConflictException&) {
                     // Another station took or deleted the job since it was read: the next one is this
                     // station's.
+                    JobClaims::Station().Release(nCandidate);
                     continue;
+                } catch (const CDBException&) {
+                    JobClaims::Station().Release(nCandidate);
+                    throw;
                 }
                 GetSpoolItem(item);
                 const LONG nJobId = m_ID;
@@ -203,13 +213,30 @@ void CSpoolerSet::DeleteJob(LONG nJobId)
 
 LONG CSpoolerSet::ResetPrintingJobs()
 {
-    return WalkStationJobs(*this, [this] {
-        if (m_STATO == kJobPrinting) {
-            Edit();
-            m_STATO = kJobQueued;
-            Update();
-        }
+    std::vector<LONG> printing;
+    const LONG nWalked = WalkStationJobs(*this, [&] {
+        if (m_STATO == kJobPrinting) printing.push_back(m_ID);
     });
+    // A job that a spooler claims is printing or waiting for its partner: only the others go back, each read
+    // again under its claim and changed only while it still reads printing.
+    for (const LONG nJobId : printing) {
+        if (!JobClaims::Station().TryClaim(nJobId)) continue;
+        CSpoolerSet job;
+        RunDbOperation(job, [&] {
+            try {
+                if (FindJob(job, nJobId) && job.m_STATO == kJobPrinting) {
+                    job.Edit();
+                    job.m_STATO = kJobQueued;
+                    job.Update();
+                }
+            } catch (const DBConflictException&) {
+                // Finished, deleted or put back meanwhile.
+            }
+            job.Close();
+        });
+        JobClaims::Station().Release(nJobId);
+    }
+    return nWalked;
 }
 
 LONG CSpoolerSet::CountJobs()

@@ -21,7 +21,7 @@ constexpr LONG kPriorityPutBack = 0; // the remainder of a job that a spooler pu
 constexpr LONG kPriorityHigh = 100;
 constexpr LONG kPriorityNormal = 200;
 
-class CSpoolerSet : public CRecordset, public CLayoutColumns
+class CSpoolerSet : public CRecordset, public LayoutColumns
 {
 public:
     explicit CSpoolerSet(CDatabase* pDatabase = nullptr) : CRecordset(pDatabase) {}

@@ -74,7 +74,7 @@ std::string CFujiNC600::Pass(int device, CImage& sheet, int mirror, int attempt)
     m_passEnd = PassEnd::Waiting;
     // 3. The printer's settings.
     if (api.ReceivePrintSetting(device) != kNc600Ok) return kReceiveFailed;
-    // 4.
+    // 4. Take the settings and start them afresh.
     api.GetPrintSettingAll(device, &m_settings);
     api.InitPrintSetting(device);
     // 5. Clear the frame memory.
@@ -117,7 +117,7 @@ std::string CFujiNC600::Pass(int device, CImage& sheet, int mirror, int attempt)
     std::memcpy(m_settings.bytes + kNc600ImageOffset, &image, sizeof image);
     if (api.SetImageInfo(device, image) != kNc600Ok) return kImageInfoFailed;
 
-    // 11.
+    // 11. Send the settings.
     if (api.SendPrintSetting(device) != kNc600Ok) return kSendSettingsFailed;
 
     // 12. Print, and wait for the library's word.

@@ -63,6 +63,8 @@ public:
     BOOL OpenFirstPresent();
     int GetAdapter() const { return m_nAdapter; }
     int GetTarget() const { return m_nTarget; }
+    // The paper that GetMediaInfo found last, sending nothing.
+    MediaCode GetLastMediaCode() const { return m_nMediaCode; }
 
     // The printer's lock, held while a job prints; it may be released by another thread than the one that
     // took it.
@@ -87,7 +89,8 @@ protected:
     int m_nCopies = 1;
     IPrinterListener* m_pListener = nullptr;
     std::string m_strName;
-    MediaCode m_nMediaCode = kMediaUndefined;
+    // Written by the thread that asks for the paper, read by the pool's list for the operator.
+    std::atomic<MediaCode> m_nMediaCode{kMediaUndefined};
     // Set when this printer's command has completed. The mutex keeps a second thread (the spooler window
     // asking for the paper) from sending a command while one is under way.
     CEvent m_commandEvent{false, true};

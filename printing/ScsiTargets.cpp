@@ -60,5 +60,5 @@ void ParseScsiTargets(const std::string& text, ScsiTargetFlags& flags)
 
 void ReadScsiTargets(ScsiTargetFlags& flags)
 {
-    ParseScsiTargets(GetApp()->GetSettingString("SCSI", "Targets", "[0][1][2][3][4][7]"), flags);
+    ParseScsiTargets(GetApp()->GetSettingString(kScsiSetting, "Targets", "[0][1][2][3][4][7]"), flags);
 }

@@ -125,7 +125,8 @@ int CSonyUP::Stage1(CImage& sheet, int scaleMode, bool mirror, std::unique_ptr<C
 
     // 2. The transfer buffer, halved while the layer refuses it; a line never fits a smaller one.
     const DWORD smallest = std::max(kMinBufferBytes, g.LineBytes());
-    DWORD size = DWORD(std::max(0, GetApp()->GetSettingInt("SCSI", "Buffer Size", kDefaultBufferBytes)));
+    DWORD size =
+        DWORD(std::max(0, GetApp()->GetSettingInt(kScsiSetting, "Buffer Size", kDefaultBufferBytes)));
     TransferBuffer buffer;
     for (; size >= smallest && !buffer.Bytes(); size /= 2)
         buffer = TransferBuffer(CAspiLibrary::GetTransport(), size);

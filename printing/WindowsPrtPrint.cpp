@@ -91,7 +91,7 @@ int CWindowsPrt::Print(CImage& sheet, int scaleMode, int orientation, int, int m
         PurgeQueue();
     }
     if (restoreSheet) sheet.Mirror(1);
-    // 8.
+    // 8. The number printed.
     return printed;
 }
 

@@ -85,13 +85,13 @@ void CDisplayDC::Painted()
 
 BOOL CDisplayDC::AttachDisplay(int n)
 {
-    // 1.
+    // 1. Not attached until it works.
     m_bAttached = FALSE;
 
-    // 2.
+    // 2. A legacy system has the primary display only.
     if (IsLegacyWindows() && n > 0) return FALSE;
 
-    // 3.
+    // 3. Find display n.
     const std::vector<QScreen*> screens = DisplayScreens();
     if (n < 0 || n >= static_cast<int>(screens.size())) return FALSE;
     QScreen* screen = screens[n];
@@ -106,7 +106,7 @@ BOOL CDisplayDC::AttachDisplay(int n)
     m_nWidth = area.width();
     m_nHeight = area.height();
 
-    // 6.
+    // 6. Attached.
     m_bAttached = TRUE;
     m_pWindow->show();
     return TRUE;
@@ -124,34 +124,34 @@ BOOL CDisplayDC::CreateStrip(int i, int n)
     const int w = desktop.width() / n;
     const int h = desktop.height();
 
-    // 4.-5.
+    // 4.-5. The strip window and its drawing surface.
     const QRect area(desktop.left() + i * w, desktop.top(), w, h);
     if (!Open(primary, area, QStringLiteral("Display %1").arg(i), kStripBackground)) return FALSE;
 
-    // 6.
+    // 6. The strip's size and depth.
     m_nWidth = w;
     m_nHeight = h;
     m_nBitsPerPixel = 24;
     m_bAttached = TRUE;
 
-    // 7.
+    // 7. Show the strip.
     m_pWindow->show();
     return TRUE;
 }
 
 BOOL CDisplayDC::SetDisplayMode(int width, int height, int bitsPerPixel)
 {
-    // 1.
+    // 1. Only an attached display changes mode.
     if (!m_bAttached) return FALSE;
 
-    // 2.
+    // 2. No mode until one is applied.
     m_nWidth = m_nHeight = m_nBitsPerPixel = -1;
 
     // 3. The display this context was attached to; a strip has none.
     if (!m_pModes) return FALSE;
     const int display = m_nDisplay;
 
-    // 4.
+    // 4. First pass: width, height and depth as asked.
     std::optional<DisplayMode> chosen;
     for (int mode = 0; !chosen; ++mode) {
         const std::optional<DisplayMode> m = m_pModes->EnumMode(display, mode);
@@ -159,7 +159,7 @@ BOOL CDisplayDC::SetDisplayMode(int width, int height, int bitsPerPixel)
         if (m->width == width && m->height == height && m->bitsPerPixel == bitsPerPixel) chosen = m;
     }
 
-    // 5.
+    // 5. Second pass: width and height as asked, another depth.
     for (int mode = 0; !chosen; ++mode) {
         const std::optional<DisplayMode> m = m_pModes->EnumMode(display, mode);
         if (!m) return FALSE;

@@ -30,11 +30,11 @@ void CMainSheet::SetAspectRatio(float ratio)
 {
     if (!(ratio > 0) || !std::isfinite(ratio)) ratio = GetApp()->GetDefaultAspectRatio();
 
-    // 1.
+    // 1. Keep the old ratio and take the new one.
     const float old = m_fAspectRatio > 0 && std::isfinite(m_fAspectRatio) ? m_fAspectRatio : ratio;
     m_fAspectRatio = ratio;
 
-    // 2.
+    // 2. A new canvas of that ratio.
     int width = 0;
     int height = 0;
     CanvasSize(ratio, m_fBaseSize, width, height);
@@ -60,7 +60,7 @@ void CMainSheet::SetAspectRatio(float ratio)
             SetLayerZoomFactor(layer, GetLayerZoomFactor(layer) / old);
     }
 
-    // 5.
+    // 5. New position ranges, and draw again.
     UpdatePositionRanges();
     Render(1, TRUE);
 }
@@ -89,14 +89,14 @@ void CMainSheet::UpdatePositionRanges()
     };
     CFRect bounds;
 
-    // 2.
+    // 2. The photo's range.
     if (m_imgPhoto.IsValid()) {
         const float zoom = GetPhotoZoomFactor();
         m_imgPhoto.GetTransformedBounds(zoom, zoom, GetPhotoRotation(), bounds);
         setRange(kLayerPhoto, bounds.Width(), bounds.Height());
     }
 
-    // 3.
+    // 3. The icon's range.
     if (m_imgIconSrc.IsValid()) {
         const float zoom = GetIconZoomFactor();
         m_imgIconSrc.GetTransformedBounds(zoom, zoom, GetIconRotation(), bounds);

@@ -30,13 +30,13 @@ void CMainSheet::RenderLayoutPreview(LayoutPreviewRequest& request, CImage& targ
     }
     if (sheetTemplate.GetCellCount() == 0) sheetTemplate.Load();
 
-    // 2.
+    // 2. Size mode 0: the composition placed in the cells.
     const int mode = request.nSizeMode;
     if (mode == 0) {
         sheetTemplate.PlaceInCells(m_imgComposed, target, kPreviewSheetWidth, 0);
         return;
     }
-    // 3.
+    // 3. A positive mode: the whole sheet rendered.
     if (mode > 0) {
         sheetTemplate.RenderSheet(request.record, target, mode, 0);
         return;

@@ -31,12 +31,12 @@ CardImportPlatform CardDrives()
 
 CMainSheet::CMainSheet(QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint), m_cardScanner(CardDrives()),
-      m_pages(new QStackedWidget(this)), m_requests(std::make_unique<CCrossThreadSend>(false))
+      m_pages(new QStackedWidget(this)), m_requests(std::make_unique<CrossThreadSend>(false))
 {
-    // 1.
+    // 1. The caption: the product name.
     setWindowTitle(QString::fromStdString(LoadStringResource(102)));
 
-    // 3.
+    // 3. Purge the old photos.
     PurgeOldFotos();
 
     // 4. Without the bitmap the pages keep no background and size themselves by their windows.
@@ -47,14 +47,14 @@ CMainSheet::CMainSheet(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
 
-    // 7.
+    // 7. The steppers' ranges and step tables.
     ConfigureSteppers();
 
-    // 8.
+    // 8. The default aspect ratio, and the composition reset.
     m_fAspectRatio = GetApp()->GetDefaultAspectRatio();
     ResetLayout();
 
-    // 10.
+    // 10. The customer display.
     AttachCustomerDisplay();
 }
 
@@ -116,16 +116,16 @@ void CMainSheet::EndDialog(int result)
 
 BOOL CMainSheet::OnInitDialog()
 {
-    // 3.
+    // 3. The base size of the canvas.
     // Zero, or a negative number read as unsigned, would make an empty or gigantic canvas: those mean the
     // default.
-    const int baseSize = GetApp()->GetSettingInt("Program Setting", "Image Base Size", 1024);
+    const int baseSize = GetApp()->GetSettingInt(kProgramSetting, "Image Base Size", 1024);
     m_fBaseSize = static_cast<float>(baseSize > 0 ? baseSize : 1024);
 
     // 2. Nothing happens while the start-up splash is still up.
     CSplashWnd::ShowSplashScreen(this);
 
-    // 4.
+    // 4. Remember the user-interface thread.
     m_pUiThread = std::this_thread::get_id();
 
     // 6. The active page's corner on the screen's corner, the sheet just the size of the page background.
@@ -134,8 +134,11 @@ BOOL CMainSheet::OnInitDialog()
     setGeometry(0, 0, size.width(), size.height());
     setFixedSize(size);
 
-    // 7.
+    // 7. The title: the product name.
     setWindowTitle(QString::fromStdString(LoadStringResource(106)));
+
+    // 8.
+    m_layoutCatalog.Load();
 
     // 9. Each list's thumbnail loader starts right after its scan.
     ScanResourceFolders(GetApp()->m_strApplicationPath,
@@ -148,7 +151,15 @@ BOOL CMainSheet::OnInitDialog()
     // 11. Start the card scanner.
     m_cardScanner.Resume();
 
-    // 14.
+    // 12. Recover the print queue; jobs left in it open the spooler window with its details.
+    constexpr DWORD kSpoolerDetails = 16;
+    if (m_spoolerDlg.RecoverQueue(TRUE) > 0)
+        ShowSpooler("FOTO PIAZZA: Immagini in stampa", std::nullopt, kSpoolerDetails);
+
+    // 13. Start the spooler.
+    m_spoolerDlg.StartSpooler(0);
+
+    // 14. Fill the font list; captions start black and centred.
     m_fonts.Fill();
     m_spinFont.SetRange(0, m_fonts.GetSize() - 1, FALSE);
     m_spinFont.SetValue(0, FALSE);
@@ -157,11 +168,18 @@ BOOL CMainSheet::OnInitDialog()
     m_crTextColor = RGB(0, 0, 0);
     m_nTextAlign = 1;
 
-    // 15.
+    // 15. Size the canvas at the default aspect ratio.
     SetAspectRatio(GetApp()->GetDefaultAspectRatio());
 
-    // 16.
+    // 16. The sheet is ready for the pages.
     m_bInitialised = TRUE;
+
+    // 17. Start the video walls.
+    CreateVideoWalls();
+    for (auto& wall : m_walls) {
+        wall->LoadPhotos("", 100);
+        wall->Start(5000);
+    }
     return TRUE;
 }
 
@@ -222,13 +240,13 @@ void CMainSheet::ClipCursor()
 
 BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
 {
-    // 1.
+    // 1. Clip the cursor to the screen.
     ClipCursor();
 
     if (event->type() != QEvent::KeyPress) return FALSE;
     const auto* key = static_cast<QKeyEvent*>(event);
 
-    // 2.
+    // 2. Tab, Esc, Page Up and Page Down are swallowed.
     switch (key->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -249,7 +267,7 @@ BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
     // 4. F2 asks the card scanner for a scan; the key goes on.
     if (key->key() == Qt::Key_F2) m_cardScanner.ScanNow();
 
-    // 5.
+    // 5. Anything else goes on to the sheet.
     return FALSE;
 }
 
@@ -264,8 +282,15 @@ bool CMainSheet::eventFilter(QObject* watched, QEvent* event)
 
 void CMainSheet::OnDestroy()
 {
-    // 3. Open the card scanner's run gate, so that its thread is not left parked.
+    // 2. The shows go before their displays.
+    for (auto& wall : m_walls)
+        wall->Stop();
+    m_walls.clear();
+
+    // 3. Open the card scanner's run gate and the spooler's run event, so that neither thread is left
+    // parked.
     m_cardScanner.Resume();
+    m_spoolerDlg.ResumeSpooler();
 
     // 4. Waits for every worker while the window's events keep flowing, so a worker that waits for the
     // operator can finish.
@@ -298,4 +323,18 @@ void CMainSheet::paintEvent(QPaintEvent*)
     if (m_bmpBackground.isNull()) return;
     QPainter p(this);
     p.drawImage(0, 0, m_bmpBackground);
+}
+
+BOOL CopySheetTemplate(int nIndex, CSheetTemplate& copy)
+{
+    CMainSheet* sheet = GetMainSheet();
+    if (!sheet) return FALSE;
+    CResourceList<CSheetTemplate>& list = sheet->m_listLayouts;
+    CSingleLock lock(list.m_cs);
+    const int category = list.m_nCurrent;
+    if (category < 0 || category >= list.m_categories.GetSize()) return FALSE;
+    const auto& items = list.m_categories[category].m_items;
+    if (nIndex < 0 || nIndex >= static_cast<int>(items.size())) return FALSE;
+    copy = items[static_cast<size_t>(nIndex)];
+    return TRUE;
 }

@@ -7,10 +7,13 @@
 #include "platform/gdi/Font.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
+#include "printing/SpoolerDlg.h"
 #include "sharing/DisplayDC.h"
+#include "sharing/SlideShowWnd.h"
 #include "station/App.h"
 #include "station/CompositionPeers.h"
 #include "station/FontNameArray.h"
+#include "station/LayoutCatalog.h"
 #include "station/controls/SpinButtonPair.h"
 
 #include <QDialog>
@@ -24,8 +27,9 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
-class CCrossThreadSend;
+class CrossThreadSend;
 class CFotoInfo;
 class CPropertyPage;
 class QStackedWidget;
@@ -229,11 +233,14 @@ public:
     CSpinButtonPair m_spinFontStyle;
     CFont m_fontText;
     CFontNameArray m_fonts;
+    CLayoutCatalog m_layoutCatalog;
     std::string m_strPhotoName;
     std::string m_strIconName;
     std::string m_strBackgroundName;
     std::string m_strFrameName;
     std::string m_strPreviewCaption; // nothing sets it
+    // The spooler window with the printer pool and the spooler thread.
+    CSpoolerDlg m_spoolerDlg;
 
     // The resource lists, in this order.
     CResourceList<CPhotoFile> m_listFrames;
@@ -244,6 +251,10 @@ public:
 
     // The screen facing the customer, on which the pages draw.
     CDisplayDC m_displayCustomer;
+    // The video-wall displays, filled from the front, and the shows over them.
+    static constexpr int kMaxWallDisplays = 8;
+    CDisplayDC m_displayWalls[kMaxWallDisplays];
+    std::vector<std::unique_ptr<CSlideShowWnd>> m_walls;
     BOOL m_bInitialised = FALSE;
     float m_fAspectRatio = 1.37f;
     float m_fBaseSize = 1024.0f;
@@ -275,12 +286,15 @@ private:
     bool Owns(QObject* target) const;
     void ClipCursor();
     void AttachCustomerDisplay();
+    // Fills the wall displays and creates the shows over them (VideoWalls.cpp).
+    void CreateVideoWalls();
+    int AttachWallDisplays();
     int Request(const std::function<int()>& handler);
 
     QStackedWidget* m_pages;
     bool m_bPageActive = false;
     // Open from the window's creation to its destruction.
-    std::unique_ptr<CCrossThreadSend> m_requests;
+    std::unique_ptr<CrossThreadSend> m_requests;
     // Workers inside a request: the sheet goes only once they have left, so none wakes to a freed lock.
     std::mutex m_inFlightLock;
     std::condition_variable m_inFlightLeft;

@@ -1,6 +1,7 @@
 // The three ways any thread has to ask the operator something: a kiosk message box, the event selector and
 // the spooler window.
 #include "platform/ui/CrossThreadSend.h"
+#include "resources/StringTable.h"
 #include "station/MainSheet.h"
 #include "station/dialogs/EventSelectDlg.h"
 #include "station/dialogs/MessageBoxDlg.h"
@@ -89,6 +90,12 @@ std::string CMainSheet::JoinSpoolerText(const SpoolerRequest& block)
 int CMainSheet::OnShowSpooler(SpoolerRequest* block)
 {
     if (!block) return 2;
-    // The station has no spooler window to show the text in yet.
-    return 0;
+    // Until the spooler window is built its text shows in the kiosk message box, with its Yes and No for a
+    // question.
+    constexpr DWORD kYesNo = 4;
+    CMessageBoxDlg box(this);
+    box.SetTitle(kMessageTitle);
+    box.SetMessage(JoinSpoolerText(*block));
+    box.SetType(block->flags & kYesNo ? CMessageBoxDlg::TypeYesNo : CMessageBoxDlg::TypeOk);
+    return box.DoModal();
 }

@@ -16,7 +16,6 @@ namespace {
 
 CPhotoStationApp* g_app = nullptr;
 
-const char kProgram[] = "Program Setting";
 const char kProgramLower[] = "Program setting";
 
 class AppMessageFilter : public QObject
@@ -45,7 +44,7 @@ struct CPhotoStationApp::Backends
     }
 
     StationPlatform platform;
-    CInstanceLock instanceEvent;
+    InstanceLock instanceEvent;
     CShellLock shellLock;
 };
 
@@ -105,7 +104,7 @@ BOOL CPhotoStationApp::InitInstance()
     // be made at all does not keep the station from running.
     const std::string product = LoadStringResource(106);
     if (m_backends->instanceEvent.Acquire(m_backends->platform.runtimeFolder, product) ==
-        CInstanceLock::Result::HeldByAnother) {
+        InstanceLock::Result::HeldByAnother) {
         fp::ui::MessageBox("Un altra istanza dell' applicazione è in esecuzione", kMessageTitle, MB_OK);
         m_nExitCode = kExitSecondInstance;
         m_bEndedAtOnce = true;
@@ -124,25 +123,25 @@ BOOL CPhotoStationApp::InitInstance()
         return FALSE;
     }
 
-    // 6.
+    // 6. The dialog colours.
     SetDialogColors(RGB(114, 200, 146), RGB(5, 0, 197));
 
     // 7. The settings already live under Tarvo: the profile's place was fixed when the object was built.
 
-    // 8.
+    // 8. Switch the display mode.
     SwitchDisplayMode();
 
     // 9. From here on the splash sees the presses first.
     InstallMessageFilter();
     ShowSplash();
 
-    // 10.
-    if (GetSettingInt("Security", "Enable Security", 1)) ApplySecurity();
+    // 10. The kiosk lock.
+    if (GetSettingInt(kSecuritySetting, "Enable Security", 1)) ApplySecurity();
 
-    // 11.
+    // 11. Load the general settings.
     LoadSettings();
 
-    // 12.
+    // 12. Construct the main sheet.
     CMainSheet sheet;
     m_pMainSheet = &sheet;
 
@@ -150,27 +149,27 @@ BOOL CPhotoStationApp::InitInstance()
     if (m_onSheetReady) m_onSheetReady(sheet);
     sheet.DoModal();
 
-    // 15.
+    // 15. The main sheet is gone.
     m_pMainSheet = nullptr;
     return FALSE;
 }
 
 int CPhotoStationApp::ExitInstance()
 {
-    // 1.
+    // 1. Restore the display mode.
     if (m_backends->platform.displayModes) m_backends->platform.displayModes->Restore();
 
-    // 2.
+    // 2. Disarm the shell lock and restore every shell item.
     m_shellLock.m_bArmed = FALSE;
     m_shellLock.RestoreAll();
 
     // 3. Default 1 at this site: a fresh installation powers off unless the general settings stored 0 before.
-    if (GetSettingInt(kProgram, "PowerOff after Shutdown", 1)) PowerOff();
+    if (GetSettingInt(kProgramSetting, "PowerOff after Shutdown", 1)) PowerOff();
 
-    // 4.
+    // 4. Close the single-instance lock.
     m_backends->instanceEvent.Release();
 
-    // 5.
+    // 5. The exit code.
     return m_nExitCode;
 }
 

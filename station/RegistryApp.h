@@ -27,8 +27,8 @@ public:
     BOOL WriteProfileInt(const std::string& section, const std::string& key, int value);
     BOOL WriteProfileString(const std::string& section, const std::string& key, const std::string& value);
 
-    CProfileStore& Profile() { return m_profile; }
+    ProfileStore& Profile() { return m_profile; }
 
 private:
-    CProfileStore m_profile;
+    ProfileStore m_profile;
 };

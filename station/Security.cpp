@@ -25,6 +25,6 @@ void CPhotoStationApp::ApplySecurity()
     m_shellLock.RestoreAll();
     UINT items = 0;
     for (const SecurityKey& k : kSecurityKeys)
-        if (GetSettingInt("Security", k.key, 1)) items |= k.item;
+        if (GetSettingInt(kSecuritySetting, k.key, 1)) items |= k.item;
     m_shellLock.Apply(items, SHELL_LOCK);
 }

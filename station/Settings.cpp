@@ -5,19 +5,18 @@
 #include "platform/win/Files.h"
 
 namespace {
-const char kProgram[] = "Program Setting";
 constexpr int kDefaultAspectThousandths = 1370;
 } // namespace
 
 int CPhotoStationApp::LoadSettings()
 {
-    m_bDeleteImages = GetSettingInt(kProgram, "Delete images from database", 0);
-    m_strDaysToDelete = GetSettingString(kProgram, "Days to delete", "15");
-    m_strApplicationPath = GetSettingString(kProgram, "Application Path", "");
-    m_strDatabasePath = GetSettingString(kProgram, "Database Path", "");
-    m_bUseRemoteServer = GetSettingInt(kProgram, "Use Remote Server", 0);
-    m_strServerName = GetSettingString(kProgram, "Server Name", "");
-    m_nSpoolerId = GetSettingInt(kProgram, "Spooler ID", -1);
+    m_bDeleteImages = GetSettingInt(kProgramSetting, "Delete images from database", 0);
+    m_strDaysToDelete = GetSettingString(kProgramSetting, "Days to delete", "15");
+    m_strApplicationPath = GetSettingString(kProgramSetting, "Application Path", "");
+    m_strDatabasePath = GetSettingString(kProgramSetting, "Database Path", "");
+    m_bUseRemoteServer = GetSettingInt(kProgramSetting, "Use Remote Server", 0);
+    m_strServerName = GetSettingString(kProgramSetting, "Server Name", "");
+    m_nSpoolerId = GetSettingInt(kProgramSetting, "Spooler ID", -1);
 
     if (m_strDatabasePath.empty() || m_strApplicationPath.empty()) {
         const std::string folder = fp::ExecutableFolder();
@@ -25,18 +24,18 @@ int CPhotoStationApp::LoadSettings()
             if (m_strApplicationPath.empty()) m_strApplicationPath = folder;
             if (m_strDatabasePath.empty()) m_strDatabasePath = folder;
         }
-        WriteProfileString(kProgram, "Application Path", m_strApplicationPath);
-        WriteProfileString(kProgram, "Database Path", m_strDatabasePath);
+        WriteProfileString(kProgramSetting, "Application Path", m_strApplicationPath);
+        WriteProfileString(kProgramSetting, "Database Path", m_strDatabasePath);
     }
 
-    const int numFoto = GetSettingInt(kProgram, "Num. Foto", 9);
+    const int numFoto = GetSettingInt(kProgramSetting, "Num. Foto", 9);
     m_nThumbSize = numFoto < 5 ? 512 : 256;
     return numFoto;
 }
 
 float CPhotoStationApp::GetDefaultAspectRatio()
 {
-    const int stored = GetSettingInt(kProgram, "Default Aspect Ratio", kDefaultAspectThousandths);
+    const int stored = GetSettingInt(kProgramSetting, "Default Aspect Ratio", kDefaultAspectThousandths);
     // A ratio of zero or below would give empty or absurd canvases further on: such a value stands for the
     // default.
     const UINT thousandths = static_cast<UINT>(stored > 0 ? stored : kDefaultAspectThousandths);
@@ -45,7 +44,7 @@ float CPhotoStationApp::GetDefaultAspectRatio()
 
 int CPhotoStationApp::GetDefaultZoomFactor()
 {
-    return GetSettingInt(kProgram, "Default Zoom Factor", 0);
+    return GetSettingInt(kProgramSetting, "Default Zoom Factor", 0);
 }
 
 void CPhotoStationApp::SetDialogColors(COLORREF background, COLORREF text)

@@ -39,7 +39,7 @@ private:
 
     QImage m_bitmap;
     int m_nTicks = 0;
-    CUiTimer m_timer;
+    UiTimer m_timer;
 
     static inline BOOL c_bShowSplash = FALSE;
     static inline CSplashWnd* c_pSplashWnd = nullptr;

@@ -35,7 +35,7 @@ StationPlatform RealPlatform()
     platform.shell = CreateShellLockBackend(x11);
     platform.volumes = std::make_unique<SystemVolumes>(
         [](char letter) { return fp::MapDrivePath(std::string(1, letter) + ":\\"); });
-    platform.runtimeFolder = CInstanceLock::DefaultFolder();
+    platform.runtimeFolder = InstanceLock::DefaultFolder();
     return platform;
 }
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
         // The SCSI printers' layer and the system printers' spooler live as long as the process.
         CAspiLibrary aspi(CreateScsiTransport());
         SystemSpool spool(CreatePrintSpool());
-        CPhotoStationApp app(CProfileStore::DefaultPath("fotopiazza"), RealPlatform());
+        CPhotoStationApp app(ProfileStore::DefaultPath("fotopiazza"), RealPlatform());
         code = app.Run();
     }
 

@@ -18,7 +18,7 @@ class EventArchive
 public:
     explicit EventArchive(TestEngine engine) : m_archive(engine)
     {
-        m_app.App().WriteProfileString("Program Setting", "ODBC Default Connection", m_archive.Connect());
+        m_app.QueueOnlyStation(m_archive.Connect());
         fp::ui::SetMessageBoxHandler([this](const std::string& text, const std::string&, UINT flags) {
             EXPECT_EQ(flags, MB_ICONWARNING) << text;
             m_boxes.push_back(text);

@@ -10,6 +10,9 @@ public:
     explicit TestApp(StationPlatform platform = {});
 
     CPhotoStationApp& App() { return *m_app; }
+    // Makes this a station that queues prints but runs no spooler (until the settings are loaded), over the
+    // archive of that connection.
+    void QueueOnlyStation(const std::string& connect);
     const std::string& Folder() const { return m_folder.Path(); }
     std::string SettingsPath() const { return m_folder.Path() + "fotopiazza.ini"; }
     std::string RuntimeFolder() const { return m_folder.Path() + "run/"; }

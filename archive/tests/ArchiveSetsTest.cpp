@@ -11,7 +11,7 @@
 
 namespace {
 
-void FillLayout(CLayoutColumns& c)
+void FillLayout(LayoutColumns& c)
 {
     c.m_FG_IMAGE_NAME = "Frame/Cuori/rosso.png";
     c.m_BG_IMAGE_NAME = "Backgrnd/mare.jpg";
@@ -31,9 +31,9 @@ void FillLayout(CLayoutColumns& c)
     c.m_FONTNAME = "Times New Roman";
 }
 
-void ExpectLayout(const CLayoutColumns& got)
+void ExpectLayout(const LayoutColumns& got)
 {
-    CLayoutColumns want;
+    LayoutColumns want;
     FillLayout(want);
     EXPECT_EQ(got.m_FG_IMAGE_NAME, want.m_FG_IMAGE_NAME);
     EXPECT_EQ(got.m_BG_IMAGE_NAME, want.m_BG_IMAGE_NAME);

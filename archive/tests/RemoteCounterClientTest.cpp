@@ -14,7 +14,7 @@ public:
     ScriptedServer(const PipeEndpoints& endpoints, RemotePipeMessage reply) : m_reply(reply)
     {
         std::string problem;
-        m_listener = CPipeListener::Open(CRemoteCounterServer::kPipeName, endpoints, &problem);
+        m_listener = PipeListener::Open(CRemoteCounterServer::kPipeName, endpoints, &problem);
         EXPECT_NE(m_listener, nullptr) << problem;
         if (m_listener) m_thread = std::thread([this] { Serve(); });
     }
@@ -28,7 +28,7 @@ public:
 private:
     void Serve()
     {
-        while (std::unique_ptr<CPipeConnection> c = m_listener->Accept()) {
+        while (std::unique_ptr<PipeConnection> c = m_listener->Accept()) {
             RemotePipeMessage request;
             if (c->Admit() && c->Read(request.bytes.data(), request.bytes.size()))
                 c->Write(m_reply.bytes.data(), m_reply.bytes.size());
@@ -36,7 +36,7 @@ private:
     }
 
     RemotePipeMessage m_reply;
-    std::unique_ptr<CPipeListener> m_listener;
+    std::unique_ptr<PipeListener> m_listener;
     std::thread m_thread;
 };
 

@@ -194,7 +194,7 @@ TEST_F(RemoteCounterServerTest, SilentCallersWithoutTheKeyHoldNoStationOffAndSil
     const int quiet = ConnectTcpWithoutWaiting(server.TcpPort());
     ASSERT_GE(quiet, 0);
     std::string problem;
-    const std::optional<CPipeKey> key = CPipeKey::Load(m_test.Folder() + "station.key", &problem);
+    const std::optional<PipeKey> key = PipeKey::Load(m_test.Folder() + "station.key", &problem);
     ASSERT_TRUE(key) << problem;
     ASSERT_TRUE(
         fp::pipe::ProveKeyAsCaller(quiet, *key, CRemoteCounterServer::kPipeName, fp::pipe::DeadlineIn(5000)));
@@ -212,7 +212,7 @@ TEST_F(RemoteCounterServerTest, SilentCallersWithoutTheKeyHoldNoStationOffAndSil
     EXPECT_EQ(number, 7);
 
     // The quiet station is dropped once it has been silent for as long as a call may take.
-    ASSERT_TRUE(fp::pipe::WaitReady(quiet, POLLIN, fp::pipe::DeadlineIn(CPipeConnection::kSilenceMs + 5000)));
+    ASSERT_TRUE(fp::pipe::WaitReady(quiet, POLLIN, fp::pipe::DeadlineIn(PipeConnection::kSilenceMs + 5000)));
     unsigned char byte = 0;
     EXPECT_EQ(recv(quiet, &byte, 1, 0), 0);
     close(quiet);
@@ -271,8 +271,8 @@ TEST_F(RemoteCounterServerTest, AServerThatFindsThePipeTakenServesNothingAndLeav
     // Another process serves the pipe already, as the first copy of the station does for a second one.
     App().m_counterServer.Stop();
     std::string problem;
-    std::unique_ptr<CPipeListener> first =
-        CPipeListener::Open(CRemoteCounterServer::kPipeName, Endpoints(), &problem);
+    std::unique_ptr<PipeListener> first =
+        PipeListener::Open(CRemoteCounterServer::kPipeName, Endpoints(), &problem);
     ASSERT_NE(first, nullptr) << problem;
     {
         CRemoteCounterServer second(App());

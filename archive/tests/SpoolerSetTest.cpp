@@ -1,15 +1,20 @@
 // The print queue on both engines.
 #include "archive/SpoolerSet.h"
+#include "archive/JobClaims.h"
 #include "archive/tests/ArchiveFixture.h"
 #include "platform/testing/TestArchive.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -205,8 +210,10 @@ TEST_P(SpoolerSetTest, EachStationSeesTakesAndRecoversTheJobsOfItsSpoolerId)
         EXPECT_EQ(CSpoolerSet().CountJobs(), static_cast<LONG>(c.sees.size())) << c.station;
         std::vector<int> taken;
         CSpoolItem item;
-        for (LONG id; (id = CSpoolerSet().TakeNextJob(item, 4)) != -1;)
+        for (LONG id; (id = CSpoolerSet().TakeNextJob(item, 4)) != -1;) {
             taken.push_back(item.m_nSpoolerId);
+            JobClaims::Station().Release(id); // the spooler that took it ended
+        }
         EXPECT_EQ(taken, c.sees) << c.station;
         // After a restart its jobs left printing are queued again; the others' stay as they are.
         m_db->Sql("UPDATE spooler SET stato = 1");
@@ -264,20 +271,46 @@ TEST_P(SpoolerSetTest, AJobThatAnotherStationTakesFirstIsLeftToIt)
     Station(0);
     const LONG first = Add(kPriorityNormal);
     const LONG second = Add(kPriorityNormal);
-    CSpoolItem mine, theirs;
-    LONG theirJob = 0;
+    CSpoolItem mine;
+    // The other station's take shows here only as the row it changed.
+    const auto takenElsewhere = [&](LONG job) {
+        return [this, job] { m_db->Sql("UPDATE spooler SET stato = 1 WHERE id = " + std::to_string(job)); };
+    };
     RacedSpoolerSet set;
-    set.m_before = [&] { theirJob = CSpoolerSet().TakeNextJob(theirs, 4); };
+    set.m_before = takenElsewhere(first);
     EXPECT_EQ(set.TakeNextJob(mine, 4), second);
-    EXPECT_EQ(theirJob, first);
+    EXPECT_FALSE(JobClaims::Station().IsClaimed(first));
+    EXPECT_TRUE(JobClaims::Station().IsClaimed(second));
 
     // With nothing else to take, the station gets no job this pass.
     const LONG last = Add(kPriorityNormal);
-    set.m_before = [&] { theirJob = CSpoolerSet().TakeNextJob(theirs, 4); };
+    set.m_before = takenElsewhere(last);
     EXPECT_EQ(set.TakeNextJob(mine, 4), -1);
-    EXPECT_EQ(theirJob, last);
+    EXPECT_FALSE(JobClaims::Station().IsClaimed(last));
     EXPECT_FALSE(set.IsOpen());
     EXPECT_EQ(m_db->Sql("SELECT DISTINCT stato FROM spooler"), "1");
+    EXPECT_TRUE(m_archive.Boxes().empty());
+}
+
+TEST_P(SpoolerSetTest, RecoveryPutsBackOnlyThePrintingJobsThatNoSpoolerClaims)
+{
+    Station(0);
+    const LONG printing = Add(kPriorityNormal);
+    const LONG abandoned = Add(kPriorityNormal);
+    CSpoolItem item;
+    EXPECT_EQ(CSpoolerSet().TakeNextJob(item, 4), printing);
+    m_db->Sql("UPDATE spooler SET stato = 1 WHERE id = " + std::to_string(abandoned));
+    EXPECT_EQ(CSpoolerSet().ResetPrintingJobs(), 2);
+    EXPECT_EQ(States(), Row(printing, 1, 200) + "\n" + Row(abandoned, 0, 200));
+    EXPECT_FALSE(JobClaims::Station().IsClaimed(abandoned));
+    // Taken again, the abandoned one is claimed and not taken twice.
+    EXPECT_EQ(CSpoolerSet().TakeNextJob(item, 4), abandoned);
+    m_db->Sql("UPDATE spooler SET stato = 0 WHERE id = " + std::to_string(abandoned));
+    EXPECT_EQ(CSpoolerSet().TakeNextJob(item, 4), -1);
+    JobClaims::Station().Release(printing);
+    JobClaims::Station().Release(abandoned);
+    EXPECT_EQ(CSpoolerSet().ResetPrintingJobs(), 2);
+    EXPECT_EQ(States(), Row(printing, 0, 200) + "\n" + Row(abandoned, 0, 200));
     EXPECT_TRUE(m_archive.Boxes().empty());
 }
 
@@ -339,5 +372,64 @@ TEST_P(SpoolerSetTest, AnUnreachableArchiveShowsOneBoxPerOperationAndGivesTheFai
 INSTANTIATE_TEST_SUITE_P(Engines, SpoolerSetTest,
                          ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
                          [](const auto& info) { return TestEngineName(info.param); });
+
+} // namespace
+
+namespace {
+
+// The other station of the test below: a process of its own, run as this test program with the archive in
+// FP_OTHER_STATION. It recovers the queue, takes the next job and ends without letting it go, as a station
+// that is switched off mid-job.
+TEST(OtherStation, RecoversTakesAndEndsMidJob)
+{
+    const char* connect = std::getenv("FP_OTHER_STATION");
+    if (!connect) GTEST_SKIP() << "run by the test of two stations";
+    ArchiveFixture archive;
+    archive.SetConnect(connect);
+    archive.App().m_nSpoolerId = 0;
+    CSpoolerSet().ResetPrintingJobs();
+    CSpoolItem item;
+    std::printf("took %ld\n", static_cast<long>(CSpoolerSet().TakeNextJob(item, 4)));
+    EXPECT_TRUE(archive.Boxes().empty());
+}
+
+// Two stations on one PostgreSQL archive: a station's recovery puts back only what no live station works on,
+// and a station that ended mid-job has its row put back at the next recovery.
+TEST(TwoStationsTest, RecoveryLeavesTheJobsOfALiveStationAndTakesBackThoseOfAnEndedOne)
+{
+    TestArchive db(TestEngine::PostgreSQL);
+    FP_REQUIRE_ARCHIVE(db);
+    ArchiveFixture archive;
+    archive.SetConnect(db.Connect());
+    archive.App().m_nSpoolerId = 0;
+    CSpoolItem item = Job(kPriorityNormal, PaperBit(4));
+    CSpoolerSet().AddJob(item, FALSE);
+    CSpoolerSet().AddJob(item, FALSE);
+    const LONG mine = CSpoolerSet().TakeNextJob(item, 4);
+    ASSERT_GT(mine, 0);
+    const std::string id = db.Sql("SELECT MAX(id) FROM spooler");
+
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    setenv("FP_OTHER_STATION", db.Connect().c_str(), 1);
+    const std::string command = std::string(self) + " --gtest_filter=OtherStation.RecoversTakesAndEndsMidJob";
+    FILE* other = popen(command.c_str(), "r");
+    ASSERT_NE(other, nullptr);
+    std::string output;
+    char line[512];
+    while (std::fgets(line, sizeof line, other))
+        output += line;
+    EXPECT_EQ(pclose(other), 0) << output;
+    unsetenv("FP_OTHER_STATION");
+    // The other station left this station's job alone and took the free one, then ended with it.
+    EXPECT_NE(output.find("took " + id + "\n"), std::string::npos) << output;
+    EXPECT_EQ(db.Sql("SELECT stato FROM spooler ORDER BY id"), "1\n1");
+
+    // Its row comes back at this station's recovery; this station's own stays printing.
+    EXPECT_EQ(CSpoolerSet().ResetPrintingJobs(), 2);
+    EXPECT_EQ(db.Sql("SELECT stato FROM spooler ORDER BY id"), "1\n0");
+    JobClaims::Station().Release(mine);
+    EXPECT_TRUE(archive.Boxes().empty());
+}
 
 } // namespace

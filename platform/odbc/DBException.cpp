@@ -10,8 +10,7 @@ CDBException::CDBException(short nRetCode, std::string strError, std::string str
 {
 }
 
-CDBConflictException::CDBConflictException(std::string strError)
-    : CDBException(kSqlError, std::move(strError))
+DBConflictException::DBConflictException(std::string strError) : CDBException(kSqlError, std::move(strError))
 {
 }
 

@@ -18,10 +18,10 @@ public:
 // An update of a row that another connection changed in a column being written, or deleted, since it was
 // read, or an insert that a unique key refused because another connection inserted that key first: nothing
 // was written.
-class CDBConflictException : public CDBException
+class DBConflictException : public CDBException
 {
 public:
-    explicit CDBConflictException(std::string strError);
+    explicit DBConflictException(std::string strError);
 };
 
 // Raises the layer's own refusal, with the return code of a failed call.

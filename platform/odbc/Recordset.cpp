@@ -316,7 +316,7 @@ void CRecordset::InsertRow()
     try {
         insert.Execute(sql, params);
     } catch (const CDBException& e) {
-        if (IsDuplicateKey(Dialect().Engine(), e)) throw CDBConflictException(e.m_strError);
+        if (IsDuplicateKey(Dialect().Engine(), e)) throw DBConflictException(e.m_strError);
         throw;
     }
     // The key is read on the same connection, so rows that other stations insert meanwhile cannot be taken
@@ -376,7 +376,7 @@ BOOL CRecordset::UpdateRow()
     OdbcStatement update(m_pDatabase->Connection());
     update.Execute(sql, params);
     if (update.RowCount() == 0)
-        throw CDBConflictException("Il record è stato modificato o eliminato da un'altra postazione");
+        throw DBConflictException("Il record è stato modificato o eliminato da un'altra postazione");
     for (size_t i : dirty)
         row.values[i] = Written(i);
     m_mode = Mode::none;

@@ -49,7 +49,7 @@ public:
     virtual void Edit();
     // FALSE when an Edit changed nothing (then nothing is written). A row that another connection changed in
     // a column being written, or deleted, since it was read, and a new row whose unique key another
-    // connection inserted first, raise CDBConflictException.
+    // connection inserted first, raise DBConflictException.
     virtual BOOL Update();
     virtual void Delete();
 

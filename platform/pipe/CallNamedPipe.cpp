@@ -139,7 +139,7 @@ bool CallNamedPipe(const std::string& pipeName, const PipeEndpoints& endpoints, 
         s = ConnectLocal(endpoints.socketFolder + address->name, deadline);
     } else {
         std::string problem;
-        const std::optional<CPipeKey> key = CPipeKey::Load(endpoints.keyFile, &problem);
+        const std::optional<PipeKey> key = PipeKey::Load(endpoints.keyFile, &problem);
         if (!key) {
             if (!problem.empty()) std::fprintf(stderr, "fotopiazza: %s\n", problem.c_str());
             return false;

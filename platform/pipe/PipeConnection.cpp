@@ -6,18 +6,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-CPipeConnection::CPipeConnection(std::shared_ptr<Shared> shared, fp::pipe::CSocket socket, bool remote)
+PipeConnection::PipeConnection(std::shared_ptr<Shared> shared, fp::pipe::CSocket socket, bool remote)
     : m_shared(std::move(shared)), m_socket(std::move(socket)), m_remote(remote)
 {
 }
 
-CPipeConnection::~CPipeConnection()
+PipeConnection::~PipeConnection()
 {
     std::lock_guard lock(m_shared->mutex);
     m_shared->open.erase(m_socket.Fd());
 }
 
-bool CPipeConnection::Admit()
+bool PipeConnection::Admit()
 {
     if (m_remote) {
         if (!m_shared->key) return false;
@@ -50,13 +50,13 @@ bool CPipeConnection::Admit()
     return ::getsockopt(m_socket.Fd(), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
-bool CPipeConnection::Read(void* data, size_t size)
+bool PipeConnection::Read(void* data, size_t size)
 {
     return fp::pipe::ReadFull(m_socket.Fd(), data, size, fp::pipe::DeadlineIn(kSilenceMs));
 }
 
 // A caller that reads no reply is as silent as one that sends nothing.
-bool CPipeConnection::Write(const void* data, size_t size)
+bool PipeConnection::Write(const void* data, size_t size)
 {
     return fp::pipe::WriteFull(m_socket.Fd(), data, size, fp::pipe::DeadlineIn(kSilenceMs));
 }

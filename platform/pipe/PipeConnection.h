@@ -11,14 +11,14 @@
 #include <set>
 #include <string>
 
-class CPipeConnection
+class PipeConnection
 {
 public:
     // What the connections of one listener share with it.
     struct Shared
     {
         std::string pipeName;
-        std::optional<CPipeKey> key;
+        std::optional<PipeKey> key;
         std::mutex mutex;
         bool shutDown = false;
         // A TCP caller in its handshake; one that had sent nothing yet when it came is silent.
@@ -40,10 +40,10 @@ public:
     // A caller silent this long has gone: a call takes at most this long, from connecting to the reply.
     static constexpr unsigned kSilenceMs = 10000;
 
-    CPipeConnection(std::shared_ptr<Shared> shared, fp::pipe::CSocket socket, bool remote);
-    ~CPipeConnection();
-    CPipeConnection(const CPipeConnection&) = delete;
-    CPipeConnection& operator=(const CPipeConnection&) = delete;
+    PipeConnection(std::shared_ptr<Shared> shared, fp::pipe::CSocket socket, bool remote);
+    ~PipeConnection();
+    PipeConnection(const PipeConnection&) = delete;
+    PipeConnection& operator=(const PipeConnection&) = delete;
 
     // This user's programs on the local socket; on TCP a station that proves the key within the time-out.
     bool Admit();

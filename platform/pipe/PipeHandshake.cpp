@@ -24,7 +24,7 @@ using Challenge = std::array<unsigned char, kChallengeSize>;
 using Proof = std::array<unsigned char, kProofSize>;
 
 // The side's letter keeps one side's proof from serving as the other's.
-Proof MakeProof(const CPipeKey& key, char side, const std::string& pipeName, const Challenge& caller,
+Proof MakeProof(const PipeKey& key, char side, const std::string& pipeName, const Challenge& caller,
                 const Challenge& server)
 {
     std::string data(1, side);
@@ -51,7 +51,7 @@ bool NewChallenge(Challenge& challenge)
 
 } // namespace
 
-bool ProveKeyAsCaller(int fd, const CPipeKey& key, const std::string& pipeName, const Deadline& deadline)
+bool ProveKeyAsCaller(int fd, const PipeKey& key, const std::string& pipeName, const Deadline& deadline)
 {
     Challenge mine{};
     if (pipeName.size() > 255 || !NewChallenge(mine)) return false;
@@ -74,7 +74,7 @@ bool ProveKeyAsCaller(int fd, const CPipeKey& key, const std::string& pipeName, 
            admitted == kAdmitted;
 }
 
-bool ProveKeyAsServer(int fd, const CPipeKey& key, const std::string& pipeName, const Deadline& deadline)
+bool ProveKeyAsServer(int fd, const PipeKey& key, const std::string& pipeName, const Deadline& deadline)
 {
     std::array<unsigned char, sizeof kHello + 1 + kChallengeSize> hello{};
     if (pipeName.size() > 255 || !ReadFull(fd, hello.data(), hello.size(), deadline) ||

@@ -10,7 +10,7 @@
 
 namespace fp::pipe {
 
-bool ProveKeyAsCaller(int fd, const CPipeKey& key, const std::string& pipeName, const Deadline& deadline);
-bool ProveKeyAsServer(int fd, const CPipeKey& key, const std::string& pipeName, const Deadline& deadline);
+bool ProveKeyAsCaller(int fd, const PipeKey& key, const std::string& pipeName, const Deadline& deadline);
+bool ProveKeyAsServer(int fd, const PipeKey& key, const std::string& pipeName, const Deadline& deadline);
 
 } // namespace fp::pipe

@@ -27,7 +27,7 @@ bool IsBlank(char c)
 
 } // namespace
 
-std::optional<CPipeKey> CPipeKey::Load(const std::string& path, std::string* problem)
+std::optional<PipeKey> PipeKey::Load(const std::string& path, std::string* problem)
 {
     problem->clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -73,10 +73,10 @@ std::optional<CPipeKey> CPipeKey::Load(const std::string& path, std::string* pro
         *problem = "the key file " + path + " holds no key of at least 32 hexadecimal digits";
         return std::nullopt;
     }
-    return CPipeKey(std::move(bytes));
+    return PipeKey(std::move(bytes));
 }
 
-CPipeKey& CPipeKey::operator=(CPipeKey&& other) noexcept
+PipeKey& PipeKey::operator=(PipeKey&& other) noexcept
 {
     if (this != &other) {
         Wipe();
@@ -85,7 +85,7 @@ CPipeKey& CPipeKey::operator=(CPipeKey&& other) noexcept
     return *this;
 }
 
-void CPipeKey::Wipe()
+void PipeKey::Wipe()
 {
     OPENSSL_cleanse(m_bytes.data(), m_bytes.size());
     m_bytes.clear();

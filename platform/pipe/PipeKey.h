@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
-class CPipeKey
+class PipeKey
 {
 public:
     // None when there is no usable key; `problem` then says why, and stays empty when the file is missing (a
     // station that stands alone has none).
-    static std::optional<CPipeKey> Load(const std::string& path, std::string* problem);
+    static std::optional<PipeKey> Load(const std::string& path, std::string* problem);
 
-    CPipeKey(CPipeKey&&) = default;
-    CPipeKey& operator=(CPipeKey&& other) noexcept;
-    ~CPipeKey() { Wipe(); }
+    PipeKey(PipeKey&&) = default;
+    PipeKey& operator=(PipeKey&& other) noexcept;
+    ~PipeKey() { Wipe(); }
 
     const std::vector<unsigned char>& Bytes() const { return m_bytes; }
 
 private:
-    explicit CPipeKey(std::vector<unsigned char> bytes) : m_bytes(std::move(bytes)) {}
+    explicit PipeKey(std::vector<unsigned char> bytes) : m_bytes(std::move(bytes)) {}
     void Wipe();
 
     std::vector<unsigned char> m_bytes;

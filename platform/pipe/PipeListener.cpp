@@ -91,8 +91,8 @@ bool IsTransient(int error)
 
 } // namespace
 
-std::unique_ptr<CPipeListener> CPipeListener::Open(const std::string& name, const PipeEndpoints& endpoints,
-                                                   std::string* problem)
+std::unique_ptr<PipeListener> PipeListener::Open(const std::string& name, const PipeEndpoints& endpoints,
+                                                 std::string* problem)
 {
     problem->clear();
     if (!fp::IsSafePathComponent(name) || name.find('\\') != std::string::npos) {
@@ -104,8 +104,8 @@ std::unique_ptr<CPipeListener> CPipeListener::Open(const std::string& name, cons
         return nullptr;
     }
 
-    std::unique_ptr<CPipeListener> listener(new CPipeListener);
-    listener->m_shared = std::make_shared<CPipeConnection::Shared>();
+    std::unique_ptr<PipeListener> listener(new PipeListener);
+    listener->m_shared = std::make_shared<PipeConnection::Shared>();
     listener->m_shared->pipeName = name;
     listener->m_socketPath = endpoints.socketFolder + name;
 
@@ -122,7 +122,7 @@ std::unique_ptr<CPipeListener> CPipeListener::Open(const std::string& name, cons
     if (!ListenLocal(listener->m_socketPath, listener->m_local, problem)) return nullptr;
 
     std::string keyProblem;
-    listener->m_shared->key = CPipeKey::Load(endpoints.keyFile, &keyProblem);
+    listener->m_shared->key = PipeKey::Load(endpoints.keyFile, &keyProblem);
     if (!keyProblem.empty()) std::fprintf(stderr, "fotopiazza: %s\n", keyProblem.c_str());
     // Other stations reach only a station that can prove the key and check theirs.
     if (listener->m_shared->key &&
@@ -131,13 +131,13 @@ std::unique_ptr<CPipeListener> CPipeListener::Open(const std::string& name, cons
     return listener;
 }
 
-CPipeListener::~CPipeListener()
+PipeListener::~PipeListener()
 {
     // Only while the lock is held is the socket there ours.
     if (m_local.IsOpen()) ::unlink(m_socketPath.c_str());
 }
 
-std::unique_ptr<CPipeConnection> CPipeListener::Accept()
+std::unique_ptr<PipeConnection> PipeListener::Accept()
 {
     for (;;) {
         pollfd p[2] = {{m_local.Fd(), POLLIN, 0}, {m_tcp.Fd(), POLLIN, 0}};
@@ -166,12 +166,12 @@ std::unique_ptr<CPipeConnection> CPipeListener::Accept()
             std::lock_guard lock(m_shared->mutex);
             if (m_shared->shutDown) return nullptr;
             m_shared->open.insert(s.Fd());
-            return std::make_unique<CPipeConnection>(m_shared, std::move(s), remote);
+            return std::make_unique<PipeConnection>(m_shared, std::move(s), remote);
         }
     }
 }
 
-void CPipeListener::Shutdown()
+void PipeListener::Shutdown()
 {
     std::lock_guard lock(m_shared->mutex);
     m_shared->shutDown = true;

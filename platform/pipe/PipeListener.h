@@ -8,19 +8,19 @@
 #include <memory>
 #include <string>
 
-class CPipeListener
+class PipeListener
 {
 public:
     // `name` is the pipe's name (ParsePipeName's). Null when the pipe is served already or cannot be made;
     // `problem` says why.
-    static std::unique_ptr<CPipeListener> Open(const std::string& name, const PipeEndpoints& endpoints,
-                                               std::string* problem);
-    ~CPipeListener();
-    CPipeListener(const CPipeListener&) = delete;
-    CPipeListener& operator=(const CPipeListener&) = delete;
+    static std::unique_ptr<PipeListener> Open(const std::string& name, const PipeEndpoints& endpoints,
+                                              std::string* problem);
+    ~PipeListener();
+    PipeListener(const PipeListener&) = delete;
+    PipeListener& operator=(const PipeListener&) = delete;
 
     // Waits for the next caller, not yet admitted; null once Shutdown was called.
-    std::unique_ptr<CPipeConnection> Accept();
+    std::unique_ptr<PipeConnection> Accept();
     // From any thread: Accept returns null, every connection's reads and writes fail, no caller gets through.
     void Shutdown();
 
@@ -28,9 +28,9 @@ public:
     int TcpPort() const { return m_tcpPort; }
 
 private:
-    CPipeListener() = default;
+    PipeListener() = default;
 
-    std::shared_ptr<CPipeConnection::Shared> m_shared;
+    std::shared_ptr<PipeConnection::Shared> m_shared;
     fp::pipe::CSocket m_lock; // held while this process serves the pipe
     fp::pipe::CSocket m_local;
     fp::pipe::CSocket m_tcp;

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::atomic<CProfileStore*> g_driveSettings{nullptr};
+std::atomic<ProfileStore*> g_driveSettings{nullptr};
 
 std::string HomeFolder()
 {
@@ -27,7 +27,7 @@ std::string DriveFolder(char letter)
 {
     const std::string key(1, char(std::toupper(static_cast<unsigned char>(letter))));
     const std::string def = key == "C" ? HomeFolder() : std::string();
-    CProfileStore* settings = g_driveSettings.load();
+    ProfileStore* settings = g_driveSettings.load();
     std::string folder = settings ? settings->Read("Drives", key).value_or(def) : def;
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
@@ -37,7 +37,7 @@ std::string DriveFolder(char letter)
 
 namespace fp {
 
-void SetDriveSettings(CProfileStore* profile)
+void SetDriveSettings(ProfileStore* profile)
 {
     g_driveSettings = profile;
 }

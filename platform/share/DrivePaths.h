@@ -3,13 +3,13 @@
 // section "Drives" (key = the letter); drive C is the user's home folder unless set.
 #include <string>
 
-class CProfileStore;
+class ProfileStore;
 
 namespace fp {
 
 // The settings whose "Drives" section names the folders: the application object's, from its construction to
 // its destruction. Without one, drive C is the home folder and no other letter names a folder.
-void SetDriveSettings(CProfileStore* profile);
+void SetDriveSettings(ProfileStore* profile);
 
 // The path with its drive letter replaced by that drive's folder and every '\' written '/'; a path without a
 // drive letter only has its separators changed. Empty when the letter names no folder.

@@ -48,3 +48,21 @@ std::string PrivateCups::Run(const std::string& command, int* status) const
     if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     return out;
 }
+
+std::string PrivateCups::PdfInfo(const std::string& pdf) const
+{
+    return Run("pdfinfo '" + pdf + "' 2>/dev/null");
+}
+
+QImage PrivateCups::RenderPdf(const std::string& pdf) const
+{
+    int status = 0;
+    Run("pdftoppm -r 50 -png -singlefile '" + pdf + "' '" + pdf + "' 2>/dev/null", &status);
+    return status == 0 ? QImage(QString::fromStdString(pdf + ".png")) : QImage();
+}
+
+bool PrivateCups::IsRed(const QImage& page, int x, int y)
+{
+    const QColor c = page.pixelColor(x, y);
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}

@@ -9,7 +9,7 @@
 
 #include <QThread>
 
-struct CCrossThreadSend::Request
+struct CrossThreadSend::Request
 {
     std::function<void()> work;
     std::promise<bool> done;
@@ -22,29 +22,29 @@ struct CCrossThreadSend::Request
     }
 };
 
-CCrossThreadSend::CCrossThreadSend(bool open)
+CrossThreadSend::CrossThreadSend(bool open)
     : m_thread(std::this_thread::get_id()), m_receiver(std::make_unique<QObject>()), m_closed(!open)
 {
 }
 
-CCrossThreadSend::~CCrossThreadSend()
+CrossThreadSend::~CrossThreadSend()
 {
     Close();
 }
 
-bool CCrossThreadSend::IsClosed() const
+bool CrossThreadSend::IsClosed() const
 {
     std::lock_guard lock(m_mutex);
     return m_closed;
 }
 
-void CCrossThreadSend::Open()
+void CrossThreadSend::Open()
 {
     std::lock_guard lock(m_mutex);
     m_closed = false;
 }
 
-void CCrossThreadSend::Close()
+void CrossThreadSend::Close()
 {
     std::set<std::shared_ptr<Request>> pending;
     {
@@ -56,7 +56,7 @@ void CCrossThreadSend::Close()
         r->Settle(false);
 }
 
-bool CCrossThreadSend::Send(std::function<void()> work)
+bool CrossThreadSend::Send(std::function<void()> work)
 {
     if (IsReceiverThread()) {
         if (IsClosed()) return false;
@@ -94,11 +94,11 @@ bool CCrossThreadSend::Send(std::function<void()> work)
 namespace fp::ui {
 namespace {
 std::mutex g_bindMutex;
-CCrossThreadSend* g_ui = nullptr;
+CrossThreadSend* g_ui = nullptr;
 // Senders stay alive once made: a worker may still be inside Send() on one that was released.
-std::vector<std::unique_ptr<CCrossThreadSend>>& Senders()
+std::vector<std::unique_ptr<CrossThreadSend>>& Senders()
 {
-    static std::vector<std::unique_ptr<CCrossThreadSend>> senders;
+    static std::vector<std::unique_ptr<CrossThreadSend>> senders;
     return senders;
 }
 } // namespace
@@ -107,7 +107,7 @@ void BindUiThread()
 {
     std::lock_guard lock(g_bindMutex);
     if (g_ui && !g_ui->IsClosed() && g_ui->IsReceiverThread()) return;
-    Senders().push_back(std::make_unique<CCrossThreadSend>());
+    Senders().push_back(std::make_unique<CrossThreadSend>());
     g_ui = Senders().back().get();
 }
 
@@ -118,7 +118,7 @@ void ReleaseUiThread()
     g_ui = nullptr;
 }
 
-CCrossThreadSend* UiThread()
+CrossThreadSend* UiThread()
 {
     std::lock_guard lock(g_bindMutex);
     return g_ui;
@@ -126,7 +126,7 @@ CCrossThreadSend* UiThread()
 
 bool IsUiThread()
 {
-    if (CCrossThreadSend* ui = UiThread()) return ui->IsReceiverThread();
+    if (CrossThreadSend* ui = UiThread()) return ui->IsReceiverThread();
     return QCoreApplication::instance() && QCoreApplication::instance()->thread() == QThread::currentThread();
 }
 

@@ -10,15 +10,15 @@
 
 class QObject;
 
-class CCrossThreadSend
+class CrossThreadSend
 {
 public:
     // Binds to the calling thread, which must be the user-interface thread. A sender made closed refuses
     // every send until opened (the window it stands for does not exist yet).
-    explicit CCrossThreadSend(bool open = true);
-    ~CCrossThreadSend();
-    CCrossThreadSend(const CCrossThreadSend&) = delete;
-    CCrossThreadSend& operator=(const CCrossThreadSend&) = delete;
+    explicit CrossThreadSend(bool open = true);
+    ~CrossThreadSend();
+    CrossThreadSend(const CrossThreadSend&) = delete;
+    CrossThreadSend& operator=(const CrossThreadSend&) = delete;
 
     // True when `work` ran to its end on the user-interface thread.
     bool Send(std::function<void()> work);
@@ -44,7 +44,7 @@ namespace fp::ui {
 void BindUiThread();
 void ReleaseUiThread();
 // The bound sender, or null when none is bound. A sender once handed out stays valid for the process.
-CCrossThreadSend* UiThread();
+CrossThreadSend* UiThread();
 bool IsUiThread();
 
 } // namespace fp::ui

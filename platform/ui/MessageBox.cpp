@@ -76,7 +76,7 @@ int MessageBox(const std::string& text, const std::string& caption, UINT flags)
     int result = 0;
     auto show = [&] { result = handler ? (*handler)(text, caption, flags) : ShowBox(text, caption, flags); };
 
-    CCrossThreadSend* ui = UiThread();
+    CrossThreadSend* ui = UiThread();
     if (!ui) {
         // With no user-interface thread bound, a box can only be shown on the application's own thread, or
         // answered by a test.

@@ -86,6 +86,19 @@ BOOL CThreadGate::Wait(DWORD ms)
     return !stopped;
 }
 
+BOOL CThreadGate::WaitFor(DWORD ms, const std::function<bool()>& woken)
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return !m_running || woken(); });
+    return m_running;
+}
+
+void CThreadGate::Wake()
+{
+    std::lock_guard lock(m_mutex);
+    m_changed.notify_all();
+}
+
 void CThreadGate::Stop()
 {
     std::unique_lock lock(m_mutex);

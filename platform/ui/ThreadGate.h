@@ -53,6 +53,10 @@ public:
     // Sleeps at most `ms` milliseconds: TRUE when the time ran out, FALSE as soon as the gate is stopped (at
     // once when it already is).
     BOOL Wait(DWORD ms);
+    // Wait that also ends (TRUE) as soon as `woken` holds; whoever makes it hold calls Wake.
+    BOOL WaitFor(DWORD ms, const std::function<bool()>& woken);
+    // Has every WaitFor look at its condition again.
+    void Wake();
     // Stops the gate, wakes every Wait and returns when the last worker has left. A thread with a Qt event
     // dispatcher (the user-interface thread) goes on dispatching its events meanwhile, so a worker that waits
     // for an answer from that thread gets it and can end.

@@ -2,27 +2,27 @@
 
 #include <QTimer>
 
-CUiTimer::CUiTimer() : m_timer(std::make_unique<QTimer>())
+UiTimer::UiTimer() : m_timer(std::make_unique<QTimer>())
 {
     QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
         if (m_onTimer) m_onTimer();
     });
 }
 
-CUiTimer::~CUiTimer() = default;
+UiTimer::~UiTimer() = default;
 
-void CUiTimer::Start(unsigned intervalMs, std::function<void()> onTimer)
+void UiTimer::Start(unsigned intervalMs, std::function<void()> onTimer)
 {
     m_onTimer = std::move(onTimer);
     m_timer->start(static_cast<int>(intervalMs));
 }
 
-void CUiTimer::Stop()
+void UiTimer::Stop()
 {
     m_timer->stop();
 }
 
-bool CUiTimer::IsActive() const
+bool UiTimer::IsActive() const
 {
     return m_timer->isActive();
 }

@@ -5,13 +5,13 @@
 
 class QTimer;
 
-class CUiTimer
+class UiTimer
 {
 public:
-    CUiTimer();
-    ~CUiTimer();
-    CUiTimer(const CUiTimer&) = delete;
-    CUiTimer& operator=(const CUiTimer&) = delete;
+    UiTimer();
+    ~UiTimer();
+    UiTimer(const UiTimer&) = delete;
+    UiTimer& operator=(const UiTimer&) = delete;
 
     // Starting again replaces the interval and the callback.
     void Start(unsigned intervalMs, std::function<void()> onTimer);

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-CInstanceLock::Result CInstanceLock::Acquire(const std::string& folder, const std::string& name)
+InstanceLock::Result InstanceLock::Acquire(const std::string& folder, const std::string& name)
 {
     Release();
     if (!fp::IsSafePathComponent(name) || !fp::MakeFolders(folder, 0700)) return Result::Unavailable;
@@ -32,7 +32,7 @@ CInstanceLock::Result CInstanceLock::Acquire(const std::string& folder, const st
     return Result::Acquired;
 }
 
-void CInstanceLock::Release()
+void InstanceLock::Release()
 {
     if (m_fd >= 0) {
         ::close(m_fd);
@@ -40,7 +40,7 @@ void CInstanceLock::Release()
     }
 }
 
-std::string CInstanceLock::DefaultFolder()
+std::string InstanceLock::DefaultFolder()
 {
     if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x) return std::string(x) + "/";
     return "/tmp/fotopiazza-" + std::to_string(::getuid()) + "/";

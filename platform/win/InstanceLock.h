@@ -3,13 +3,13 @@
 // drops the lock when the process ends, however it ends, so no stale lock can keep the station from starting.
 #include <string>
 
-class CInstanceLock
+class InstanceLock
 {
 public:
-    CInstanceLock() = default;
-    ~CInstanceLock() { Release(); }
-    CInstanceLock(const CInstanceLock&) = delete;
-    CInstanceLock& operator=(const CInstanceLock&) = delete;
+    InstanceLock() = default;
+    ~InstanceLock() { Release(); }
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
 
     enum class Result
     {

@@ -113,9 +113,9 @@ private:
 
 } // namespace
 
-CProfileStore::CProfileStore(std::string path) : m_path(std::move(path)) {}
+ProfileStore::ProfileStore(std::string path) : m_path(std::move(path)) {}
 
-std::string CProfileStore::DefaultPath(const std::string& programName)
+std::string ProfileStore::DefaultPath(const std::string& programName)
 {
     std::string base;
     if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
@@ -127,7 +127,7 @@ std::string CProfileStore::DefaultPath(const std::string& programName)
     return base + "/Tarvo/" + programName + ".ini";
 }
 
-void CProfileStore::ReloadIfChanged()
+void ProfileStore::ReloadIfChanged()
 {
     struct stat st;
     if (::stat(m_path.c_str(), &st) != 0) {
@@ -145,7 +145,7 @@ void CProfileStore::ReloadIfChanged()
     m_size = st.st_size;
 }
 
-void CProfileStore::Parse(const std::string& text)
+void ProfileStore::Parse(const std::string& text)
 {
     m_sections.clear();
     Section* current = nullptr;
@@ -177,7 +177,7 @@ void CProfileStore::Parse(const std::string& text)
     }
 }
 
-std::string CProfileStore::Serialise() const
+std::string ProfileStore::Serialise() const
 {
     std::string out;
     for (const Section& s : m_sections) {
@@ -189,21 +189,21 @@ std::string CProfileStore::Serialise() const
     return out;
 }
 
-CProfileStore::Section* CProfileStore::FindSection(const std::string& name)
+ProfileStore::Section* ProfileStore::FindSection(const std::string& name)
 {
     for (Section& s : m_sections)
         if (fp::EqualsNoCase(s.name, name)) return &s;
     return nullptr;
 }
 
-CProfileStore::Entry* CProfileStore::FindEntry(Section& s, const std::string& key)
+ProfileStore::Entry* ProfileStore::FindEntry(Section& s, const std::string& key)
 {
     for (Entry& e : s.entries)
         if (fp::EqualsNoCase(e.key, key)) return &e;
     return nullptr;
 }
 
-std::optional<std::string> CProfileStore::Read(const std::string& section, const std::string& key)
+std::optional<std::string> ProfileStore::Read(const std::string& section, const std::string& key)
 {
     std::lock_guard lock(m_mutex);
     ReloadIfChanged();
@@ -214,7 +214,7 @@ std::optional<std::string> CProfileStore::Read(const std::string& section, const
     return e->value;
 }
 
-bool CProfileStore::Write(const std::string& section, const std::string& key, const std::string& value)
+bool ProfileStore::Write(const std::string& section, const std::string& key, const std::string& value)
 {
     std::lock_guard lock(m_mutex);
     ReloadIfChanged();

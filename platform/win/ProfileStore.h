@@ -9,10 +9,10 @@
 #include <sys/types.h>
 #include <vector>
 
-class CProfileStore
+class ProfileStore
 {
 public:
-    explicit CProfileStore(std::string path);
+    explicit ProfileStore(std::string path);
 
     const std::string& Path() const { return m_path; }
 

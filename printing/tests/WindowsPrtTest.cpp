@@ -323,19 +323,13 @@ TEST_F(WindowsPrtCupsTest, ThePdfPageHoldsThePictureFittedAndCentred)
 
     const std::string pdf = m_cups.OutFolder() + "/PDF_A3-" + std::to_string(ended[0].id) + ".pdf";
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string pdfInfo = m_cups.Run("pdfinfo '" + pdf + "' 2>/dev/null");
+    const std::string pdfInfo = m_cups.PdfInfo(pdf);
     EXPECT_NE(pdfInfo.find("Pages:           1\n"), std::string::npos) << pdfInfo;
     EXPECT_NE(pdfInfo.find("(A3)"), std::string::npos) << pdfInfo;
-    int status = 0;
-    m_cups.Run("pdftoppm -r 50 -png -singlefile '" + pdf + "' '" + pdf + "' 2>/dev/null", &status);
-    ASSERT_EQ(status, 0);
-    const QImage page(QString::fromStdString(pdf + ".png"));
+    const QImage page = m_cups.RenderPdf(pdf);
     ASSERT_FALSE(page.isNull());
     // Turned to 400 x 600 and drawn 551 x 827 at (17, 0).
-    const auto red = [&](int x, int y) {
-        const QColor c = page.pixelColor(x, y);
-        return c.red() > 200 && c.green() < 60 && c.blue() < 60;
-    };
+    const auto red = [&](int x, int y) { return PrivateCups::IsRed(page, x, y); };
     EXPECT_FALSE(red(14, 400));
     EXPECT_TRUE(red(20, 400));
     EXPECT_TRUE(red(564, 400));

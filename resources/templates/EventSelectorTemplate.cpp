@@ -1,3 +1,4 @@
+#include "resources/templates/EventSelectorIds.h"
 #include "resources/templates/TemplateList.h"
 
 namespace fp::res {
@@ -8,16 +9,16 @@ const DialogTemplate& EventSelectorTemplate()
 {
     // clang-format off
     static const DialogTemplate t{
-        1539, "", Units::DialogUnits, 285, 122, "MS Sans Serif", 8,
+        EventSelectorIds::Template, "", Units::DialogUnits, 285, 122, "MS Sans Serif", 8,
         {
-            {1042, ControlKind::BackLitPanel, 25, 8, 235, 34, ""},
-            {1059, ControlKind::Label, 25, 8, 235, 13, "", Bold},
-            {1060, ControlKind::Label, 25, 21, 235, 21, ""},
+            {EventSelectorIds::Panel, ControlKind::BackLitPanel, 25, 8, 235, 34, ""},
+            {EventSelectorIds::Title, ControlKind::Label, 25, 8, 235, 13, "", Bold},
+            {EventSelectorIds::Message, ControlKind::Label, 25, 21, 235, 21, ""},
             {-1, ControlKind::Text, 25, 50, 45, 10, "Evento"},
-            {1225, ControlKind::ComboBox, 72, 48, 188, 14, "", Disabled | Sorted | UpperCase},
+            {EventSelectorIds::Event, ControlKind::ComboBox, 72, 48, 188, 14, "", Disabled | Sorted | UpperCase},
             {-1, ControlKind::Text, 25, 68, 45, 10, "Operatore"},
-            {1046, ControlKind::Edit, 72, 66, 188, 14, "", Disabled},
-            {1159, ControlKind::PictureButton, 128, 84, 33, 31, "OK"},
+            {EventSelectorIds::Operator, ControlKind::Edit, 72, 66, 188, 14, "", Disabled},
+            {EventSelectorIds::Ok, ControlKind::PictureButton, 128, 84, 33, 31, "OK"},
         }};
     // clang-format on
     return t;

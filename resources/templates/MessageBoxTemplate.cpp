@@ -1,3 +1,4 @@
+#include "resources/templates/MessageBoxIds.h"
 #include "resources/templates/TemplateList.h"
 
 namespace fp::res {
@@ -8,14 +9,14 @@ const DialogTemplate& MessageBoxTemplate()
 {
     // clang-format off
     static const DialogTemplate t{
-        140, "", Units::DialogUnits, 285, 122, "MS Sans Serif", 8,
+        MessageBoxIds::Template, "", Units::DialogUnits, 285, 122, "MS Sans Serif", 8,
         {
-            {1042, ControlKind::BackLitPanel, 25, 20, 235, 48, ""},
-            {1059, ControlKind::Label, 25, 20, 235, 16, "", Bold},
-            {1060, ControlKind::Label, 25, 36, 235, 32, ""},
-            {1162, ControlKind::PictureButton, 107, 82, 33, 31, "SI"},
-            {1159, ControlKind::PictureButton, 128, 82, 33, 31, "OK"},
-            {1160, ControlKind::PictureButton, 148, 82, 33, 31, "NO"},
+            {MessageBoxIds::Panel, ControlKind::BackLitPanel, 25, 20, 235, 48, ""},
+            {MessageBoxIds::Title, ControlKind::Label, 25, 20, 235, 16, "", Bold},
+            {MessageBoxIds::Message, ControlKind::Label, 25, 36, 235, 32, ""},
+            {MessageBoxIds::Yes, ControlKind::PictureButton, 107, 82, 33, 31, "SI"},
+            {MessageBoxIds::Ok, ControlKind::PictureButton, 128, 82, 33, 31, "OK"},
+            {MessageBoxIds::No, ControlKind::PictureButton, 148, 82, 33, 31, "NO"},
         }};
     // clang-format on
     return t;

@@ -16,7 +16,7 @@ void CImageHolder::SetSelectionRect(const RECT& rect)
     CBaseImageHolder::SetSelectionRect(rect);
 }
 
-void CImageHolder::SubstituteIn(CDialogBuilder& builder)
+void CImageHolder::SubstituteIn(DialogBuilder& builder)
 {
     builder.Substitute(
         fp::res::ControlKind::ImageDisplay,

@@ -3,7 +3,7 @@
 #include "station/controls/BaseImageHolder.h"
 
 class CImage;
-class CDialogBuilder;
+class DialogBuilder;
 
 class CImageHolder : public CBaseImageHolder
 {
@@ -18,5 +18,5 @@ public:
     void SetSelectionRect(const RECT& rect);
 
     // Makes every image display of the templates the builder builds an image holder.
-    static void SubstituteIn(CDialogBuilder& builder);
+    static void SubstituteIn(DialogBuilder& builder);
 };

@@ -65,7 +65,7 @@ void CMyListCtrl::DrawItem(const ListDrawItem& item) const
     QPainter& p = *item.painter;
     p.save();
 
-    // 1.
+    // 1. The colours of the row, selected or not.
     const QPalette& colors = palette();
     const QColor text = colors.color(item.selected ? QPalette::HighlightedText : QPalette::Text);
     const QColor background = colors.color(item.selected ? QPalette::Highlight : QPalette::Base);
@@ -80,24 +80,24 @@ void CMyListCtrl::DrawItem(const ListDrawItem& item) const
         left = cell.right() + 1;
         const QString full = row->text(column).left(kMaxCellText);
 
-        // 3.
+        // 3. Shorten the text to the cell.
         const QString shown = ShortenCellText(full, cell.width(),
                                               [&](const QString& s) { return metrics.horizontalAdvance(s); });
 
-        // 4.
+        // 4. Fill the cell and draw its text.
         p.fillRect(cell, background);
         p.setPen(text);
         p.setClipRect(cell);
         p.drawText(cell.adjusted(2, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
         p.setClipping(false);
 
-        // 5.
+        // 5. The grid lines.
         p.setPen(gridPen);
         if (m_bHorizontalGrid) p.drawLine(cell.left() + 1, cell.bottom(), cell.right(), cell.bottom());
         if (m_bVerticalGrid) p.drawLine(cell.right(), cell.bottom(), cell.right(), cell.top());
     }
 
-    // 6.
+    // 6. The focus frame.
     if (item.focused) {
         p.setPen(QPen(colors.color(QPalette::Text), 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);

@@ -40,7 +40,7 @@ private:
     int m_nCountdown = 0;
     ICommandTarget* m_pCommandTarget = nullptr;
     UINT m_nCommand = 0;
-    CUiTimer m_timer;
+    UiTimer m_timer;
     short m_nAccelerationCountdown = 0;
     CSpinButtonPair* m_pSteppers[2] = {};
     BOOL m_bUp[2] = {};

@@ -15,7 +15,7 @@ constexpr int CalendarId = 1006;
 CDatePickerDlg::CDatePickerDlg(QWidget* parent) : CDialog(parent)
 {
     if (const fp::res::DialogTemplate* form = fp::res::FindDialogTemplate(TemplateId))
-        CDialogBuilder().Build(*form, *this);
+        DialogBuilder().Build(*form, *this);
     m_ctlCalendar = GetDlgItem<QCalendarWidget>(CalendarId);
     if (!m_ctlCalendar) return;
     // A click picks the day; keyboard moves only browse until Enter.
@@ -32,7 +32,7 @@ BOOL CDatePickerDlg::OnInitDialog()
     return TRUE;
 }
 
-// 2.
+// 2. The day chosen ends the dialog.
 void CDatePickerDlg::OnSelect()
 {
     const QDate day = m_ctlCalendar->selectedDate();

@@ -224,17 +224,17 @@ QFont TemplateFont(const DialogTemplate& dialog)
 
 } // namespace
 
-void CDialogBuilder::Substitute(int id, Factory factory)
+void DialogBuilder::Substitute(int id, Factory factory)
 {
     m_byId[id] = std::move(factory);
 }
 
-void CDialogBuilder::Substitute(ControlKind kind, Factory factory)
+void DialogBuilder::Substitute(ControlKind kind, Factory factory)
 {
     m_byKind[kind] = std::move(factory);
 }
 
-QRect CDialogBuilder::ToPixels(const DialogTemplate& dialog, int x, int y, int cx, int cy)
+QRect DialogBuilder::ToPixels(const DialogTemplate& dialog, int x, int y, int cx, int cy)
 {
     if (dialog.units == fp::res::Units::Pixels) return QRect(x, y, cx, cy);
     int left = MulDiv(x, BaseX, 4);
@@ -244,7 +244,7 @@ QRect CDialogBuilder::ToPixels(const DialogTemplate& dialog, int x, int y, int c
     return QRect(left, top, right - left, bottom - top);
 }
 
-QWidget* CDialogBuilder::Make(const ControlTemplate& control, QWidget* parent, QRect place) const
+QWidget* DialogBuilder::Make(const ControlTemplate& control, QWidget* parent, QRect place) const
 {
     QWidget* widget = nullptr;
     if (auto it = m_byId.find(control.id); it != m_byId.end())
@@ -267,7 +267,7 @@ QWidget* CDialogBuilder::Make(const ControlTemplate& control, QWidget* parent, Q
     return widget;
 }
 
-std::map<int, QWidget*> CDialogBuilder::Build(const DialogTemplate& dialog, QWidget* parent) const
+std::map<int, QWidget*> DialogBuilder::Build(const DialogTemplate& dialog, QWidget* parent) const
 {
     std::map<int, QWidget*> controls;
     if (!parent) return controls;
@@ -281,7 +281,7 @@ std::map<int, QWidget*> CDialogBuilder::Build(const DialogTemplate& dialog, QWid
     return controls;
 }
 
-void CDialogBuilder::Build(const DialogTemplate& dialog, CDialog& window) const
+void DialogBuilder::Build(const DialogTemplate& dialog, CDialog& window) const
 {
     if (dialog.caption.empty()) {
         window.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);

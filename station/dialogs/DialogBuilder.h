@@ -11,7 +11,7 @@
 class CDialog;
 class QWidget;
 
-class CDialogBuilder
+class DialogBuilder
 {
 public:
     using Factory = std::function<QWidget*(const fp::res::ControlTemplate& control, QWidget* parent)>;

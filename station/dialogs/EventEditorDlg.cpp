@@ -1,6 +1,7 @@
 #include "station/dialogs/EventEditorDlg.h"
 
 #include "archive/EventSet.h"
+#include "resources/templates/EventEditorIds.h"
 #include "station/PhotoStationApp.h"
 #include "station/dialogs/DialogBuilder.h"
 #include "station/dialogs/EventList.h"
@@ -11,13 +12,6 @@
 
 namespace {
 
-constexpr int TemplateId = 215;
-constexpr int EventId = 1230;
-constexpr int ListId = 1225;
-constexpr int AddId = 1233;
-constexpr int RenameId = 1232;
-constexpr int DeleteId = 1070;
-constexpr int ReadId = 1234;
 // The table's column holds no more.
 constexpr int MaxEventLength = 255;
 
@@ -25,17 +19,17 @@ constexpr int MaxEventLength = 255;
 
 CEventEditorDlg::CEventEditorDlg(QWidget* parent) : CDialog(parent)
 {
-    if (const fp::res::DialogTemplate* form = fp::res::FindDialogTemplate(TemplateId))
-        CDialogBuilder().Build(*form, *this);
-    m_listEvents = GetDlgItem<QListWidget>(ListId);
-    m_editEvent = GetDlgItem<QLineEdit>(EventId);
+    if (const fp::res::DialogTemplate* form = fp::res::FindDialogTemplate(EventEditorIds::Template))
+        DialogBuilder().Build(*form, *this);
+    m_listEvents = GetDlgItem<QListWidget>(EventEditorIds::List);
+    m_editEvent = GetDlgItem<QLineEdit>(EventEditorIds::Name);
     if (m_editEvent) m_editEvent->setMaxLength(MaxEventLength);
 
     const std::pair<int, void (CEventEditorDlg::*)()> actions[] = {
-        {AddId, &CEventEditorDlg::OnAddEvent},
-        {RenameId, &CEventEditorDlg::OnRenameEvent},
-        {DeleteId, &CEventEditorDlg::OnDeleteEvent},
-        {ReadId, &CEventEditorDlg::OnReadEvents},
+        {EventEditorIds::Add, &CEventEditorDlg::OnAddEvent},
+        {EventEditorIds::Rename, &CEventEditorDlg::OnRenameEvent},
+        {EventEditorIds::Delete, &CEventEditorDlg::OnDeleteEvent},
+        {EventEditorIds::Read, &CEventEditorDlg::OnReadEvents},
     };
     for (auto [id, action] : actions) {
         if (auto* button = GetDlgItem<QPushButton>(id)) connect(button, &QPushButton::clicked, this, action);

@@ -1,5 +1,6 @@
 #include "station/dialogs/EventSelectDlg.h"
 
+#include "resources/templates/EventSelectorIds.h"
 #include "station/PhotoStationApp.h"
 #include "station/controls/Anibutton.h"
 #include "station/dialogs/EventList.h"
@@ -9,21 +10,18 @@
 
 namespace {
 
-constexpr int TemplateId = 1539;
-constexpr int EventId = 1225;
-constexpr int OperatorId = 1046;
-constexpr int OkId = 1159;
 // The table's column holds no more.
 constexpr int MaxOperatorLength = 255;
 
 } // namespace
 
-CEventSelectDlg::CEventSelectDlg(QWidget* parent) : CKioskBoxDlg(TemplateId, parent)
+CEventSelectDlg::CEventSelectDlg(QWidget* parent) : KioskBoxDlg(EventSelectorIds::Template, parent)
 {
-    m_comboEvent = GetDlgItem<QComboBox>(EventId);
-    m_editOperator = GetDlgItem<QLineEdit>(OperatorId);
+    m_comboEvent = GetDlgItem<QComboBox>(EventSelectorIds::Event);
+    m_editOperator = GetDlgItem<QLineEdit>(EventSelectorIds::Operator);
     if (m_editOperator) m_editOperator->setMaxLength(MaxOperatorLength);
-    if (auto* ok = GetDlgItem<CAnibutton>(OkId)) connect(ok, &CAnibutton::Click, this, [this] { OnOK(); });
+    if (auto* ok = GetDlgItem<CAnibutton>(EventSelectorIds::Ok))
+        connect(ok, &CAnibutton::Click, this, [this] { OnOK(); });
 }
 
 BOOL CEventSelectDlg::OnInitDialog()

@@ -10,7 +10,7 @@
 class QComboBox;
 class QLineEdit;
 
-class CEventSelectDlg : public CKioskBoxDlg
+class CEventSelectDlg : public KioskBoxDlg
 {
     Q_OBJECT
 

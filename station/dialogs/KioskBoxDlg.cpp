@@ -1,6 +1,7 @@
 #include "station/dialogs/KioskBoxDlg.h"
 
 #include "resources/Bitmaps.h"
+#include "resources/templates/KioskBoxIds.h"
 #include "station/controls/BackLitePane.h"
 #include "station/controls/StaticText.h"
 #include "station/dialogs/DialogBuilder.h"
@@ -11,37 +12,34 @@
 namespace {
 
 constexpr int BitmapId = 162;
-constexpr int PanelId = 1042;
-constexpr int TitleId = 1059;
-constexpr int MessageId = 1060;
 
 } // namespace
 
-CKioskBoxDlg::CKioskBoxDlg(int templateId, QWidget* parent) : CDialog(parent)
+KioskBoxDlg::KioskBoxDlg(int templateId, QWidget* parent) : CDialog(parent)
 {
     if (const fp::res::DialogTemplate* form = fp::res::FindDialogTemplate(templateId))
-        CDialogBuilder().Build(*form, *this);
-    m_labelTitle = GetDlgItem<CStaticText>(TitleId);
-    m_labelMessage = GetDlgItem<CStaticText>(MessageId);
+        DialogBuilder().Build(*form, *this);
+    m_labelTitle = GetDlgItem<CStaticText>(KioskBoxIds::Title);
+    m_labelMessage = GetDlgItem<CStaticText>(KioskBoxIds::Message);
     m_bmpBackground = fp::res::LoadBitmapResource(BitmapId);
     m_bBitmapLoaded = !m_bmpBackground.isNull();
 }
 
-void CKioskBoxDlg::SetTitle(const std::string& title)
+void KioskBoxDlg::SetTitle(const std::string& title)
 {
     m_strTitle = title;
     if (m_bInitialised && m_labelTitle) m_labelTitle->SetCaption(title);
 }
 
-void CKioskBoxDlg::SetMessage(const std::string& message)
+void KioskBoxDlg::SetMessage(const std::string& message)
 {
     m_strMessage = message;
     if (m_bInitialised && m_labelMessage) m_labelMessage->SetCaption(message);
 }
 
-void CKioskBoxDlg::InitLabels()
+void KioskBoxDlg::InitLabels()
 {
-    auto* panel = GetDlgItem<CBackLitePane>(PanelId);
+    auto* panel = GetDlgItem<CBackLitePane>(KioskBoxIds::Panel);
     for (CStaticText* label : {m_labelTitle, m_labelMessage}) {
         if (label) label->SetBackLitePane(panel);
     }
@@ -50,7 +48,7 @@ void CKioskBoxDlg::InitLabels()
     m_bInitialised = TRUE;
 }
 
-void CKioskBoxDlg::paintEvent(QPaintEvent* event)
+void KioskBoxDlg::paintEvent(QPaintEvent* event)
 {
     CDialog::paintEvent(event);
     if (!m_bBitmapLoaded) return;

@@ -11,7 +11,7 @@
 
 class CStaticText;
 
-class CKioskBoxDlg : public CDialog
+class KioskBoxDlg : public CDialog
 {
     Q_OBJECT
 
@@ -29,7 +29,7 @@ public:
 
 protected:
     // Builds the controls of the template and loads the bitmap.
-    CKioskBoxDlg(int templateId, QWidget* parent);
+    KioskBoxDlg(int templateId, QWidget* parent);
 
     // Puts the labels over the panel with their texts; from here on the dialog counts as initialised.
     void InitLabels();

@@ -1,5 +1,6 @@
 #include "station/dialogs/MessageBoxDlg.h"
 
+#include "resources/templates/MessageBoxIds.h"
 #include "station/controls/Anibutton.h"
 
 #include <QTimerEvent>
@@ -10,20 +11,15 @@
 
 namespace {
 
-constexpr int TemplateId = 140;
-constexpr int YesId = 1162;
-constexpr int OkId = 1159;
-constexpr int NoId = 1160;
-
 } // namespace
 
-CMessageBoxDlg::CMessageBoxDlg(QWidget* parent) : CKioskBoxDlg(TemplateId, parent)
+CMessageBoxDlg::CMessageBoxDlg(QWidget* parent) : KioskBoxDlg(MessageBoxIds::Template, parent)
 {
-    for (int id : {OkId, YesId}) {
+    for (int id : {MessageBoxIds::Ok, MessageBoxIds::Yes}) {
         if (auto* button = GetDlgItem<CAnibutton>(id))
             connect(button, &CAnibutton::Click, this, [this] { OnOK(); });
     }
-    if (auto* no = GetDlgItem<CAnibutton>(NoId))
+    if (auto* no = GetDlgItem<CAnibutton>(MessageBoxIds::No))
         connect(no, &CAnibutton::Click, this, [this] { OnCancel(); });
 }
 
@@ -41,9 +37,9 @@ BOOL CMessageBoxDlg::OnInitDialog()
     if (m_nTimeout > 0 && !m_nTimerId)
         m_nTimerId = startTimer(std::chrono::milliseconds(std::min<long long>(m_nTimeout * 1000LL, INT_MAX)));
 
-    QWidget* ok = GetDlgItem(OkId);
-    QWidget* yes = GetDlgItem(YesId);
-    QWidget* no = GetDlgItem(NoId);
+    QWidget* ok = GetDlgItem(MessageBoxIds::Ok);
+    QWidget* yes = GetDlgItem(MessageBoxIds::Yes);
+    QWidget* no = GetDlgItem(MessageBoxIds::No);
     if (ok && yes && no && (m_nType == TypeOk || m_nType == TypeYesNo)) {
         ok->setHidden(m_nType != TypeOk);
         yes->setHidden(m_nType != TypeYesNo);

@@ -4,7 +4,7 @@
 // confirmed, whatever its type. DoModal returns 1 for OK, Yes, Enter or the timeout and 2 for No or Esc.
 #include "station/dialogs/KioskBoxDlg.h"
 
-class CMessageBoxDlg : public CKioskBoxDlg
+class CMessageBoxDlg : public KioskBoxDlg
 {
     Q_OBJECT
 

@@ -125,7 +125,7 @@ BOOL CMyPropertyPage::OnEraseBkgnd(QPainter& painter, const QRect& clipBox)
         return TRUE;
     }
 
-    // 3.
+    // 3. Otherwise only the part to paint.
     const QRect part = clipBox.intersected(whole);
     if (!part.isEmpty()) StretchBackground(painter, part, part);
     return TRUE;
@@ -146,17 +146,17 @@ void CMyPropertyPage::DrawPreview()
     if (auto* holder = GetDlgItem<CImageHolder>(PreviewId))
         holder->SetImage(picture.IsValid() ? &picture : nullptr);
 
-    // 2.
+    // 2. Nothing more without a picture or a customer display.
     CDisplayDC& display = sheet->m_displayCustomer;
     if (!picture.IsValid() || !display.IsAttached()) return;
 
-    // 3.
+    // 3. The picture's place on the display, its shape kept.
     const int W = display.GetWidth();
     const int H = display.GetHeight();
     const RECT place = LetterboxRect(W, H, picture.GetWidth(), picture.GetHeight());
     if (place.right <= place.left || place.bottom <= place.top) return;
 
-    // 4.
+    // 4. Black bands around it, then the picture.
     const RECT bands[] = {{0, 0, W, place.top},
                           {0, place.top, place.left, place.bottom},
                           {place.right, place.top, W, place.bottom},
@@ -166,7 +166,7 @@ void CMyPropertyPage::DrawPreview()
     picture.Draw(&display, place.left, place.top, place.right - place.left, place.bottom - place.top, 0, 0,
                  picture.GetWidth(), picture.GetHeight());
 
-    // 5.
+    // 5. The photo counter.
     CFotoInfo current;
     if (m_bShowCounter && sheet->m_pCurrentPhoto && sheet->m_pCurrentPhoto->GetCurrentPhoto(current))
         DrawCounter(display, W, H, current.m_nRoll, current.m_nCounter);

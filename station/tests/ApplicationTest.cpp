@@ -2,9 +2,12 @@
 #include "platform/shell/FakeCursorClip.h"
 #include "platform/shell/FakePowerControl.h"
 #include "platform/shell/FakeShellLockBackend.h"
+#include "platform/testing/TestArchive.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win/InstanceLock.h"
 #include "station/MainSheet.h"
+#include "testing/ScriptedPrinters.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <QTimer>
@@ -38,6 +41,8 @@ struct StationRun
         platform.cursorClip = std::move(clip);
         platform.shell = std::move(shellBackend);
         test = std::make_unique<TestApp>(std::move(platform));
+        archive = std::make_unique<SheetArchive>(test->App());
+        printers.Add(0, 0);
         test->App().m_onSheetReady = [this](CMainSheet& sheet) {
             sheetShown = true;
             QTimer::singleShot(0, &sheet, [this, &sheet] {
@@ -57,7 +62,10 @@ struct StationRun
     CPhotoStationApp& App() { return test->App(); }
     int Run() { return App().Run(); }
 
+    // The station's archive and the printer its spooler finds.
+    ScriptedPrinters printers;
     std::unique_ptr<TestApp> test;
+    std::unique_ptr<SheetArchive> archive;
     FakeDisplayModes* display;
     FakePowerControl* power;
     FakeCursorClip* cursor;
@@ -196,8 +204,8 @@ TEST(ApplicationTest, DisplayCheckTellsTheOperatorAndFailsThroughTheExitSteps)
 TEST(ApplicationTest, SecondInstanceIsToldAndEndsAtOnceWithMinusOne)
 {
     StationRun run({{1024, 768, 32}});
-    CInstanceLock first;
-    ASSERT_EQ(first.Acquire(run.test->RuntimeFolder(), "Foto Piazza"), CInstanceLock::Result::Acquired);
+    InstanceLock first;
+    ASSERT_EQ(first.Acquire(run.test->RuntimeFolder(), "Foto Piazza"), InstanceLock::Result::Acquired);
 
     EXPECT_EQ(run.Run(), kExitSecondInstance);
     EXPECT_FALSE(run.sheetShown);
@@ -217,7 +225,7 @@ TEST(ApplicationTest, StartUpSetsTheDialogColoursAndLoadsTheSettings)
     run.App().WriteProfileInt("Program Setting", "Num. Foto", 4);
     run.Run();
     EXPECT_EQ(run.App().m_nThumbSize, 512);
-    CProfileStore stored(run.test->SettingsPath());
+    ProfileStore stored(run.test->SettingsPath());
     EXPECT_EQ(stored.Read("Security", "Enable Security").value_or(""), "1");
     EXPECT_EQ(stored.Read("Program Setting", "Spooler ID").value_or(""), "-1");
 }

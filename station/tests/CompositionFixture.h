@@ -4,7 +4,9 @@
 #include "imaging/JpegFile.h"
 #include "imaging/LayoutPhoto.h"
 #include "imaging/tests/TestPictures.h"
+#include "platform/testing/TestArchive.h"
 #include "station/MainSheet.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@ protected:
     {
         m_test.App().WriteProfileInt("Program Setting", "Default Aspect Ratio", 1500);
         m_test.App().m_strApplicationPath = Folder();
+        m_test.QueueOnlyStation(m_archive.Archive().Connect());
         m_sheet = std::make_unique<CMainSheet>();
         m_sheet->OnInitDialog();
     }
@@ -72,5 +75,6 @@ protected:
     }
 
     TestApp m_test;
+    SheetArchive m_archive{m_test.App()};
     std::unique_ptr<CMainSheet> m_sheet;
 };

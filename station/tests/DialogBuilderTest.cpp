@@ -1,5 +1,6 @@
 #include "station/dialogs/DialogBuilder.h"
 #include "platform/ui/Dialog.h"
+#include "resources/templates/MessageBoxIds.h"
 #include "station/controls/Anibutton.h"
 #include "station/controls/BackLitePane.h"
 #include "station/controls/BaseImageHolder.h"
@@ -28,10 +29,10 @@ namespace {
 
 TEST(DialogBuilderTest, MessageBoxTemplateControlsLandAtTheirPlaces)
 {
-    const DialogTemplate* form = FindDialogTemplate(140);
+    const DialogTemplate* form = FindDialogTemplate(MessageBoxIds::Template);
     ASSERT_NE(form, nullptr);
     QWidget host;
-    auto controls = CDialogBuilder().Build(*form, &host);
+    auto controls = DialogBuilder().Build(*form, &host);
     EXPECT_EQ(host.size(), QSize(428, 198));
 
     struct Expected
@@ -41,12 +42,12 @@ TEST(DialogBuilderTest, MessageBoxTemplateControlsLandAtTheirPlaces)
         const std::type_info& type;
     };
     const Expected expected[] = {
-        {1042, QRect(38, 33, 352, 78), typeid(CBackLitePane)},
-        {1059, QRect(38, 33, 352, 26), typeid(CStaticText)},
-        {1060, QRect(38, 59, 352, 52), typeid(CStaticText)},
-        {1162, QRect(161, 133, 49, 51), typeid(CAnibutton)},
-        {1159, QRect(192, 133, 50, 51), typeid(CAnibutton)},
-        {1160, QRect(222, 133, 50, 51), typeid(CAnibutton)},
+        {MessageBoxIds::Panel, QRect(38, 33, 352, 78), typeid(CBackLitePane)},
+        {MessageBoxIds::Title, QRect(38, 33, 352, 26), typeid(CStaticText)},
+        {MessageBoxIds::Message, QRect(38, 59, 352, 52), typeid(CStaticText)},
+        {MessageBoxIds::Yes, QRect(161, 133, 49, 51), typeid(CAnibutton)},
+        {MessageBoxIds::Ok, QRect(192, 133, 50, 51), typeid(CAnibutton)},
+        {MessageBoxIds::No, QRect(222, 133, 50, 51), typeid(CAnibutton)},
     };
     ASSERT_EQ(controls.size(), std::size(expected));
     for (const Expected& e : expected) {
@@ -57,9 +58,9 @@ TEST(DialogBuilderTest, MessageBoxTemplateControlsLandAtTheirPlaces)
         EXPECT_EQ(control->parentWidget(), &host);
     }
     // Later controls lie above earlier ones: the labels over their panel.
-    EXPECT_EQ(host.childAt(QPoint(100, 40)), controls.at(1059));
+    EXPECT_EQ(host.childAt(QPoint(100, 40)), controls.at(MessageBoxIds::Title));
 
-    auto* yes = static_cast<CAnibutton*>(controls.at(1162));
+    auto* yes = static_cast<CAnibutton*>(controls.at(MessageBoxIds::Yes));
     yes->SetPicturenumber(1);
     QImage up = yes->GetPicture();
     yes->SetPicturenumber(2);
@@ -72,11 +73,11 @@ TEST(DialogBuilderTest, MessageBoxTemplateControlsLandAtTheirPlaces)
 TEST(DialogBuilderTest, DialogUnitsRoundToTheNearestPixelCornerByCorner)
 {
     DialogTemplate form{1, "", Units::DialogUnits, 0, 0, "MS Sans Serif", 8, {}};
-    EXPECT_EQ(CDialogBuilder::ToPixels(form, 0, 0, 313, 350), QRect(0, 0, 470, 569));
-    EXPECT_EQ(CDialogBuilder::ToPixels(form, 1, 1, 1, 1),
+    EXPECT_EQ(DialogBuilder::ToPixels(form, 0, 0, 313, 350), QRect(0, 0, 470, 569));
+    EXPECT_EQ(DialogBuilder::ToPixels(form, 1, 1, 1, 1),
               QRect(2, 2, 1, 1)); // 1.5 and 1.625 up to 2; 3 and 3.25 to 3
     form.units = Units::Pixels;
-    EXPECT_EQ(CDialogBuilder::ToPixels(form, 1, 2, 3, 4), QRect(1, 2, 3, 4));
+    EXPECT_EQ(DialogBuilder::ToPixels(form, 1, 2, 3, 4), QRect(1, 2, 3, 4));
 }
 
 class OwnButton : public CAnibutton
@@ -123,7 +124,7 @@ TEST(DialogBuilderTest, EveryKindStylesAndTheOwnersClasses)
             {24, ControlKind::MonthCalendar, 0, 260, 200, 130, ""},
             {25, ControlKind::Marker, 0, 0, 600, 200, ""},
         }};
-    CDialogBuilder builder;
+    DialogBuilder builder;
     builder.Substitute(11, [](const ControlTemplate&, QWidget* parent) { return new OwnButton(parent); });
     builder.Substitute(ControlKind::ImageDisplay,
                        [](const ControlTemplate&, QWidget* parent) { return new OwnHolder(parent); });
@@ -197,7 +198,7 @@ TEST(DialogBuilderTest, DialogWindowTakesCaptionItemsAndEndsWithButtonsOneAndTwo
                               }};
     for (int pressed : {1, 2}) {
         CDialog window;
-        CDialogBuilder().Build(form, window);
+        DialogBuilder().Build(form, window);
         EXPECT_EQ(window.windowTitle(), "Spooler");
         EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint);
         ASSERT_NE(window.GetDlgItem<QPushButton>(1000), nullptr);

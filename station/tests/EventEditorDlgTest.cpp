@@ -1,6 +1,7 @@
 #include "station/dialogs/EventEditorDlg.h"
 #include "platform/testing/ModalRun.h"
 #include "platform/ui/DialogColors.h"
+#include "resources/templates/EventEditorIds.h"
 #include "testing/EventArchive.h"
 
 #include <QLineEdit>
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int AddId = 1233, RenameId = 1232, DeleteId = 1070, ReadId = 1234, CloseId = 1;
-
 class EventEditorDlgTest : public ::testing::TestWithParam<TestEngine>
 {
 protected:
@@ -26,7 +25,7 @@ protected:
     {
         return RunModalWith(m_dlg, [&] {
             during();
-            Click(CloseId);
+            Click(EventEditorIds::Close);
         });
     }
 
@@ -65,18 +64,18 @@ TEST_P(EventEditorDlgTest, TypedNamesAreAddedInCapitalsRenamedAndDeletedAndListe
                   opened = Listed();
                   for (const char* typed : {"sposi", "l'alba", "Comunione", "sposi"}) {
                       Type(typed);
-                      Click(AddId);
+                      Click(EventEditorIds::Add);
                   }
                   added = Listed();
 
                   Select(2);
                   Type("l'aurora");
-                  Click(RenameId);
+                  Click(EventEditorIds::Rename);
                   renamed = Listed();
                   selectedAfterRename = AnySelected();
 
                   Select(0);
-                  Click(DeleteId);
+                  Click(EventEditorIds::Delete);
                   deleted = Listed();
                   field = m_dlg.m_editEvent->text().toStdString();
               }),
@@ -97,14 +96,14 @@ TEST_P(EventEditorDlgTest, EmptyFieldOrNoSelectionChangesNothing)
     m_archive.Add({"SPOSI", "COMUNIONE"});
     std::string fieldAfterSelect = "x";
     Edit([&] {
-        Click(AddId); // empty field
+        Click(EventEditorIds::Add); // empty field
         Select(1);
         fieldAfterSelect = m_dlg.m_editEvent->text().toStdString();
-        Click(RenameId); // empty field, with a selection
-        Click(ReadId);   // the selection goes with the refill
+        Click(EventEditorIds::Rename); // empty field, with a selection
+        Click(EventEditorIds::Read);   // the selection goes with the refill
         Type("NUOVO");
-        Click(RenameId);
-        Click(DeleteId);
+        Click(EventEditorIds::Rename);
+        Click(EventEditorIds::Delete);
     });
     EXPECT_EQ(fieldAfterSelect, ""); // selecting does not copy the name into the field
     EXPECT_EQ(EventArchive::Events(), (EventNames{"SPOSI", "COMUNIONE"}));
@@ -118,7 +117,7 @@ TEST_P(EventEditorDlgTest, ReadingAgainShowsWhatAnotherStationAddedAndTheColours
     Edit([&] {
         before = Listed();
         m_archive.Add({"GALA"});
-        Click(ReadId);
+        Click(EventEditorIds::Read);
         after = Listed();
     });
     EXPECT_EQ(before, (EventNames{"SPOSI"}));
@@ -132,7 +131,7 @@ TEST_P(EventEditorDlgTest, NamesLongerThanTheColumnCannotBeTyped)
     FP_REQUIRE_ARCHIVE(m_archive.Archive());
     Edit([&] {
         Type(QString(300, 'a'));
-        Click(AddId);
+        Click(EventEditorIds::Add);
     });
     EXPECT_EQ(EventArchive::Events(), (EventNames{std::string(255, 'A')}));
     EXPECT_TRUE(m_archive.m_boxes.empty());
@@ -151,7 +150,7 @@ TEST(EventEditorDlgUnreachableTest, EveryActionOnAnUnreachableArchiveShowsTheBox
     int count = -1;
     RunModalWith(dlg, [&] {
         QTest::keyClicks(dlg.m_editEvent, "sposi");
-        QTest::mouseClick(dlg.GetDlgItem<QPushButton>(AddId), Qt::LeftButton);
+        QTest::mouseClick(dlg.GetDlgItem<QPushButton>(EventEditorIds::Add), Qt::LeftButton);
         count = dlg.m_listEvents->count();
         dlg.EndDialog(1);
     });

@@ -2,6 +2,7 @@
 #include "platform/testing/ModalRun.h"
 #include "platform/ui/DialogColors.h"
 #include "resources/Bitmaps.h"
+#include "resources/templates/EventSelectorIds.h"
 #include "station/controls/StaticText.h"
 #include "testing/EventArchive.h"
 
@@ -14,8 +15,6 @@
 #include <functional>
 
 namespace {
-
-constexpr int OkId = 1159;
 
 struct Outcome
 {
@@ -60,7 +59,10 @@ protected:
         return out;
     }
 
-    static void ClickOk(CEventSelectDlg& dlg) { QTest::mouseClick(dlg.GetDlgItem(OkId), Qt::LeftButton); }
+    static void ClickOk(CEventSelectDlg& dlg)
+    {
+        QTest::mouseClick(dlg.GetDlgItem(EventSelectorIds::Ok), Qt::LeftButton);
+    }
 
     EventArchive m_archive{TestEngine::SQLite};
 };

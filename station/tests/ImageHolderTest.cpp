@@ -26,7 +26,7 @@ TEST(ImageHolderTest, ShowsAnImageAndAnEmptyOneOrNoneClears)
 
 TEST(ImageHolderTest, TheBuilderMakesImageDisplaysImageHolders)
 {
-    CDialogBuilder builder;
+    DialogBuilder builder;
     CImageHolder::SubstituteIn(builder);
     QWidget page;
     const auto controls = builder.Build(*fp::res::FindDialogTemplate(191), &page);

@@ -1,8 +1,10 @@
 #include "station/MainSheet.h"
+#include "platform/testing/TestArchive.h"
 #include "resources/starter/ResourceTree.h"
 #include "station/dialogs/EventSelectDlg.h"
 #include "station/dialogs/MessageBoxDlg.h"
 #include "testing/EventArchive.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <QApplication>
@@ -17,7 +19,10 @@ namespace {
 class MainSheetTest : public ::testing::Test
 {
 protected:
+    MainSheetTest() { m_test.QueueOnlyStation(m_archive.Archive().Connect()); }
+
     TestApp m_test;
+    SheetArchive m_archive{m_test.App()};
 };
 
 TEST_F(MainSheetTest, KeyFilterSwallowsNavigationEverywhereAndTypingOffTheEditPage)
@@ -124,6 +129,8 @@ namespace {
 TEST(MainSheetResourcesTest, StartUpScansTheFiveResourceFoldersAndShutdownWaitsForTheirLoaders)
 {
     TestApp test;
+    SheetArchive archive(test.App());
+    test.QueueOnlyStation(archive.Archive().Connect());
     ASSERT_TRUE(resource_tree::Write(test.Folder()));
     test.App().m_strApplicationPath = test.Folder();
     {

@@ -2,6 +2,7 @@
 #include "platform/testing/ModalRun.h"
 #include "platform/ui/DialogColors.h"
 #include "resources/Bitmaps.h"
+#include "resources/templates/MessageBoxIds.h"
 #include "station/controls/Anibutton.h"
 #include "station/controls/StaticText.h"
 
@@ -13,8 +14,6 @@
 #include <functional>
 
 namespace {
-
-constexpr int YesId = 1162, OkId = 1159, NoId = 1160;
 
 void Click(CMessageBoxDlg& box, int id)
 {
@@ -31,25 +30,26 @@ TEST(MessageBoxDlgTest, ButtonsEnterAndEscAnswer)
         int expected;
     };
     const Case cases[] = {
-        {"OK", CMessageBoxDlg::TypeOk, [](CMessageBoxDlg& b) { Click(b, OkId); }, 1},
-        {"Yes", CMessageBoxDlg::TypeYesNo, [](CMessageBoxDlg& b) { Click(b, YesId); }, 1},
-        {"No", CMessageBoxDlg::TypeYesNo, [](CMessageBoxDlg& b) { Click(b, NoId); }, 2},
+        {"OK", CMessageBoxDlg::TypeOk, [](CMessageBoxDlg& b) { Click(b, MessageBoxIds::Ok); }, 1},
+        {"Yes", CMessageBoxDlg::TypeYesNo, [](CMessageBoxDlg& b) { Click(b, MessageBoxIds::Yes); }, 1},
+        {"No", CMessageBoxDlg::TypeYesNo, [](CMessageBoxDlg& b) { Click(b, MessageBoxIds::No); }, 2},
         {"No with Ctrl and Shift", CMessageBoxDlg::TypeYesNo,
          [](CMessageBoxDlg& b) {
-             QTest::mouseClick(b.GetDlgItem(NoId), Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+             QTest::mouseClick(b.GetDlgItem(MessageBoxIds::No), Qt::LeftButton,
+                               Qt::ControlModifier | Qt::ShiftModifier);
          },
          2},
         // Keys reach the box whichever button last took the focus.
         {"Enter", CMessageBoxDlg::TypeYesNo,
          [](CMessageBoxDlg& b) {
-             QTest::mousePress(b.GetDlgItem(NoId), Qt::LeftButton);
-             QTest::keyClick(b.GetDlgItem(NoId), Qt::Key_Return);
+             QTest::mousePress(b.GetDlgItem(MessageBoxIds::No), Qt::LeftButton);
+             QTest::keyClick(b.GetDlgItem(MessageBoxIds::No), Qt::Key_Return);
          },
          1},
         {"Esc", CMessageBoxDlg::TypeYesNo,
          [](CMessageBoxDlg& b) {
-             QTest::mousePress(b.GetDlgItem(YesId), Qt::LeftButton);
-             QTest::keyClick(b.GetDlgItem(YesId), Qt::Key_Escape);
+             QTest::mousePress(b.GetDlgItem(MessageBoxIds::Yes), Qt::LeftButton);
+             QTest::keyClick(b.GetDlgItem(MessageBoxIds::Yes), Qt::Key_Escape);
          },
          2},
         {"window closed", CMessageBoxDlg::TypeOk, [](CMessageBoxDlg& b) { b.close(); }, 2},
@@ -80,7 +80,7 @@ TEST(MessageBoxDlgTest, TimeoutOfZeroOrLessStartsNoTimer)
         EXPECT_EQ(RunModalWith(box,
                                [&] {
                                    timer = box.m_nTimerId;
-                                   Click(box, OkId);
+                                   Click(box, MessageBoxIds::Ok);
                                }),
                   1);
         EXPECT_EQ(timer, 0) << timeout;
@@ -100,9 +100,9 @@ TEST(MessageBoxDlgTest, TypeChoosesTheButtonsAndOtherTypesKeepAllThree)
         box.SetType(c.type);
         bool ok = false, yes = false, no = false;
         RunModalWith(box, [&] {
-            ok = box.GetDlgItem(OkId)->isVisible();
-            yes = box.GetDlgItem(YesId)->isVisible();
-            no = box.GetDlgItem(NoId)->isVisible();
+            ok = box.GetDlgItem(MessageBoxIds::Ok)->isVisible();
+            yes = box.GetDlgItem(MessageBoxIds::Yes)->isVisible();
+            no = box.GetDlgItem(MessageBoxIds::No)->isVisible();
             box.done(2);
         });
         EXPECT_EQ(ok, c.ok);
@@ -110,9 +110,9 @@ TEST(MessageBoxDlgTest, TypeChoosesTheButtonsAndOtherTypesKeepAllThree)
         EXPECT_EQ(no, c.no);
     }
     CMessageBoxDlg box;
-    QRect ok = box.GetDlgItem(OkId)->geometry();
-    EXPECT_TRUE(ok.intersects(box.GetDlgItem(YesId)->geometry()));
-    EXPECT_TRUE(ok.intersects(box.GetDlgItem(NoId)->geometry()));
+    QRect ok = box.GetDlgItem(MessageBoxIds::Ok)->geometry();
+    EXPECT_TRUE(ok.intersects(box.GetDlgItem(MessageBoxIds::Yes)->geometry()));
+    EXPECT_TRUE(ok.intersects(box.GetDlgItem(MessageBoxIds::No)->geometry()));
 }
 
 TEST(MessageBoxDlgTest, TextsReachTheLabelsAtInitAndAtOnceAfterIt)
@@ -162,7 +162,7 @@ protected:
         QColor corner;
         int result = RunModalWith(box, [&] {
             corner = box.grab().toImage().pixelColor(10, 190);
-            Click(box, OkId);
+            Click(box, MessageBoxIds::Ok);
         });
         EXPECT_EQ(result, 1);
         return corner;

@@ -1,8 +1,10 @@
 #include "station/pages/MyPropertyPage.h"
 #include "archive/FotoInfo.h"
+#include "platform/testing/TestArchive.h"
 #include "station/MainSheet.h"
 #include "station/controls/ImageHolder.h"
 #include "station/tests/ShownWidget.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <QApplication>
@@ -155,7 +157,10 @@ TEST(MyPropertyPageTest, LetterboxFitsThePictureWholeOnTheDisplay)
 class MainSheetPagesTest : public ::testing::Test
 {
 protected:
+    MainSheetPagesTest() { m_test.QueueOnlyStation(m_archive.Archive().Connect()); }
+
     TestApp m_test;
+    SheetArchive m_archive{m_test.App()};
 };
 
 TEST_F(MainSheetPagesTest, PressNextAndBackMoveThroughThePagesWithTheirConsent)

@@ -1,8 +1,11 @@
 #include "platform/testing/Deadline.h"
+#include "resources/templates/MessageBoxIds.h"
 #include "station/MainSheet.h"
 #include "station/dialogs/EventSelectDlg.h"
 #include "station/dialogs/MessageBoxDlg.h"
 #include "testing/EventArchive.h"
+#include "testing/KioskOperator.h"
+#include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
 #include <QApplication>
@@ -18,49 +21,20 @@
 
 namespace {
 
-// Plays the operator: answers each kiosk box on top with the answer given for its message, one tick after it
-// appeared, and records when boxes open and close.
-class Operator
-{
-public:
-    explicit Operator(std::map<std::string, int> answers) : m_answers(std::move(answers))
-    {
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { Tick(); });
-        m_tick.start(5);
-    }
-
-    // Called for a box when it is first seen, before it is answered.
-    std::function<void(const std::string&)> onOpen;
-    std::vector<std::string> log;
-
-private:
-    void Tick()
-    {
-        auto* box = qobject_cast<CMessageBoxDlg*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        const std::string message = box->m_strMessage;
-        if (m_open.insert(box).second) {
-            log.push_back("open " + message);
-            if (onOpen) onOpen(message);
-            return;
-        }
-        log.push_back("close " + message);
-        m_open.erase(box);
-        box->done(m_answers.at(message));
-    }
-
-    std::map<std::string, int> m_answers;
-    QTimer m_tick;
-    std::set<CMessageBoxDlg*> m_open;
-};
+using Operator = KioskOperator;
 
 class OperatorRequestsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_sheet.OnInitDialog(); }
+    void SetUp() override
+    {
+        m_test.QueueOnlyStation(m_archive.Archive().Connect());
+        m_sheet.OnInitDialog();
+    }
     void TearDown() override { m_sheet.OnDestroy(); }
 
     TestApp m_test;
+    SheetArchive m_archive{m_test.App()};
     CMainSheet m_sheet;
 };
 
@@ -116,7 +90,7 @@ TEST(OperatorEventRequestTest, WorkersEventQuestionConfirmedUnchangedGivesTheIni
     QTimer confirm;
     QObject::connect(&confirm, &QTimer::timeout, [] {
         if (auto* dlg = qobject_cast<CEventSelectDlg*>(QApplication::activeModalWidget()))
-            QTest::mouseClick(dlg->GetDlgItem(1159), Qt::LeftButton);
+            QTest::mouseClick(dlg->GetDlgItem(MessageBoxIds::Ok), Qt::LeftButton);
     });
     confirm.start(5);
     std::string event = "SPOSI", op = "ROSSI";
@@ -147,6 +121,7 @@ TEST_F(OperatorRequestsTest, RequestAfterTheWindowIsGoneReturnsZeroAtOnce)
 TEST(OperatorRequestsEndTest, AWorkerWaitingWhenTheSheetGoesGetsZeroAndTouchesNothingFreed)
 {
     TestApp test;
+    SheetArchive archive{test.App()};
     for (int round = 0; round < 5; ++round) {
         auto sheet = std::make_unique<CMainSheet>();
         sheet->OnInitDialog();

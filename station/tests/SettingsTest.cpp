@@ -11,7 +11,7 @@ class SettingsTest : public ::testing::Test
 protected:
     std::optional<std::string> Stored(const std::string& section, const std::string& key)
     {
-        return CProfileStore(m_test.SettingsPath()).Read(section, key);
+        return ProfileStore(m_test.SettingsPath()).Read(section, key);
     }
 
     TestApp m_test;

@@ -219,7 +219,7 @@ TEST(ApplySecurityTest, AFreshInstallationLocksEveryKeyedItemAndStoresTheKeys)
     }
     EXPECT_FALSE(station.backend->ScreenSaverActive());
     EXPECT_FALSE(station.backend->TaskSwitchKeys());
-    CProfileStore stored(station.test.SettingsPath());
+    ProfileStore stored(station.test.SettingsPath());
     for (const char* key : kSecurityKeys)
         EXPECT_EQ(stored.Read("Security", key).value_or(""), "1") << key;
 }

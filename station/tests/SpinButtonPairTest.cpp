@@ -67,7 +67,7 @@ TEST_F(SpinButtonPairTest, AttachesToRepeatButtonsThatTheBuilderPutInPlace)
                               10,
                               {{30, ControlKind::PictureButton, 0, 0, 40, 40, "+"},
                                {31, ControlKind::PictureButton, 50, 0, 40, 40, "-"}}};
-    CDialogBuilder builder;
+    DialogBuilder builder;
     for (int id : {30, 31})
         builder.Substitute(id,
                            [](const ControlTemplate&, QWidget* parent) { return new CRepeatButton(parent); });

@@ -5,14 +5,14 @@ set -euo pipefail
 exe=$1
 work=$(mktemp -d)
 trap 'kill $station $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-station=0
+station= xvfb=
 
 # Everything the installation writes stays in the work folder, the ODBC data sources too (unixODBC finds the
 # user's file through the password database, not $HOME).
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
 export ODBCINI="$work/home/.odbc.ini"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-"$(dirname "$0")/../../tools/install-station" "$(dirname "$exe")/../testing/fp-starter-resources"
+"$(dirname "$0")/../../tools/install-station" "$(dirname "$exe")/../resources/starter/fp-starter-resources"
 for folder in Frame Backgrnd Icon Text Layout Database; do
   [ -d "$XDG_DATA_HOME/fotopiazza/$folder" ] || { echo "the installation left out $folder/"; exit 1; }
 done

@@ -166,7 +166,7 @@ class FilterTableTest : public ::testing::TestWithParam<TestEngine>
 
 void Fill(const std::string& connect)
 {
-    CTableSet foto(connect, "[Fotografie]", kFoto);
+    TableSet foto(connect, "[Fotografie]", kFoto);
     foto.m_strFilter = "1=0";
     foto.Open();
     for (const FotoRow& r : kFotoRows) {
@@ -178,7 +178,7 @@ void Fill(const std::string& connect)
         if (r.evento) foto.Text("[EVENTO]") = r.evento;
         foto.Update();
     }
-    CTableSet spooler(connect, "[Spooler]", kSpooler);
+    TableSet spooler(connect, "[Spooler]", kSpooler);
     spooler.m_strFilter = "1=0";
     spooler.Open();
     for (const SpoolerRow& r : kSpoolerRows) {
@@ -189,7 +189,7 @@ void Fill(const std::string& connect)
         spooler.Long("[FORMATO_CARTA]") = r.formato;
         spooler.Update();
     }
-    CTableSet story(connect, "[Story]", kStory);
+    TableSet story(connect, "[Story]", kStory);
     story.m_strFilter = "1=0";
     story.Open();
     for (const StoryRow& r : kStoryRows) {
@@ -207,7 +207,7 @@ TEST_P(FilterTableTest, EveryStationFilterFindsTheSameRowsOnBothEngines)
     FP_REQUIRE_ARCHIVE(archive);
     ASSERT_NO_THROW(Fill(archive.Connect()));
     for (const Case& c : kCases) {
-        CTableSet set(archive.Connect(), std::string("[") + c.table + "]", ColumnsOf(c.table));
+        TableSet set(archive.Connect(), std::string("[") + c.table + "]", ColumnsOf(c.table));
         set.m_strFilter = c.filter;
         set.m_strSort = c.sort;
         std::vector<LONG> keys;
@@ -227,7 +227,7 @@ TEST_P(FilterTableTest, ARefusedFilterRaisesTheDatabaseErrorAndLeavesTheSetClose
 {
     TestArchive archive(GetParam());
     FP_REQUIRE_ARCHIVE(archive);
-    CTableSet set(archive.Connect(), "[Fotografie]", kFoto);
+    TableSet set(archive.Connect(), "[Fotografie]", kFoto);
     set.m_strFilter = "[ID] = 1; DELETE FROM [Fotografie]";
     try {
         set.Open();

@@ -24,9 +24,9 @@ protected:
         FP_REQUIRE_ARCHIVE(*m_archive);
     }
 
-    std::unique_ptr<CTableSet> Spooler(const std::string& filter)
+    std::unique_ptr<TableSet> Spooler(const std::string& filter)
     {
-        auto set = std::make_unique<CTableSet>(m_archive->Connect(), "[Spooler]", kSpooler);
+        auto set = std::make_unique<TableSet>(m_archive->Connect(), "[Spooler]", kSpooler);
         set->m_strFilter = filter;
         set->Open();
         return set;
@@ -200,7 +200,7 @@ TEST_P(RecordsetTest, ARowLimitReadsOnlyTheFirstRowsOfTheSort)
 {
     for (LONG stato : {3, 9, 5})
         AddJob("A", stato);
-    CTableSet set(m_archive->Connect(), "[Spooler]", kSpooler);
+    TableSet set(m_archive->Connect(), "[Spooler]", kSpooler);
     set.m_strSort = "[STATO] DESC";
     set.m_nMaxRows = 1;
     set.Open();
@@ -219,7 +219,7 @@ TEST_P(RecordsetTest, SeveralThreadsAddingAtOnceEachGetTheirOwnRowsAndKeys)
         threads.emplace_back([&, t] {
             try {
                 for (int r = 0; r < kRows; ++r) {
-                    CTableSet set(m_archive->Connect(), "[Spooler]", kSpooler);
+                    TableSet set(m_archive->Connect(), "[Spooler]", kSpooler);
                     set.m_strFilter = "1=0";
                     set.Open();
                     set.AddNew();

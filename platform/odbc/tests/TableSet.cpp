@@ -2,15 +2,15 @@
 
 #include <stdexcept>
 
-CTableSet::CTableSet(std::string connect, std::string table, std::vector<TestColumn> columns,
-                     CDatabase* pDatabase)
+TableSet::TableSet(std::string connect, std::string table, std::vector<TestColumn> columns,
+                   CDatabase* pDatabase)
     : CRecordset(pDatabase), m_connect(std::move(connect)), m_table(std::move(table)),
       m_columns(std::move(columns)), m_longs(m_columns.size()), m_texts(m_columns.size()),
       m_dates(m_columns.size()), m_singles(m_columns.size()), m_bools(m_columns.size())
 {
 }
 
-void CTableSet::DoFieldExchange(CFieldExchange* pFX)
+void TableSet::DoFieldExchange(CFieldExchange* pFX)
 {
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const char* name = m_columns[i].name.c_str();
@@ -34,14 +34,14 @@ void CTableSet::DoFieldExchange(CFieldExchange* pFX)
     }
 }
 
-size_t CTableSet::Slot(const std::string& name) const
+size_t TableSet::Slot(const std::string& name) const
 {
     for (size_t i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].name == name) return i;
     throw std::logic_error("column not bound: " + name);
 }
 
-std::vector<LONG> CTableSet::Keys()
+std::vector<LONG> TableSet::Keys()
 {
     std::vector<LONG> keys;
     for (; !IsEOF(); MoveNext())

@@ -11,11 +11,11 @@ struct TestColumn
     FieldKind kind;
 };
 
-class CTableSet : public CRecordset
+class TableSet : public CRecordset
 {
 public:
-    CTableSet(std::string connect, std::string table, std::vector<TestColumn> columns,
-              CDatabase* pDatabase = nullptr);
+    TableSet(std::string connect, std::string table, std::vector<TestColumn> columns,
+             CDatabase* pDatabase = nullptr);
 
     std::string GetDefaultConnect() override { return m_connect; }
     std::string GetDefaultSQL() override { return m_table; }

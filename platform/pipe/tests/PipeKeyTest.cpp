@@ -35,7 +35,7 @@ TEST(PipeKeyTest, AKeyIsReadOnlyFromAPrivateFileOfEnoughHexDigits)
         std::ofstream(path) << c.content;
         ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
         std::string problem;
-        const auto key = CPipeKey::Load(path, &problem);
+        const auto key = PipeKey::Load(path, &problem);
         EXPECT_EQ(key ? key->Bytes().size() : 0, c.bytes);
         if (key) {
             EXPECT_EQ(key->Bytes()[1], 0x11);
@@ -50,6 +50,6 @@ TEST(PipeKeyTest, AMissingFileIsAStationWithoutAKeyAndNoProblem)
 {
     TempFolder folder;
     std::string problem = "old";
-    EXPECT_FALSE(CPipeKey::Load(folder.Path() + "none.key", &problem).has_value());
+    EXPECT_FALSE(PipeKey::Load(folder.Path() + "none.key", &problem).has_value());
     EXPECT_TRUE(problem.empty());
 }

@@ -43,7 +43,7 @@ class PipeServer
 public:
     explicit PipeServer(const PipeEndpoints& endpoints)
     {
-        m_listener = CPipeListener::Open("test", endpoints, &m_problem);
+        m_listener = PipeListener::Open("test", endpoints, &m_problem);
         if (m_listener) m_thread = std::thread([this] { Serve(); });
     }
     ~PipeServer() { Stop(); }
@@ -56,7 +56,7 @@ public:
         m_listener.reset();
     }
 
-    CPipeListener* Listener() const { return m_listener.get(); }
+    PipeListener* Listener() const { return m_listener.get(); }
     const std::string& Problem() const { return m_problem; }
     int Refused() const { return m_refused; }
     int Messages() const { return m_messages; }
@@ -64,7 +64,7 @@ public:
 private:
     void Serve()
     {
-        while (std::unique_ptr<CPipeConnection> c = m_listener->Accept()) {
+        while (std::unique_ptr<PipeConnection> c = m_listener->Accept()) {
             if (!c->Admit()) {
                 ++m_refused;
                 continue;
@@ -79,7 +79,7 @@ private:
     }
 
     std::string m_problem;
-    std::unique_ptr<CPipeListener> m_listener;
+    std::unique_ptr<PipeListener> m_listener;
     std::thread m_thread;
     std::atomic<int> m_refused{0};
     std::atomic<int> m_messages{0};
@@ -218,7 +218,7 @@ TEST_F(PipeTransportTest, ASecondListenerIsRefusedAndLeavesTheFirstOneServing)
     ASSERT_NE(first.Listener(), nullptr);
     {
         std::string problem;
-        EXPECT_EQ(CPipeListener::Open("test", a, &problem), nullptr);
+        EXPECT_EQ(PipeListener::Open("test", a, &problem), nullptr);
         EXPECT_NE(problem.find("served by another program"), std::string::npos) << problem;
     }
     Message reply{};
@@ -236,7 +236,7 @@ TEST_F(PipeTransportTest, ShutdownEndsTheWaitForCallersAndOpenConnections)
 {
     PipeEndpoints a = Station("a");
     std::string problem;
-    std::unique_ptr<CPipeListener> listener = CPipeListener::Open("test", a, &problem);
+    std::unique_ptr<PipeListener> listener = PipeListener::Open("test", a, &problem);
     ASSERT_NE(listener, nullptr) << problem;
 
     // A caller that connects and then says nothing.
@@ -246,7 +246,7 @@ TEST_F(PipeTransportTest, ShutdownEndsTheWaitForCallersAndOpenConnections)
     std::promise<void> admitted;
     std::atomic<bool> readFailed{false};
     std::thread server([&] {
-        std::unique_ptr<CPipeConnection> c = listener->Accept();
+        std::unique_ptr<PipeConnection> c = listener->Accept();
         const bool in = c != nullptr && c->Admit();
         admitted.set_value();
         Message m;
@@ -288,7 +288,7 @@ TEST_F(PipeTransportTest, CallsFailWithoutServerOrReplyWithinTheirTime)
 
     // A listener that nobody serves: the caller is connected but never answered.
     std::string problem;
-    std::unique_ptr<CPipeListener> silent = CPipeListener::Open("test", a, &problem);
+    std::unique_ptr<PipeListener> silent = PipeListener::Open("test", a, &problem);
     ASSERT_NE(silent, nullptr) << problem;
     EXPECT_FALSE(Call(R"(\\.\pipe\test)", a, Numbered(1), reply, 200));
 }

@@ -77,20 +77,13 @@ TEST_F(CupsPrintSpoolTest, APageGoesOutAsTheQueuesPdfWithItsDrawingInPlace)
 
     const std::string pdf = m_cups.OutFolder() + "/PDF_A4-" + std::to_string(id) + ".pdf";
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string info = m_cups.Run("pdfinfo '" + pdf + "' 2>/dev/null");
+    const std::string info = m_cups.PdfInfo(pdf);
     EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
     EXPECT_NE(info.find("x 842 pts (A4)"), std::string::npos) << info;
-    const std::string png = m_cups.OutFolder() + "/check-" + std::to_string(id);
-    int status = 0;
-    m_cups.Run("pdftoppm -r 50 -png -singlefile '" + pdf + "' '" + png + "'", &status);
-    ASSERT_EQ(status, 0);
-    QImage back(QString::fromStdString(png + ".png"));
+    const QImage back = m_cups.RenderPdf(pdf);
     ASSERT_FALSE(back.isNull());
     EXPECT_NEAR(back.width(), 413, 1);
-    const auto isRed = [&](int x, int y) {
-        const QColor c = back.pixelColor(x, y);
-        return c.red() > 200 && c.green() < 60 && c.blue() < 60;
-    };
+    const auto isRed = [&](int x, int y) { return PrivateCups::IsRed(back, x, y); };
     EXPECT_TRUE(isRed(105, 205));
     EXPECT_TRUE(isRed(245, 295));
     EXPECT_FALSE(isRed(95, 205));

@@ -12,7 +12,7 @@ namespace {
 
 TEST(CrossThreadSendTest, RunsAtOnceOnTheReceiverThread)
 {
-    CCrossThreadSend send;
+    CrossThreadSend send;
     bool ran = false;
     EXPECT_TRUE(send.Send([&] { ran = true; }));
     EXPECT_TRUE(ran);
@@ -20,7 +20,7 @@ TEST(CrossThreadSendTest, RunsAtOnceOnTheReceiverThread)
 
 TEST(CrossThreadSendTest, WorkerWaitsWhileTheWorkRunsOnTheReceiverThread)
 {
-    CCrossThreadSend send;
+    CrossThreadSend send;
     const auto uiThread = std::this_thread::get_id();
     std::thread::id ranOn;
     auto done = std::async(std::launch::async,
@@ -31,7 +31,7 @@ TEST(CrossThreadSendTest, WorkerWaitsWhileTheWorkRunsOnTheReceiverThread)
 
 TEST(CrossThreadSendTest, CloseAnswersWaitingWorkersAndLaterSendsFailAtOnce)
 {
-    CCrossThreadSend send;
+    CrossThreadSend send;
     std::atomic<bool> ran = false;
     auto waiting = std::async(std::launch::async, [&] { return send.Send([&] { ran = true; }); });
     // The request is posted but the receiver never gets to run it: the window goes first.
@@ -47,7 +47,7 @@ TEST(CrossThreadSendTest, CloseAnswersWaitingWorkersAndLaterSendsFailAtOnce)
 
 TEST(CrossThreadSendTest, WorkThatThrowsReportsFailureAndTheReceiverGoesOn)
 {
-    CCrossThreadSend send;
+    CrossThreadSend send;
     auto failed =
         std::async(std::launch::async, [&] { return send.Send([] { throw std::runtime_error("x"); }); });
     EXPECT_FALSE(PumpUntil(failed));

@@ -26,7 +26,7 @@ protected:
 
 TEST_F(ProfileStoreTest, SectionsAndKeysCompareWithoutCaseAndKeepFirstSpelling)
 {
-    CProfileStore store(m_path);
+    ProfileStore store(m_path);
     ASSERT_TRUE(store.Write("Program Setting", "Spooler ID", "0"));
     ASSERT_TRUE(store.Write("Program setting", "spooler id", "3"));
     EXPECT_EQ(store.Read("PROGRAM SETTING", "Spooler ID").value(), "3");
@@ -36,7 +36,7 @@ TEST_F(ProfileStoreTest, SectionsAndKeysCompareWithoutCaseAndKeepFirstSpelling)
 
 TEST_F(ProfileStoreTest, FileAndFolderArePrivate)
 {
-    CProfileStore store(m_path);
+    ProfileStore store(m_path);
     ASSERT_TRUE(store.Write("Program Setting", "ODBC Default Connection", "ODBC;DSN=Data;PWD=x"));
     struct stat st;
     ASSERT_EQ(stat(m_path.c_str(), &st), 0);
@@ -50,24 +50,24 @@ TEST_F(ProfileStoreTest, AwkwardValuesReadBackUnchanged)
     const std::string values[] = {" leading", "trailing ",       "\"quoted\"", "line\nbreak",  "tab\there",
                                   "a=b;c",    "[Not a section]", "",           "back\\slash\\"};
     {
-        CProfileStore store(m_path);
+        ProfileStore store(m_path);
         for (size_t i = 0; i < std::size(values); ++i)
             ASSERT_TRUE(store.Write("S", "k" + std::to_string(i), values[i]));
     }
-    CProfileStore fresh(m_path);
+    ProfileStore fresh(m_path);
     for (size_t i = 0; i < std::size(values); ++i)
         EXPECT_EQ(fresh.Read("S", "k" + std::to_string(i)).value(), values[i]) << i;
 }
 
 TEST_F(ProfileStoreTest, SeesAnotherWritersChangesAndKeepsThem)
 {
-    CProfileStore a(m_path);
-    CProfileStore b(m_path);
+    ProfileStore a(m_path);
+    ProfileStore b(m_path);
     ASSERT_TRUE(a.Write("S", "one", "1"));
     EXPECT_EQ(b.Read("S", "one").value(), "1");
     ASSERT_TRUE(b.Write("S", "two", "2"));
     ASSERT_TRUE(a.Write("S", "three", "3"));
-    CProfileStore c(m_path);
+    ProfileStore c(m_path);
     EXPECT_EQ(c.Read("S", "one").value(), "1");
     EXPECT_EQ(c.Read("S", "two").value(), "2");
     EXPECT_EQ(c.Read("S", "three").value(), "3");
@@ -77,16 +77,16 @@ TEST_F(ProfileStoreTest, WindowsLineEndsAndCommentsAreRead)
 {
     fp::MakeFolders(m_dir + "/sub");
     ASSERT_TRUE(fp::WriteFileAtomic(m_path, "; comment\r\n[Film Setting]\r\nNext Film Number = 12\r\n"));
-    CProfileStore store(m_path);
+    ProfileStore store(m_path);
     EXPECT_EQ(store.Read("film setting", "next film number").value(), "12");
     EXPECT_FALSE(store.Read("Film Setting", "Missing").has_value());
 }
 
 TEST_F(ProfileStoreTest, ConcurrentWritersLoseNothing)
 {
-    CProfileStore a(m_path);
-    CProfileStore b(m_path);
-    auto writer = [](CProfileStore& s, const char* prefix) {
+    ProfileStore a(m_path);
+    ProfileStore b(m_path);
+    auto writer = [](ProfileStore& s, const char* prefix) {
         for (int i = 0; i < 50; ++i)
             ASSERT_TRUE(s.Write("S", prefix + std::to_string(i), std::to_string(i)));
     };
@@ -94,7 +94,7 @@ TEST_F(ProfileStoreTest, ConcurrentWritersLoseNothing)
     std::thread t2(writer, std::ref(b), "b");
     t1.join();
     t2.join();
-    CProfileStore c(m_path);
+    ProfileStore c(m_path);
     for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(c.Read("S", "a" + std::to_string(i)).value_or("?"), std::to_string(i));
         EXPECT_EQ(c.Read("S", "b" + std::to_string(i)).value_or("?"), std::to_string(i));

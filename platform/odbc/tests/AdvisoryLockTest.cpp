@@ -1,0 +1,28 @@
+#include "platform/odbc/AdvisoryLock.h"
+#include "platform/odbc/Database.h"
+#include "platform/testing/TestArchive.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AdvisoryLockTest, AKeyHeldByOneConnectionIsRefusedToAnotherUntilReleasedOrClosed)
+{
+    TestArchive archive(TestEngine::PostgreSQL);
+    FP_REQUIRE_ARCHIVE(archive);
+    CDatabase first, second;
+    first.OpenEx(archive.Connect());
+    second.OpenEx(archive.Connect());
+    EXPECT_TRUE(TryAdvisoryLock(first.Connection(), 7, 41));
+    EXPECT_FALSE(TryAdvisoryLock(second.Connection(), 7, 41));
+    // The two numbers together are the key.
+    EXPECT_TRUE(TryAdvisoryLock(second.Connection(), 7, 42));
+    EXPECT_TRUE(TryAdvisoryLock(second.Connection(), 8, 41));
+    ReleaseAdvisoryLock(first.Connection(), 7, 41);
+    EXPECT_TRUE(TryAdvisoryLock(second.Connection(), 7, 41));
+    EXPECT_FALSE(TryAdvisoryLock(first.Connection(), 7, 42));
+    second.Close();
+    EXPECT_TRUE(TryAdvisoryLock(first.Connection(), 7, 42));
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "archive/SpoolerSet.h"
+#include "archive/StorySet.h"
+#include "imaging/SheetTemplate.h"
+#include "printing/SpoolerDlg.h"
+#include "station/App.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+constexpr int kToneTableResource = 9200;
+constexpr int kLaminateCurrent = 0;
+constexpr int kLaminateNone = 2;
+constexpr int kScaleBorderless = 5;
+constexpr int kScaleFit = 1;
+constexpr int kTurnToPage = 2;
+constexpr int kCentred = 1;
+// System printers give their page in millimetres; the sheet is rendered at 12 pixels to the millimetre.
+constexpr int kSystemPixelsPerMm = 12;
+
+// 4. The template at the item's index in the current category of the sheet templates, copied under the
+// list's lock; out of range, the one-cell default.
+CSheetTemplate SheetTemplateOf(const CSpoolItem& item)
+{
+    static const CSheetTemplate defaultTemplate = [] {
+        CSheetTemplate plain;
+        plain.Load();
+        return plain;
+    }();
+    CSheetTemplate copy;
+    if (!CopySheetTemplate(item.m_nPrintLayout, copy)) return defaultTemplate;
+    // A template that the list's loader has not read yet is read here.
+    if (copy.GetCellCount() == 0) copy.Load();
+    return copy;
+}
+
+// Copies `rows` rows of `from`, starting at its row 0, to `to` from row `at` on; both are as wide.
+void CopyRows(const CImage& from, int rows, CImage& to, int at)
+{
+    const int bytes = std::min(from.GetRowBytes(), to.GetRowBytes());
+    for (int r = 0; r < rows && r + at < to.GetHeight() && r < from.GetHeight(); ++r)
+        std::memcpy(to.GetRow(r + at), from.GetRow(r), static_cast<size_t>(bytes));
+}
+
+void DeleteRows(const CSpoolJob& job)
+{
+    CSpoolerSet set;
+    set.DeleteJob(job.nJobId1);
+    if (job.nKind == kJobPair) set.DeleteJob(job.nJobId2);
+}
+
+} // namespace
+
+void PrintJobThread(CSpoolJob& job, CPrinterPool& pool)
+{
+    CPhotoStationApp* app = GetApp();
+    // Once the driver has printed, the rows go whatever follows: printed again, the job would print twice.
+    bool bPrintReturned = false;
+    bool bRowsDeleted = false;
+    try {
+        // 1. The sheet, the half, the tables.
+        CImage sheet;
+        CImage half;
+        CStorySet story;
+
+        // 2.
+        const int laminate =
+            app->GetSettingInt("Program Setting", "Laminate", 0) ? kLaminateCurrent : kLaminateNone;
+
+        // 3. The paper and the sheet's sides.
+        MEDIAINFO info;
+        int bSystem = 0;
+        const MediaCode paper = job.printer->GetMediaInfo(&info, &bSystem);
+        int longSide = 0;
+        int shortSide = 0;
+        if (bSystem == 1) {
+            const bool bWide = info.nWidthPixels > info.nHeightPixels;
+            longSide = kSystemPixelsPerMm * (bWide ? info.nWidthMM : info.nHeightMM);
+            shortSide = kSystemPixelsPerMm * (bWide ? info.nHeightMM : info.nWidthMM);
+        } else {
+            longSide = std::max(info.nWidthPixels, info.nHeightPixels);
+            shortSide = std::min(info.nWidthPixels, info.nHeightPixels);
+        }
+
+        // 5. Render.
+        CSheetTemplate template1 = SheetTemplateOf(job.item1);
+        switch (job.nKind) {
+        case kJobPair: {
+            CSheetTemplate template2 = SheetTemplateOf(job.item2);
+            template2.RenderSheet(job.item2, half, shortSide, 0);
+            template1.RenderSheet(job.item1, sheet, shortSide, half.GetHeight());
+            CopyRows(half, half.GetHeight(), sheet, half.GetHeight());
+            break;
+        }
+        case kJobHalfTwice: {
+            const int halfHeight = static_cast<int>(shortSide / app->GetDefaultAspectRatio());
+            template1.RenderSheet(job.item1, sheet, shortSide, halfHeight);
+            CopyRows(sheet, halfHeight, sheet, halfHeight);
+            break;
+        }
+        default:
+            template1.RenderSheet(job.item1, sheet, longSide, 0);
+            break;
+        }
+
+        // 6.
+        sheet.ResetROI(0);
+
+        // 7. The printer's setup with the tone table.
+        job.printer->SetupFromResource(job.item1.m_nCopies, 0, 0, 0, laminate, kToneTableResource);
+
+        // 8. Print.
+        const int scale =
+            app->GetSettingInt("Program Setting", "Suppress Border", 1) ? kScaleBorderless : kScaleFit;
+        const int printed = job.printer->Print(sheet, scale, kTurnToPage, kCentred, job.item1.m_bMirror);
+        bPrintReturned = true;
+
+        // 9. The rows go, also when nothing printed: the operator declined every retry.
+        DeleteRows(job);
+        bRowsDeleted = true;
+
+        // 10. The prints in the activity totals.
+        if (printed > 0) {
+            const bool bHalf = job.nKind != kJobSingle;
+            const StoryCode code = PrintStoryCode(paper, bSystem != 0, bHalf);
+            story.AddTotals(job.item1.m_strOperator, 0, job.nKind == kJobHalfTwice ? 2 * printed : printed,
+                            code);
+            if (job.nKind == kJobPair) story.AddTotals(job.item2.m_strOperator, 0, printed, code);
+        }
+    } catch (const std::exception&) {
+        // Before the print the rows stay printing for the next recovery.
+        if (bPrintReturned && !bRowsDeleted) DeleteRows(job);
+    }
+    // 11. The claims and the printer go.
+    ReleaseJobClaims(job);
+    pool.ReleasePrinter(job.printer);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// One sheet to print: the printer locked for it and one or two queued jobs. The spooler thread owns it until
+// a print-job thread takes it over.
+#include "archive/SpoolItem.h"
+
+class CSCSIPrt;
+
+// What goes on the sheet.
+enum SpoolJobKind : LONG
+{
+    kJobSingle = 0,    // one photo, each copy a sheet
+    kJobPair = 1,      // two half-sheet jobs on one sheet
+    kJobHalfTwice = 2, // one half-sheet job twice on each sheet
+};
+
+struct CSpoolJob
+{
+    CSCSIPrt* printer = nullptr;
+    CSpoolItem item1;
+    CSpoolItem item2; // kJobPair
+    LONG nJobId1 = -1;
+    LONG nJobId2 = -1; // kJobPair
+    LONG nKind = kJobSingle;
+};
