@@ -364,6 +364,19 @@ TEST_F(EditPageTest, EnterInTheZoomViewAfterARetouchAsksAndNoKeepsTheFile)
     EXPECT_EQ(answers.log.size(), 2u);
 }
 
+TEST_F(EditPageTest, EnterAnsweredYesWritesTheRetouchAndTheEditorTakesThePhotoAgain)
+{
+    KioskOperator answers({{"Si desidera salvare le modifiche effettuate?", 1}});
+    const std::vector<BYTE> photo = Pixels(Sheet().m_imgPhotoSrc);
+    Click(kPicture, Qt::ShiftModifier);
+    ASSERT_NE(Page().GetZoomView(), nullptr);
+    Page().GetZoomView()->RetouchRect(RECT{0, 0, 600, 450});
+    QTest::keyClick(Page().GetZoomView(), Qt::Key_Enter);
+    EXPECT_EQ(answers.log.size(), 2u);
+    EXPECT_EQ(Page().GetZoomView(), nullptr);
+    EXPECT_NE(Pixels(Sheet().m_imgPhotoSrc), photo);
+}
+
 TEST_F(EditPageTest, ClickingThePictureSavesAndMovesThroughTheSelectionAndSaveAllWritesEveryRow)
 {
     Click(kPicture);
@@ -417,4 +430,28 @@ TEST_F(EditPageTest, ThePresetStaysThroughAnIconStepAndThePickerAndItsSteppersFo
     EXPECT_EQ(Page().m_spinPicker2.GetValue(), static_cast<int>(Page().m_picker->GetValue2() * 255));
     EXPECT_GT(Page().m_spinPicker2.GetValue(), 0);
     EXPECT_EQ(Sheet().m_crTextColor, Page().m_picker->GetColor());
+}
+
+TEST_F(EditPageTest, TheNextLayoutGroupGivesAPhotoStillInADefaultLayoutItsDefaultAndCtrlMovesThePhoto)
+{
+    Click(kButtonLayouts);
+    EXPECT_EQ(Page().m_labelCategory->GetCaption(), "Orizzontale");
+    m_photos->changedFromDefault = TRUE;
+    Click(kCategoryNext);
+    EXPECT_EQ(Page().m_labelCategory->GetCaption(), "Verticale");
+    EXPECT_FLOAT_EQ(Sheet().GetAspectRatio(), kDefaultRatio); // a layout of its own stays
+    EXPECT_EQ(m_photos->saves, 1);
+
+    m_photos->changedFromDefault = FALSE;
+    Click(kCategoryNext); // wraps round
+    EXPECT_EQ(Page().m_labelCategory->GetCaption(), "Orizzontale");
+    Click(kCategoryPrev);
+    EXPECT_EQ(Page().m_labelCategory->GetCaption(), "Verticale");
+    EXPECT_FLOAT_EQ(Sheet().GetAspectRatio(), 1.0f / kDefaultRatio);
+    EXPECT_EQ(Sheet().m_spinZoom.GetValue(CMainSheet::kLayerPhoto), -20);
+
+    Click(kCategoryNext, Qt::ControlModifier);
+    EXPECT_EQ(Page().m_labelCategory->GetCaption(), "Verticale");
+    EXPECT_EQ(Control<CImageHolder>(kPicture)->GetCaption(), "7/2");
+    EXPECT_EQ(m_photos->saves, 4);
 }
