@@ -41,11 +41,17 @@ CMainSheet::CMainSheet(QWidget* parent)
 
     // 4. Without the bitmap the pages keep no background and size themselves by their windows.
     m_bmpBackground = fp::res::LoadBitmapResource(kBackgroundBitmap);
+    if (!m_bmpBackground.isNull()) m_pagePrint.SetBackground(&m_bmpBackground);
+
+    // 5. The previews of the print page show the photo's counter.
+    m_pagePrint.m_bShowCounter = TRUE;
 
     // 6. A wizard: the pages follow each other without tabs.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
+    AddPage(&m_pagePrint);
+    m_pPrintSettings = &m_pagePrint;
 
     // 7. The steppers' ranges and step tables.
     ConfigureSteppers();
@@ -197,6 +203,11 @@ CPropertyPage* CMainSheet::GetActivePage() const
 void CMainSheet::AddPage(CPropertyPage* pPage)
 {
     m_pages->addWidget(pPage);
+}
+
+int CMainSheet::GetPageIndex(CPropertyPage* pPage) const
+{
+    return m_pages->indexOf(pPage);
 }
 
 BOOL CMainSheet::SetActivePage(int index)

@@ -15,6 +15,7 @@
 #include "station/FontNameArray.h"
 #include "station/LayoutCatalog.h"
 #include "station/controls/SpinButtonPair.h"
+#include "station/pages/PrintPage.h"
 
 #include <QDialog>
 #include <QImage>
@@ -90,6 +91,8 @@ public:
     CPropertyPage* GetActivePage() const;
     // Pages follow each other in the order they are added; the first one added is shown when the sheet runs.
     void AddPage(CPropertyPage* pPage);
+    // -1 for a page that was not added.
+    int GetPageIndex(CPropertyPage* pPage) const;
     // Leaves the page shown when it agrees (OnKillActive) and shows that one when it agrees (OnSetActive).
     BOOL SetActivePage(int index);
     // PSBTN_NEXT or PSBTN_BACK: the next or the previous page.
@@ -111,6 +114,7 @@ public:
     static std::string JoinSpoolerText(const SpoolerRequest& block);
 
     CCardScanner m_cardScanner;
+    CPrintPage m_pagePrint;
     // ---- The composition engine (Composition*.cpp) ----
     // The channels of the position, zoom and rotation steppers.
     enum EditLayer

@@ -167,32 +167,38 @@ TEST_F(MainSheetPagesTest, PressNextAndBackMoveThroughThePagesWithTheirConsent)
 {
     CMainSheet sheet;
     m_test.App().m_pMainSheet = &sheet;
+    // Added after the sheet's own pages.
     auto* search = new RecordingPage(138);
     auto* edit = new RecordingPage(131);
     auto* print = new RecordingPage(109);
     for (RecordingPage* page : {search, edit, print})
         sheet.AddPage(page);
+    const int first = sheet.GetPageIndex(search);
+    EXPECT_EQ(sheet.GetPageIndex(print), first + 2);
     EXPECT_EQ(sheet.GetActiveIndex(), -1);
-    ASSERT_TRUE(sheet.SetActivePage(0));
+    ASSERT_TRUE(sheet.SetActivePage(first));
     EXPECT_EQ(search->activations, 1);
 
     search->PressNext();
-    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_EQ(sheet.GetActiveIndex(), first + 1);
     EXPECT_EQ(search->deactivations, 1);
     EXPECT_EQ(edit->activations, 1);
     edit->PressNext();
+    print->PressNext(); // there is nothing after the last page
     print->PressBack();
-    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_EQ(sheet.GetActiveIndex(), first + 1);
     EXPECT_EQ(edit->activations, 2);
     EXPECT_EQ(print->deactivations, 1);
 
     edit->allowLeaving = FALSE;
     edit->PressBack();
-    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_EQ(sheet.GetActiveIndex(), first + 1);
     EXPECT_EQ(search->activations, 1);
     edit->allowLeaving = TRUE;
     edit->PressBack();
-    search->PressBack(); // there is nothing before the first page
+    EXPECT_EQ(sheet.GetActiveIndex(), first);
+    ASSERT_TRUE(sheet.SetActivePage(0));
+    sheet.PressButton(PSBTN_BACK); // there is nothing before the first page
     EXPECT_EQ(sheet.GetActiveIndex(), 0);
     m_test.App().m_pMainSheet = nullptr;
 }
@@ -206,6 +212,7 @@ TEST_F(MainSheetPagesTest, ThePageSeesItsKeysBeforeTheSheetAndTheyReachNoControl
     sheet.AddPage(page);
     QTimer::singleShot(0, &sheet, [&] {
         EXPECT_EQ(sheet.GetActiveIndex(), 0); // the first page comes up with the sheet
+        EXPECT_TRUE(sheet.SetActivePage(sheet.GetPageIndex(page)));
         EXPECT_EQ(page->activations, 1);
         for (int key : {Qt::Key_A, Qt::Key_Space, Qt::Key_Return}) {
             QKeyEvent typed(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_A ? "a" : " ");
