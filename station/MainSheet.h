@@ -31,6 +31,7 @@
 #include <vector>
 
 class CrossThreadSend;
+class CEditPage;
 class CFotoInfo;
 class CPropertyPage;
 class QStackedWidget;
@@ -89,10 +90,11 @@ public:
     // The index of the page shown, -1 while there is none.
     int GetActiveIndex() const;
     CPropertyPage* GetActivePage() const;
+    int GetPageCount() const;
+    // -1 for a page that is not the sheet's.
+    int GetPageIndex(CPropertyPage* pPage) const;
     // Pages follow each other in the order they are added; the first one added is shown when the sheet runs.
     void AddPage(CPropertyPage* pPage);
-    // -1 for a page that was not added.
-    int GetPageIndex(CPropertyPage* pPage) const;
     // Leaves the page shown when it agrees (OnKillActive) and shows that one when it agrees (OnSetActive).
     BOOL SetActivePage(int index);
     // PSBTN_NEXT or PSBTN_BACK: the next or the previous page.
@@ -112,6 +114,9 @@ public:
     int OnShowEventSelector(EventSelectorRequest* block);
     int OnShowSpooler(SpoolerRequest* block);
     static std::string JoinSpoolerText(const SpoolerRequest& block);
+
+    // The pages; the sheet's page stack owns them.
+    CEditPage* m_pageEdit = nullptr;
 
     CCardScanner m_cardScanner;
     CPrintPage m_pagePrint;
