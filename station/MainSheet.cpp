@@ -7,6 +7,7 @@
 #include "resources/StringTable.h"
 #include "station/PhotoStationApp.h"
 #include "station/SplashWnd.h"
+#include "station/pages/SearchPage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -197,6 +198,14 @@ CPropertyPage* CMainSheet::GetActivePage() const
 void CMainSheet::AddPage(CPropertyPage* pPage)
 {
     m_pages->addWidget(pPage);
+}
+
+void CMainSheet::AddStationPages()
+{
+    m_pageSearch = std::make_unique<CSearchPage>();
+    if (!m_bmpBackground.isNull()) m_pageSearch->SetBackground(&m_bmpBackground);
+    m_pCurrentPhoto = m_pageSearch.get();
+    AddPage(m_pageSearch.get());
 }
 
 BOOL CMainSheet::SetActivePage(int index)

@@ -32,6 +32,7 @@
 class CrossThreadSend;
 class CFotoInfo;
 class CPropertyPage;
+class CSearchPage;
 class QStackedWidget;
 
 // The argument blocks of the operator requests. They live on the asking thread's stack while it waits.
@@ -94,6 +95,9 @@ public:
     BOOL SetActivePage(int index);
     // PSBTN_NEXT or PSBTN_BACK: the next or the previous page.
     BOOL PressButton(int button);
+    // Makes the station's pages and adds them in the wizard's order, the search page first. The application
+    // adds them to the sheet it runs; a sheet made on its own has only the pages given to it.
+    void AddStationPages();
 
     // Operator requests, from any thread: at once on the user-interface thread, otherwise handed to it and
     // waited for, one worker at a time. 0 when the window does not exist.
@@ -261,6 +265,8 @@ public:
     CCriticalSection m_csUi;
     std::atomic<std::thread::id> m_pUiThread;
     QImage m_bmpBackground;
+    // The pages go before everything they draw on.
+    std::unique_ptr<CSearchPage> m_pageSearch;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
