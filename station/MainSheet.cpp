@@ -7,6 +7,7 @@
 #include "resources/StringTable.h"
 #include "station/PhotoStationApp.h"
 #include "station/SplashWnd.h"
+#include "station/pages/EditPage.h"
 #include "station/pages/SearchPage.h"
 
 #include <QApplication>
@@ -40,13 +41,27 @@ CMainSheet::CMainSheet(QWidget* parent)
     // 3. Purge the old photos.
     PurgeOldFotos();
 
+    // 2. The pages. The search page holds the current photo that the others show.
+    m_pageSearch = new CSearchPage;
+    m_pCurrentPhoto = m_pageSearch;
+    m_pageEdit = new CEditPage;
+
     // 4. Without the bitmap the pages keep no background and size themselves by their windows.
     m_bmpBackground = fp::res::LoadBitmapResource(kBackgroundBitmap);
+    if (!m_bmpBackground.isNull()) {
+        m_pageSearch->SetBackground(&m_bmpBackground);
+        m_pageEdit->SetBackground(&m_bmpBackground);
+    }
+
+    // 5. The edit page draws the photo's counter with its previews.
+    m_pageEdit->m_bShowCounter = TRUE;
 
     // 6. A wizard: the pages follow each other without tabs.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
+    AddPage(m_pageSearch);
+    AddPage(m_pageEdit);
 
     // 7. The steppers' ranges and step tables.
     ConfigureSteppers();
@@ -83,6 +98,13 @@ CMainSheet::~CMainSheet()
         std::unique_lock lock(m_inFlightLock);
         m_inFlightLeft.wait(lock, [this] { return m_nInFlight == 0; });
     }
+
+    // The pages go before the steppers and lists they use.
+    delete m_pageEdit;
+    m_pageEdit = nullptr;
+    m_pCurrentPhoto = nullptr;
+    delete m_pageSearch;
+    m_pageSearch = nullptr;
 
     // The lists that hold pictures and texts are emptied under their own locks before anything else goes.
     auto empty = [](auto& list) {
@@ -195,17 +217,19 @@ CPropertyPage* CMainSheet::GetActivePage() const
     return index == -1 ? nullptr : static_cast<CPropertyPage*>(m_pages->widget(index));
 }
 
+int CMainSheet::GetPageCount() const
+{
+    return m_pages->count();
+}
+
+int CMainSheet::GetPageIndex(CPropertyPage* pPage) const
+{
+    return m_pages->indexOf(pPage);
+}
+
 void CMainSheet::AddPage(CPropertyPage* pPage)
 {
     m_pages->addWidget(pPage);
-}
-
-void CMainSheet::AddStationPages()
-{
-    m_pageSearch = std::make_unique<CSearchPage>();
-    if (!m_bmpBackground.isNull()) m_pageSearch->SetBackground(&m_bmpBackground);
-    m_pCurrentPhoto = m_pageSearch.get();
-    AddPage(m_pageSearch.get());
 }
 
 BOOL CMainSheet::SetActivePage(int index)
@@ -247,7 +271,7 @@ void CMainSheet::ClipCursor()
     if (ICursorClip* clip = GetApp()->Platform().cursorClip.get()) clip->Clip(kScreen);
 }
 
-BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
+BOOL CMainSheet::PreTranslateMessage(QObject* target, QEvent* event)
 {
     // 1. Clip the cursor to the screen.
     ClipCursor();
@@ -267,11 +291,15 @@ BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
         break;
     }
 
-    // 3. Typing belongs to the edit page alone.
+    // 3. Typing belongs to the edit page alone, which decides on it; the keys of its own controls it has
+    // seen already.
     const bool enterOrSpace =
         key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
     const bool character = !key->text().isEmpty() && key->text().at(0).isPrint();
-    if ((enterOrSpace || character) && GetActiveIndex() != kEditPage) return TRUE;
+    if (enterOrSpace || character) {
+        if (!m_pageEdit || GetActivePage() != m_pageEdit) return TRUE;
+        if (!m_pageEdit->Owns(target)) return m_pageEdit->PreTranslateMessage(target, event);
+    }
 
     // 4. F2 asks the card scanner for a scan; the key goes on.
     if (key->key() == Qt::Key_F2) m_cardScanner.ScanNow();

@@ -30,6 +30,7 @@
 #include <vector>
 
 class CrossThreadSend;
+class CEditPage;
 class CFotoInfo;
 class CPropertyPage;
 class CSearchPage;
@@ -89,15 +90,15 @@ public:
     // The index of the page shown, -1 while there is none.
     int GetActiveIndex() const;
     CPropertyPage* GetActivePage() const;
+    int GetPageCount() const;
+    // -1 for a page that is not the sheet's.
+    int GetPageIndex(CPropertyPage* pPage) const;
     // Pages follow each other in the order they are added; the first one added is shown when the sheet runs.
     void AddPage(CPropertyPage* pPage);
     // Leaves the page shown when it agrees (OnKillActive) and shows that one when it agrees (OnSetActive).
     BOOL SetActivePage(int index);
     // PSBTN_NEXT or PSBTN_BACK: the next or the previous page.
     BOOL PressButton(int button);
-    // Makes the station's pages and adds them in the wizard's order, the search page first. The application
-    // adds them to the sheet it runs; a sheet made on its own has only the pages given to it.
-    void AddStationPages();
 
     // Operator requests, from any thread: at once on the user-interface thread, otherwise handed to it and
     // waited for, one worker at a time. 0 when the window does not exist.
@@ -113,6 +114,10 @@ public:
     int OnShowEventSelector(EventSelectorRequest* block);
     int OnShowSpooler(SpoolerRequest* block);
     static std::string JoinSpoolerText(const SpoolerRequest& block);
+
+    // The pages; the sheet's page stack owns them.
+    CSearchPage* m_pageSearch = nullptr;
+    CEditPage* m_pageEdit = nullptr;
 
     CCardScanner m_cardScanner;
     // ---- The composition engine (Composition*.cpp) ----
@@ -265,8 +270,6 @@ public:
     CCriticalSection m_csUi;
     std::atomic<std::thread::id> m_pUiThread;
     QImage m_bmpBackground;
-    // The pages go before everything they draw on.
-    std::unique_ptr<CSearchPage> m_pageSearch;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

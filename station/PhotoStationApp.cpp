@@ -144,7 +144,6 @@ BOOL CPhotoStationApp::InitInstance()
     // 12. Construct the main sheet.
     CMainSheet sheet;
     m_pMainSheet = &sheet;
-    sheet.AddStationPages();
 
     // 14. The modal run is the station's main loop.
     if (m_onSheetReady) m_onSheetReady(sheet);

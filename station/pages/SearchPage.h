@@ -7,6 +7,7 @@
 #include "archive/PhotoList.h"
 #include "platform/gdi/Font.h"
 #include "station/CompositionPeers.h"
+#include "station/pages/EditPagePeers.h"
 #include "station/pages/MyPropertyPage.h"
 #include "station/pages/SearchPageFilter.h"
 
@@ -82,7 +83,7 @@ constexpr int CounterLabels[2] = {1059, 1056};
 constexpr int WallSearch[8] = {1287, 1288, 1289, 1290, 1291, 1292, 1293, 1295};
 } // namespace SearchPageIds
 
-class CSearchPage : public CMyPropertyPage, public ICurrentPhotoSource
+class CSearchPage : public CMyPropertyPage, public ICurrentPhotoSource, public IPhotoSelection
 {
     Q_OBJECT
 
@@ -146,11 +147,11 @@ public:
     void OnPrint();
     BOOL GetCurrentPhoto(CFotoInfo& record) override;
     BOOL SetCurrentFromSelection(int n);
-    BOOL NextSelected();
-    BOOL PrevSelected();
-    // Whether the editor's layout differs from the record's, or with bAgainstDefault from the default layout.
-    BOOL IsCurrentPhotoChanged(const CLayoutPhoto& photo, BOOL bAgainstDefault);
-    void SaveCurrentPhoto();
+    BOOL NextSelected() override;
+    BOOL PrevSelected() override;
+    BOOL IsCurrentPhotoChanged(CFotoInfo& record, BOOL bAgainstDefault) override;
+    void SaveCurrentPhoto() override;
+    void ForEachSelected(const std::function<void(CFotoInfo& record)>& visit) override;
 
     // The moment a search runs; tests give their own.
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };

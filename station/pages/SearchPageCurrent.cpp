@@ -45,7 +45,7 @@ BOOL CSearchPage::PrevSelected()
     return SetCurrentFromSelection(m_nSelCurrent - 1 < 0 ? size - 1 : m_nSelCurrent - 1);
 }
 
-BOOL CSearchPage::IsCurrentPhotoChanged(const CLayoutPhoto& photo, BOOL bAgainstDefault)
+BOOL CSearchPage::IsCurrentPhotoChanged(CFotoInfo& photo, BOOL bAgainstDefault)
 {
     CMainSheet* sheet = GetMainSheet();
     if (!sheet) return FALSE;
@@ -113,6 +113,13 @@ void CSearchPage::SaveCurrentPhoto()
     record.Unload();
     record.GetRenderedImage(GetApp()->m_nThumbSize);
     if (!record.IsBlank()) CFotoSet().SaveLayout(record);
+}
+
+void CSearchPage::ForEachSelected(const std::function<void(CFotoInfo& record)>& visit)
+{
+    std::lock_guard lock(m_csSearch);
+    for (int p : m_selection)
+        visit(m_photos[p]);
 }
 
 void CSearchPage::RefindCurrent(LONG nId)
