@@ -120,12 +120,13 @@ CMainSheet::~CMainSheet()
 int CMainSheet::DoModal()
 {
     setModal(true);
+    // The first page is up before the sheet's own set-up, which may already ask the operator.
+    if (GetActiveIndex() == -1 && m_pages->count() > 0) SetActivePage(0);
     OnInitDialog();
     show();
     qApp->installEventFilter(this);
     // The application's own filter, the splash's, stays in front of the sheet's.
     GetApp()->InstallMessageFilter();
-    if (GetActiveIndex() == -1 && m_pages->count() > 0) SetActivePage(0);
     const int result = exec();
     qApp->removeEventFilter(this);
     OnDestroy();
