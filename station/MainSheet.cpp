@@ -51,9 +51,8 @@ CMainSheet::CMainSheet(QWidget* parent)
     if (!m_bmpBackground.isNull()) {
         m_pageSearch->SetBackground(&m_bmpBackground);
         m_pageEdit->SetBackground(&m_bmpBackground);
+        m_pagePrint.SetBackground(&m_bmpBackground);
     }
-
-    if (!m_bmpBackground.isNull()) m_pagePrint.SetBackground(&m_bmpBackground);
 
     // 5. The edit page and the print page draw the photo's counter with their previews.
     m_pageEdit->m_bShowCounter = TRUE;
