@@ -31,6 +31,8 @@ CDatabase* JobClaims::LockConnection(bool& bReachable)
     m_pLocks.reset();
     try {
         auto database = std::make_unique<CDatabase>();
+        // The claims' locks live as long as their session: it is never shared and ends when dropped.
+        database->SetPooling(false);
         database->OpenEx(connect);
         m_bAdvisory = database->Dialect().Engine() == SqlEngine::PostgreSQL;
         m_pLocks = std::move(database);

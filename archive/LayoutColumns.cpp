@@ -2,8 +2,9 @@
 
 #include "imaging/LayoutPhoto.h"
 
-#include <cstring>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -13,11 +14,22 @@ template <typename T> struct Column
     T LayoutColumns::*member;
 };
 
-template <typename T, size_t N> T LayoutColumns::*Find(const Column<T> (&columns)[N], const char* name)
+// A photo list reads every column of every row by name: the names are looked up in a table made once.
+template <typename T> using ColumnIndex = std::unordered_map<std::string_view, T LayoutColumns::*>;
+
+template <typename T, size_t N> ColumnIndex<T> IndexOf(const Column<T> (&columns)[N])
 {
+    ColumnIndex<T> index;
     for (const Column<T>& c : columns)
-        if (std::strcmp(c.name, name) == 0) return c.member;
-    throw std::out_of_range(std::string("no layout column ") + name);
+        index.emplace(c.name, c.member);
+    return index;
+}
+
+template <typename T> T LayoutColumns::*Find(const ColumnIndex<T>& index, const char* name)
+{
+    const auto it = index.find(name);
+    if (it == index.end()) throw std::out_of_range(std::string("no layout column ") + name);
+    return it->second;
 }
 
 } // namespace
@@ -99,7 +111,8 @@ std::string LayoutColumns::GetText(const char* column) const
                                                  {"ICON_IMAGE_NAME", &LayoutColumns::m_ICON_IMAGE_NAME},
                                                  {"TEXT", &LayoutColumns::m_TEXT},
                                                  {"FONTNAME", &LayoutColumns::m_FONTNAME}};
-    return this->*Find(kTexts, column);
+    static const auto kIndex = IndexOf(kTexts);
+    return this->*Find(kIndex, column);
 }
 
 long LayoutColumns::GetLong(const char* column) const
@@ -129,11 +142,13 @@ long LayoutColumns::GetLong(const char* column) const
                                           {"TEXTALIGN", &LayoutColumns::m_TEXTALIGN},
                                           {"TEXTCOLOR", &LayoutColumns::m_TEXTCOLOR},
                                           {"FONTSTYLE", &LayoutColumns::m_FONTSTYLE}};
-    return this->*Find(kLongs, column);
+    static const auto kIndex = IndexOf(kLongs);
+    return this->*Find(kIndex, column);
 }
 
 float LayoutColumns::GetSingle(const char* column) const
 {
     static const Column<float> kSingles[] = {{"ASPECT_RATIO", &LayoutColumns::m_ASPECT_RATIO}};
-    return this->*Find(kSingles, column);
+    static const auto kIndex = IndexOf(kSingles);
+    return this->*Find(kIndex, column);
 }

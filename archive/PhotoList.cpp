@@ -21,15 +21,16 @@ void CPhotoList::AppendPhotos(const std::string& strFilter)
     CFotoSet set;
     set.m_strFilter = strFilter;
     set.m_strSort = "[DATA],[RULLINO],[CONTATORE]";
+    // A new record reads the default layout from the settings: one is made and each row starts from a copy.
+    const CFotoInfo fresh;
     RunDbOperation(set, [&] {
         // 1. Open the set unless it is open.
         if (!set.IsOpen()) set.Open();
         // 2. One record per row; GetFotoInfo gives each its path below the images folder.
         for (; !set.IsEOF(); set.MoveNext()) {
-            CFotoInfo info;
+            CFotoInfo& info = m_photos.emplace_back(fresh);
             set.GetFotoInfo(info);
             info.m_bSelected = FALSE;
-            m_photos.push_back(info);
         }
         // 3. Close the set.
         set.Close();

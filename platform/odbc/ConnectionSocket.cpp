@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -84,6 +85,13 @@ void BoundSilence(const ConnectionSocket& socket, int idleSeconds, unsigned user
     setsockopt(socket.fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
     setsockopt(socket.fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
     setsockopt(socket.fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
+}
+
+bool IsQuiet(const ConnectionSocket& socket)
+{
+    if (!StillThere(socket)) return false;
+    pollfd polled{socket.fd, POLLIN | POLLRDHUP, 0};
+    return poll(&polled, 1, 0) == 0;
 }
 
 void ShutDown(const ConnectionSocket& socket)

@@ -20,6 +20,9 @@ ConnectionSocket NewTcpSocket(const std::set<ino_t>& before);
 // Keep-alive probes after `idleSeconds` of silence, and the connection ends when sent data stays
 // unacknowledged for `userTimeoutMs`.
 void BoundSilence(const ConnectionSocket& socket, int idleSeconds, unsigned userTimeoutMs);
+// The socket is still the connection's, open both ways, and nothing waits to be read on it: an idle
+// connection whose server ended the session or went away is not.
+bool IsQuiet(const ConnectionSocket& socket);
 // Ends the connection's traffic, so that a call blocked on it returns; only while the descriptor is still
 // that socket.
 void ShutDown(const ConnectionSocket& socket);

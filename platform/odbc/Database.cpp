@@ -10,7 +10,10 @@ BOOL CDatabase::OpenEx(const std::string& connect)
     const char kPrefix[] = "ODBC;";
     const size_t prefix = sizeof kPrefix - 1;
     const bool hasPrefix = connect.size() >= prefix && strncasecmp(connect.c_str(), kPrefix, prefix) == 0;
-    m_connection.Connect(hasPrefix ? connect.substr(prefix) : connect, m_dwLoginTimeout, m_dwQueryTimeout);
+    m_poolKey = {hasPrefix ? connect.substr(prefix) : connect, m_dwLoginTimeout, m_dwQueryTimeout};
+    if (m_bPooling) m_connection = ConnectionPool::Take(m_poolKey);
+    if (!m_connection.IsConnected())
+        m_connection.Connect(m_poolKey.connect, m_dwLoginTimeout, m_dwQueryTimeout);
     try {
         m_dialect = SqlDialect::ForDbms(m_connection.DbmsName());
     } catch (...) {
@@ -22,7 +25,10 @@ BOOL CDatabase::OpenEx(const std::string& connect)
 
 void CDatabase::Close()
 {
-    m_connection.Disconnect();
+    if (m_bPooling && m_connection.IsConnected())
+        ConnectionPool::GiveBack(m_poolKey, std::move(m_connection));
+    else
+        m_connection.Disconnect();
     m_dialect.reset();
 }
 

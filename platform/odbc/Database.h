@@ -1,5 +1,7 @@
 #pragma once
 // A connection to the archive database through the ODBC driver manager, and the SQL dialect of its engine.
+// Connections come from the process's pool and go back to it at Close, unless the database keeps its own.
+#include "platform/odbc/ConnectionPool.h"
 #include "platform/odbc/OdbcConnection.h"
 #include "platform/odbc/SqlDialect.h"
 #include "platform/win/WinTypes.h"
@@ -25,6 +27,9 @@ public:
     void SetLoginTimeout(DWORD dwSeconds) { m_dwLoginTimeout = dwSeconds; }
     // How long each statement may take, for connections opened after the call; 0: no bound.
     void SetQueryTimeout(DWORD dwSeconds) { m_dwQueryTimeout = dwSeconds; }
+    // Off: the next OpenEx makes a connection of its own and Close ends it, for a connection whose session
+    // holds state (locks) that must end with it.
+    void SetPooling(bool bPooling) { m_bPooling = bPooling; }
 
     // The dialect of the connected engine.
     const SqlDialect& Dialect() const;
@@ -32,7 +37,9 @@ public:
 
 private:
     OdbcConnection m_connection;
+    PoolKey m_poolKey;
     std::optional<SqlDialect> m_dialect;
     DWORD m_dwLoginTimeout = 5;
     DWORD m_dwQueryTimeout = 15;
+    bool m_bPooling = true;
 };

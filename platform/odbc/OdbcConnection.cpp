@@ -1,8 +1,12 @@
 #include "platform/odbc/OdbcConnection.h"
 
+#include "platform/odbc/DBException.h"
 #include "platform/odbc/OdbcCheck.h"
+#include "platform/odbc/OdbcStatement.h"
 
 #include <mutex>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 // The PostgreSQL driver switches the C library's locale while it connects, and setlocale is not safe between
@@ -18,7 +22,39 @@ std::string DbmsNameOf(SQLHDBC hdbc)
     CheckOdbc(SQLGetInfo(hdbc, SQL_DBMS_NAME, name, sizeof name, &length), SQL_HANDLE_DBC, hdbc);
     return reinterpret_cast<const char*>(name);
 }
+
+bool IsServer(const std::string& dbmsName)
+{
+    return dbmsName == "PostgreSQL";
+}
 } // namespace
+
+OdbcConnection::OdbcConnection(OdbcConnection&& other) noexcept
+{
+    TakeFrom(other);
+}
+
+OdbcConnection& OdbcConnection::operator=(OdbcConnection&& other) noexcept
+{
+    if (this != &other) {
+        Disconnect();
+        TakeFrom(other);
+    }
+    return *this;
+}
+
+void OdbcConnection::TakeFrom(OdbcConnection& other)
+{
+    m_hdbc = std::exchange(other.m_hdbc, nullptr);
+    m_queryTimeout = std::exchange(other.m_queryTimeout, 0);
+    m_dbmsName = std::exchange(other.m_dbmsName, {});
+    m_socket = std::exchange(other.m_socket, {});
+    m_file = std::exchange(other.m_file, {});
+    m_fileDevice = std::exchange(other.m_fileDevice, 0);
+    m_fileInode = std::exchange(other.m_fileInode, 0);
+    m_openStatements = std::exchange(other.m_openStatements, 0);
+    m_bFailed = std::exchange(other.m_bFailed, false);
+}
 
 void OdbcConnection::Connect(const std::string& connectString, unsigned loginTimeoutSeconds,
                              unsigned queryTimeoutSeconds)
@@ -41,18 +77,45 @@ void OdbcConnection::Connect(const std::string& connectString, unsigned loginTim
                                    static_cast<SQLSMALLINT>(connectString.size()), nullptr, 0, nullptr,
                                    SQL_DRIVER_NOPROMPT),
                   SQL_HANDLE_DBC, hdbc);
+        m_dbmsName = DbmsNameOf(hdbc);
         // Only the PostgreSQL driver talks to a server; a socket another thread opened meanwhile is not its.
-        if (DbmsNameOf(hdbc) == "PostgreSQL") m_socket = NewTcpSocket(before);
+        if (IsServer(m_dbmsName)) m_socket = NewTcpSocket(before);
         // A server that has gone from the network, unanswered probes or data that stays unacknowledged end
         // the connection within the statement's own time.
         if (queryTimeoutSeconds > 0)
             BoundSilence(m_socket, kKeepAliveIdleSeconds, queryTimeoutSeconds * 1000);
     } catch (...) {
         SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
+        m_dbmsName.clear();
+        m_socket = {};
         throw;
     }
     m_hdbc = hdbc;
     m_queryTimeout = queryTimeoutSeconds;
+    if (!IsServer(m_dbmsName)) LearnFile();
+}
+
+// The SQLite engine names the file of its main database; without it the connection is never reused.
+void OdbcConnection::LearnFile()
+{
+    try {
+        OdbcStatement list(*this);
+        list.Execute("PRAGMA database_list", {});
+        while (list.Fetch()) {
+            const FieldValue name = list.Read(2, FieldKind::Text);
+            const FieldValue file = list.Read(3, FieldKind::Text);
+            const auto* n = std::get_if<std::string>(&name);
+            const auto* f = std::get_if<std::string>(&file);
+            struct stat st;
+            if (n && *n == "main" && f && !f->empty() && stat(f->c_str(), &st) == 0) {
+                m_file = *f;
+                m_fileDevice = st.st_dev;
+                m_fileInode = st.st_ino;
+            }
+        }
+    } catch (const CDBException&) {
+        m_file.clear();
+    }
 }
 
 void OdbcConnection::Disconnect()
@@ -61,10 +124,33 @@ void OdbcConnection::Disconnect()
     SQLDisconnect(m_hdbc);
     SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
     m_hdbc = nullptr;
+    m_dbmsName.clear();
     m_socket = {};
+    m_file.clear();
+    m_openStatements = 0;
+    m_bFailed = false;
 }
 
-std::string OdbcConnection::DbmsName() const
+bool OdbcConnection::IsReusable() const
 {
-    return DbmsNameOf(m_hdbc);
+    if (!m_hdbc || m_bFailed || m_openStatements != 0) return false;
+    SQLUINTEGER autocommit = SQL_AUTOCOMMIT_OFF;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT, &autocommit, 0, nullptr)) ||
+        autocommit != SQL_AUTOCOMMIT_ON)
+        return false;
+    return IsAlive();
+}
+
+bool OdbcConnection::IsAlive() const
+{
+    if (!m_hdbc) return false;
+    // A driver that does not keep the attribute refuses it; the checks below hold for every driver.
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (SQL_SUCCEEDED(SQLGetConnectAttr(m_hdbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+        dead == SQL_CD_TRUE)
+        return false;
+    if (IsServer(m_dbmsName)) return IsQuiet(m_socket);
+    struct stat st;
+    return !m_file.empty() && stat(m_file.c_str(), &st) == 0 && st.st_dev == m_fileDevice &&
+           st.st_ino == m_fileInode;
 }

@@ -37,12 +37,15 @@ SQL_TIMESTAMP_STRUCT ToTimestamp(const COleDateTime& d)
 
 } // namespace
 
-OdbcStatement::OdbcStatement(const OdbcConnection& connection)
+OdbcStatement::OdbcStatement(const OdbcConnection& connection) : m_connection(connection)
 {
     SQLHDBC hdbc = connection.Handle();
     SQLHSTMT hstmt = SQL_NULL_HSTMT;
-    CheckOdbc(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &hstmt), SQL_HANDLE_DBC, hdbc);
+    const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &hstmt);
+    if (!SQL_SUCCEEDED(rc)) connection.MarkFailed();
+    CheckOdbc(rc, SQL_HANDLE_DBC, hdbc);
     m_hstmt = hstmt;
+    connection.StatementOpened();
     m_timeout = connection.QueryTimeout();
     m_socket = connection.Socket();
     // A driver that cannot bound statements keeps its own way; the watchdog bounds them all the same.
@@ -53,13 +56,22 @@ OdbcStatement::OdbcStatement(const OdbcConnection& connection)
 OdbcStatement::~OdbcStatement()
 {
     SQLFreeHandle(SQL_HANDLE_STMT, m_hstmt);
+    m_connection.StatementClosed();
+}
+
+void OdbcStatement::Check(SQLRETURN rc) const
+{
+    if (SQL_SUCCEEDED(rc)) return;
+    // Whatever the driver failed on (a time-out, a lost server, a refused statement), the connection is
+    // not trusted with another user.
+    m_connection.MarkFailed();
+    CheckOdbc(rc, SQL_HANDLE_STMT, m_hstmt);
 }
 
 void OdbcStatement::Execute(const std::string& sql, const std::vector<SqlParam>& params)
 {
-    CheckOdbc(SQLPrepare(m_hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
-                         static_cast<SQLINTEGER>(sql.size())),
-              SQL_HANDLE_STMT, m_hstmt);
+    Check(SQLPrepare(m_hstmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
+                     static_cast<SQLINTEGER>(sql.size())));
     std::vector<ParamBuffer> buffers(params.size());
     for (size_t i = 0; i < params.size(); ++i) {
         const SqlParam& p = params[i];
@@ -106,16 +118,15 @@ void OdbcStatement::Execute(const std::string& sql, const std::vector<SqlParam>&
             if (!isNull) b.indicator = bufferLength;
             break;
         }
-        CheckOdbc(SQLBindParameter(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, cType, sqlType,
-                                   size, digits, data, bufferLength, &b.indicator),
-                  SQL_HANDLE_STMT, m_hstmt);
+        Check(SQLBindParameter(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, cType, sqlType,
+                               size, digits, data, bufferLength, &b.indicator));
     }
     const StatementWatch watch(m_timeout > 0 ? m_socket : ConnectionSocket{},
                                std::chrono::steady_clock::now() + std::chrono::seconds(m_timeout) +
                                    kWatchdogGrace);
     const SQLRETURN rc = SQLExecute(m_hstmt);
     // A searched UPDATE or DELETE that matched no row answers SQL_NO_DATA; RowCount tells the caller.
-    if (rc != SQL_NO_DATA) CheckOdbc(rc, SQL_HANDLE_STMT, m_hstmt);
+    if (rc != SQL_NO_DATA) Check(rc);
     SQLFreeStmt(m_hstmt, SQL_RESET_PARAMS);
 }
 
@@ -123,7 +134,7 @@ bool OdbcStatement::Fetch()
 {
     const SQLRETURN rc = SQLFetch(m_hstmt);
     if (rc == SQL_NO_DATA) return false;
-    CheckOdbc(rc, SQL_HANDLE_STMT, m_hstmt);
+    Check(rc);
     return true;
 }
 
@@ -134,23 +145,22 @@ FieldValue OdbcStatement::Read(int column, FieldKind kind)
     switch (kind) {
     case FieldKind::Long: {
         SQLINTEGER v = 0;
-        CheckOdbc(SQLGetData(m_hstmt, col, SQL_C_SLONG, &v, 0, &indicator), SQL_HANDLE_STMT, m_hstmt);
+        Check(SQLGetData(m_hstmt, col, SQL_C_SLONG, &v, 0, &indicator));
         return indicator == SQL_NULL_DATA ? FieldValue{} : FieldValue{static_cast<std::int32_t>(v)};
     }
     case FieldKind::Single: {
         SQLREAL v = 0;
-        CheckOdbc(SQLGetData(m_hstmt, col, SQL_C_FLOAT, &v, 0, &indicator), SQL_HANDLE_STMT, m_hstmt);
+        Check(SQLGetData(m_hstmt, col, SQL_C_FLOAT, &v, 0, &indicator));
         return indicator == SQL_NULL_DATA ? FieldValue{} : FieldValue{static_cast<float>(v)};
     }
     case FieldKind::Bool: {
         SQLCHAR v = 0;
-        CheckOdbc(SQLGetData(m_hstmt, col, SQL_C_BIT, &v, 0, &indicator), SQL_HANDLE_STMT, m_hstmt);
+        Check(SQLGetData(m_hstmt, col, SQL_C_BIT, &v, 0, &indicator));
         return indicator == SQL_NULL_DATA ? FieldValue{} : FieldValue{v != 0};
     }
     case FieldKind::Date: {
         SQL_TIMESTAMP_STRUCT ts{};
-        CheckOdbc(SQLGetData(m_hstmt, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator), SQL_HANDLE_STMT,
-                  m_hstmt);
+        Check(SQLGetData(m_hstmt, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator));
         if (indicator == SQL_NULL_DATA) return {};
         return COleDateTime(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
     }
@@ -161,7 +171,7 @@ FieldValue OdbcStatement::Read(int column, FieldKind kind)
         for (;;) {
             const SQLRETURN rc = SQLGetData(m_hstmt, col, SQL_C_CHAR, chunk, sizeof chunk, &indicator);
             if (rc == SQL_NO_DATA) break;
-            CheckOdbc(rc, SQL_HANDLE_STMT, m_hstmt);
+            Check(rc);
             if (indicator == SQL_NULL_DATA) return {};
             const bool more = indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof chunk);
             text.append(chunk, more ? sizeof chunk - 1 : static_cast<size_t>(indicator));
@@ -176,6 +186,6 @@ FieldValue OdbcStatement::Read(int column, FieldKind kind)
 long long OdbcStatement::RowCount()
 {
     SQLLEN count = 0;
-    CheckOdbc(SQLRowCount(m_hstmt, &count), SQL_HANDLE_STMT, m_hstmt);
+    Check(SQLRowCount(m_hstmt, &count));
     return count;
 }

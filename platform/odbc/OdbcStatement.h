@@ -28,6 +28,10 @@ public:
     long long RowCount();
 
 private:
+    // Raises CDBException for a failed call, and marks the connection.
+    void Check(short rc) const;
+
+    const OdbcConnection& m_connection;
     void* m_hstmt = nullptr;
     unsigned m_timeout = 0;
     ConnectionSocket m_socket;

@@ -116,6 +116,7 @@ void CRecordset::Query()
     statement.Execute(sql, where.params);
     while (statement.Fetch()) {
         Row row;
+        row.values.reserve(m_fields.size());
         for (size_t i = 0; i < m_fields.size(); ++i)
             row.values.push_back(statement.Read(static_cast<int>(i + 1), m_fields[i].kind));
         m_rows.push_back(std::move(row));
