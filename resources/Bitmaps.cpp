@@ -31,6 +31,8 @@ QImage LoadBitmapResource(int id)
         return background;
     case 162:
         return DrawMessageBoxBitmap();
+    case 180:
+        return DrawDisplayBitmap();
     case 186:
         if (splash.isNull()) splash = DrawSplashBitmap();
         return splash;
