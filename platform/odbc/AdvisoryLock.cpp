@@ -1,5 +1,6 @@
 #include "platform/odbc/AdvisoryLock.h"
 
+#include "platform/odbc/OdbcConnection.h"
 #include "platform/odbc/OdbcStatement.h"
 
 #include <cstdint>
@@ -21,6 +22,8 @@ bool RunLockFunction(const OdbcConnection& connection, const char* sql, int spac
 
 bool TryAdvisoryLock(const OdbcConnection& connection, int space, int key)
 {
+    // A lock lives as long as the session: the connection must end with it, never go back to the pool.
+    connection.MarkSessionBound();
     return RunLockFunction(
         connection,
         "SELECT CASE WHEN pg_try_advisory_lock(CAST(? AS INTEGER), CAST(? AS INTEGER)) THEN 1 ELSE 0 END",

@@ -3,10 +3,9 @@
 #include "platform/odbc/OdbcCheck.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <list>
 #include <mutex>
-#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -27,10 +26,13 @@ public:
 
     OdbcConnection Take(const PoolKey& key)
     {
+        if (Inherited()) return {};
         for (;;) {
             OdbcConnection found;
+            std::list<Idle> expired;
             {
                 std::lock_guard lock(m_mutex);
+                expired = Expired();
                 // The most recently used first: the others then reach their time-out.
                 auto it = m_idle.rbegin();
                 while (it != m_idle.rend() && !(it->key == key))
@@ -45,17 +47,12 @@ public:
 
     void GiveBack(const PoolKey& key, OdbcConnection connection)
     {
-        if (!connection.IsReusable()) return;
-        OdbcConnection oldest;
+        if (Inherited() || !connection.IsReusable()) return;
+        std::list<Idle> dropped;
         std::lock_guard lock(m_mutex);
-        if (m_idle.size() >= kMaxIdle) {
-            oldest = std::move(m_idle.front().connection);
-            m_idle.pop_front();
-        }
+        dropped = Expired();
+        if (m_idle.size() >= kMaxIdle) dropped.splice(dropped.end(), m_idle, m_idle.begin());
         m_idle.push_back({key, std::move(connection), Clock::now() + kIdleTimeout});
-        if (!m_reaper.joinable()) m_reaper = std::thread([this] { Reap(); });
-        // Each expires after those before it: a reaper waiting for a time wakes soon enough by itself.
-        if (m_bReaperUntimed) m_changed.notify_all();
     }
 
 private:
@@ -77,44 +74,31 @@ private:
 
     ~Pool()
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
-            m_changed.notify_all();
-        }
-        if (m_reaper.joinable()) m_reaper.join();
+        // A process forked from the owner: the sessions are the owner's, never ended here.
+        if (Inherited())
+            for (Idle& idle : m_idle)
+                idle.connection.Abandon();
     }
 
-    // Disconnects the connections idle past their time, outside the lock: a server's farewell takes a while.
-    void Reap()
+    // A child process sees a copy of the owner's idle connections: their sessions are the owner's, and the
+    // pool is not used there (a child connects on its own).
+    bool Inherited() const { return getpid() != m_owner; }
+
+    // The connections idle past their time, taken out under the lock; the caller disconnects them after it,
+    // as a server's farewell takes a while. No thread of its own watches the time (a process that forks
+    // must not hold one): every taking and giving back looks.
+    std::list<Idle> Expired()
     {
-        std::unique_lock lock(m_mutex);
-        while (!m_stopping) {
-            std::list<Idle> expired;
-            const Clock::time_point now = Clock::now();
-            while (!m_idle.empty() && m_idle.front().expires <= now)
-                expired.splice(expired.end(), m_idle, m_idle.begin());
-            if (!expired.empty()) {
-                lock.unlock();
-                expired.clear();
-                lock.lock();
-                continue;
-            }
-            if (m_idle.empty()) {
-                m_bReaperUntimed = true;
-                m_changed.wait(lock);
-                m_bReaperUntimed = false;
-            } else
-                m_changed.wait_until(lock, m_idle.front().expires);
-        }
+        std::list<Idle> expired;
+        const Clock::time_point now = Clock::now();
+        while (!m_idle.empty() && m_idle.front().expires <= now)
+            expired.splice(expired.end(), m_idle, m_idle.begin());
+        return expired;
     }
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
     std::list<Idle> m_idle; // the oldest first; each expires later than the one before
-    bool m_stopping = false;
-    bool m_bReaperUntimed = false; // the reaper waits for a connection to come
-    std::thread m_reaper;
+    const pid_t m_owner = getpid();
 };
 
 } // namespace

@@ -2,7 +2,8 @@
 // The process's idle connections. A database that closes gives its connection back; the next opening with the
 // same connect string and time-outs takes it instead of connecting again, as a driver manager's pool does. A
 // connection is handed to one user at a time, only while it is fit (OdbcConnection::IsReusable at the return,
-// IsAlive again at the taking); the pool holds a bounded number, and one idle too long is disconnected.
+// IsAlive again at the taking); the pool holds a bounded number, and one idle too long is disconnected at
+// the next taking or giving back.
 #include "platform/odbc/OdbcConnection.h"
 
 #include <string>

@@ -54,6 +54,7 @@ void OdbcConnection::TakeFrom(OdbcConnection& other)
     m_fileInode = std::exchange(other.m_fileInode, 0);
     m_openStatements = std::exchange(other.m_openStatements, 0);
     m_bFailed = std::exchange(other.m_bFailed, false);
+    m_bSessionBound = std::exchange(other.m_bSessionBound, false);
 }
 
 void OdbcConnection::Connect(const std::string& connectString, unsigned loginTimeoutSeconds,
@@ -129,11 +130,19 @@ void OdbcConnection::Disconnect()
     m_file.clear();
     m_openStatements = 0;
     m_bFailed = false;
+    m_bSessionBound = false;
+}
+
+void OdbcConnection::Abandon()
+{
+    OdbcConnection forgotten;
+    forgotten.TakeFrom(*this);
+    forgotten.m_hdbc = nullptr;
 }
 
 bool OdbcConnection::IsReusable() const
 {
-    if (!m_hdbc || m_bFailed || m_openStatements != 0) return false;
+    if (!m_hdbc || m_bFailed || m_bSessionBound || m_openStatements != 0) return false;
     SQLUINTEGER autocommit = SQL_AUTOCOMMIT_OFF;
     if (!SQL_SUCCEEDED(SQLGetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT, &autocommit, 0, nullptr)) ||
         autocommit != SQL_AUTOCOMMIT_ON)

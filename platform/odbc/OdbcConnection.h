@@ -22,6 +22,9 @@ public:
     void Connect(const std::string& connectString, unsigned loginTimeoutSeconds,
                  unsigned queryTimeoutSeconds);
     void Disconnect();
+    // Forgets the handle without ending the session: for a forked process, whose copy of the session is
+    // its parent's.
+    void Abandon();
     bool IsConnected() const { return m_hdbc != nullptr; }
 
     // The engine as the driver named it at connect (SQL_DBMS_NAME), "SQLite" or "PostgreSQL".
@@ -35,9 +38,11 @@ public:
     void StatementOpened() const { ++m_openStatements; }
     void StatementClosed() const { --m_openStatements; }
     void MarkFailed() const { m_bFailed = true; }
+    // The session holds state of its own (locks) that must end with it: it never serves another user.
+    void MarkSessionBound() const { m_bSessionBound = true; }
 
-    // Fit to be handed to another user: no statement open, the driver never failed on it, autocommit on (so
-    // no transaction is open), and alive.
+    // Fit to be handed to another user: no statement open, the driver never failed on it, no session state
+    // of its own, autocommit on (so no transaction is open), and alive.
     bool IsReusable() const;
     // The driver does not call it dead; a server's socket is there with nothing to read (a server that ended
     // the session has sent its farewell or closed it); an engine's file is still the one it opened (not
@@ -57,4 +62,5 @@ private:
     ino_t m_fileInode = 0;
     mutable int m_openStatements = 0;
     mutable bool m_bFailed = false;
+    mutable bool m_bSessionBound = false;
 };

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,6 +132,35 @@ TEST_P(ConnectionPoolTest, AConnectionWhoseStatementTimedOutIsNotKept)
     next.SetQueryTimeout(1);
     next.OpenEx(m_archive->Connect());
     EXPECT_FALSE(IsMarked(next));
+}
+
+// A forked process (a second station in a test) connects on its own and leaves its parent's idle sessions
+// alone.
+TEST_P(ConnectionPoolTest, AForkedProcessNeitherTakesNorEndsItsParentsConnections)
+{
+    {
+        CDatabase parent;
+        parent.OpenEx(m_archive->Connect());
+        MarkSession(parent);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool own = false;
+        try {
+            CDatabase db;
+            db.OpenEx(m_archive->Connect());
+            own = !IsMarked(db);
+        } catch (...) {
+        }
+        _exit(own ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child took its parent's connection";
+    CDatabase again;
+    again.OpenEx(m_archive->Connect());
+    EXPECT_TRUE(IsMarked(again));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConnectionPoolTest,
