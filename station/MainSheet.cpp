@@ -17,7 +17,6 @@
 
 namespace {
 constexpr RECT kScreen = {0, 0, 1024, 768};
-constexpr int kBackgroundBitmap = 129;
 const char kProgram[] = "Program Setting";
 const char kProgramLower[] = "Program setting";
 
@@ -34,13 +33,13 @@ CMainSheet::CMainSheet(QWidget* parent)
       m_pages(new QStackedWidget(this)), m_requests(std::make_unique<CrossThreadSend>(false))
 {
     // 1. The caption: the product name.
-    setWindowTitle(QString::fromStdString(LoadStringResource(102)));
+    setWindowTitle(QString::fromStdString(LoadStringResource(kSheetTitleString)));
 
     // 3. Purge the old photos.
     PurgeOldFotos();
 
     // 4. Without the bitmap the pages keep no background and size themselves by their windows.
-    m_bmpBackground = fp::res::LoadBitmapResource(kBackgroundBitmap);
+    m_bmpBackground = fp::res::LoadBitmapResource(fp::res::kBackgroundBitmap);
 
     // 6. A wizard: the pages follow each other without tabs.
     auto* layout = new QVBoxLayout(this);
@@ -135,7 +134,7 @@ BOOL CMainSheet::OnInitDialog()
     setFixedSize(size);
 
     // 7. The title: the product name.
-    setWindowTitle(QString::fromStdString(LoadStringResource(106)));
+    setWindowTitle(QString::fromStdString(LoadStringResource(kProductNameString)));
 
     // 8.
     m_layoutCatalog.Load();
