@@ -48,8 +48,18 @@ BOOL CSpoolerDlg::StartSpooler(UINT)
                 m_bSpoolerStarted = FALSE;
         }
     }
-    ResumeSpooler();
+    if (m_nOpenWindows == 0) ResumeSpooler();
     return IsSpoolerStarted();
+}
+
+void CSpoolerDlg::WindowOpened()
+{
+    if (m_nOpenWindows++ == 0) PauseSpooler();
+}
+
+void CSpoolerDlg::WindowClosed()
+{
+    if (--m_nOpenWindows == 0) StartSpooler(0);
 }
 
 BOOL CSpoolerDlg::IsSpoolerStarted()

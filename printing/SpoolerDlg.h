@@ -26,6 +26,11 @@ public:
     int RecoverQueue(BOOL bReset);
     void PauseSpooler() { m_hRunEvent.ResetEvent(); }
     void ResumeSpooler() { m_hRunEvent.SetEvent(); }
+    // The spooler windows, each of one call, on the user-interface thread: the first to open closes the run
+    // event, and only the last to close starts the spooler again (StartSpooler (0)); until then StartSpooler
+    // leaves the event closed.
+    void WindowOpened();
+    void WindowClosed();
     void QueueJob(const CSpoolItem& item, BOOL bPaused);
     // The spooler thread's passes, until the gate stops or no printer is left.
     void SpoolerLoop();
@@ -47,6 +52,7 @@ private:
 
     std::mutex m_csStarted;
     BOOL m_bSpoolerStarted = FALSE;
+    std::atomic<int> m_nOpenWindows{0};
 };
 
 // The spooler thread's body.

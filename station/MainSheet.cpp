@@ -7,6 +7,7 @@
 #include "resources/StringTable.h"
 #include "station/PhotoStationApp.h"
 #include "station/SplashWnd.h"
+#include "station/pages/EditPage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,13 +39,21 @@ CMainSheet::CMainSheet(QWidget* parent)
     // 3. Purge the old photos.
     PurgeOldFotos();
 
+    // 2. The pages.
+    m_pageEdit = new CEditPage;
+
     // 4. Without the bitmap the pages keep no background and size themselves by their windows.
     m_bmpBackground = fp::res::LoadBitmapResource(fp::res::kBackgroundBitmap);
+    if (!m_bmpBackground.isNull()) m_pageEdit->SetBackground(&m_bmpBackground);
+
+    // 5. The edit page draws the photo's counter with its previews.
+    m_pageEdit->m_bShowCounter = TRUE;
 
     // 6. A wizard: the pages follow each other without tabs.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
+    AddPage(m_pageEdit);
 
     // 7. The steppers' ranges and step tables.
     ConfigureSteppers();
@@ -82,6 +91,10 @@ CMainSheet::~CMainSheet()
         m_inFlightLeft.wait(lock, [this] { return m_nInFlight == 0; });
     }
 
+    // The pages go before the steppers and lists they use.
+    delete m_pageEdit;
+    m_pageEdit = nullptr;
+
     // The lists that hold pictures and texts are emptied under their own locks before anything else goes.
     auto empty = [](auto& list) {
         CSingleLock lock(list.m_cs);
@@ -96,12 +109,13 @@ CMainSheet::~CMainSheet()
 int CMainSheet::DoModal()
 {
     setModal(true);
+    // The first page is up before the sheet's own set-up, which may already ask the operator.
+    if (GetActiveIndex() == -1 && m_pages->count() > 0) SetActivePage(0);
     OnInitDialog();
     show();
     qApp->installEventFilter(this);
     // The application's own filter, the splash's, stays in front of the sheet's.
     GetApp()->InstallMessageFilter();
-    if (GetActiveIndex() == -1 && m_pages->count() > 0) SetActivePage(0);
     const int result = exec();
     qApp->removeEventFilter(this);
     OnDestroy();
@@ -193,6 +207,16 @@ CPropertyPage* CMainSheet::GetActivePage() const
     return index == -1 ? nullptr : static_cast<CPropertyPage*>(m_pages->widget(index));
 }
 
+int CMainSheet::GetPageCount() const
+{
+    return m_pages->count();
+}
+
+int CMainSheet::GetPageIndex(CPropertyPage* pPage) const
+{
+    return m_pages->indexOf(pPage);
+}
+
 void CMainSheet::AddPage(CPropertyPage* pPage)
 {
     m_pages->addWidget(pPage);
@@ -237,7 +261,7 @@ void CMainSheet::ClipCursor()
     if (ICursorClip* clip = GetApp()->Platform().cursorClip.get()) clip->Clip(kScreen);
 }
 
-BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
+BOOL CMainSheet::PreTranslateMessage(QObject* target, QEvent* event)
 {
     // 1. Clip the cursor to the screen.
     ClipCursor();
@@ -257,11 +281,15 @@ BOOL CMainSheet::PreTranslateMessage(QObject*, QEvent* event)
         break;
     }
 
-    // 3. Typing belongs to the edit page alone.
+    // 3. Typing belongs to the edit page alone, which decides on it; the keys of its own controls it has
+    // seen already.
     const bool enterOrSpace =
         key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
     const bool character = !key->text().isEmpty() && key->text().at(0).isPrint();
-    if ((enterOrSpace || character) && GetActiveIndex() != kEditPage) return TRUE;
+    if (enterOrSpace || character) {
+        if (!m_pageEdit || GetActivePage() != m_pageEdit) return TRUE;
+        if (!m_pageEdit->Owns(target)) return m_pageEdit->PreTranslateMessage(target, event);
+    }
 
     // 4. F2 asks the card scanner for a scan; the key goes on.
     if (key->key() == Qt::Key_F2) m_cardScanner.ScanNow();

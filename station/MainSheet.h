@@ -30,6 +30,7 @@
 #include <vector>
 
 class CrossThreadSend;
+class CEditPage;
 class CFotoInfo;
 class CPropertyPage;
 class QStackedWidget;
@@ -88,6 +89,9 @@ public:
     // The index of the page shown, -1 while there is none.
     int GetActiveIndex() const;
     CPropertyPage* GetActivePage() const;
+    int GetPageCount() const;
+    // -1 for a page that is not the sheet's.
+    int GetPageIndex(CPropertyPage* pPage) const;
     // Pages follow each other in the order they are added; the first one added is shown when the sheet runs.
     void AddPage(CPropertyPage* pPage);
     // Leaves the page shown when it agrees (OnKillActive) and shows that one when it agrees (OnSetActive).
@@ -109,6 +113,9 @@ public:
     int OnShowEventSelector(EventSelectorRequest* block);
     int OnShowSpooler(SpoolerRequest* block);
     static std::string JoinSpoolerText(const SpoolerRequest& block);
+
+    // The pages; the sheet's page stack owns them.
+    CEditPage* m_pageEdit = nullptr;
 
     CCardScanner m_cardScanner;
     // ---- The composition engine (Composition*.cpp) ----

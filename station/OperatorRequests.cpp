@@ -1,10 +1,10 @@
 // The three ways any thread has to ask the operator something: a kiosk message box, the event selector and
 // the spooler window.
 #include "platform/ui/CrossThreadSend.h"
-#include "resources/StringTable.h"
 #include "station/MainSheet.h"
 #include "station/dialogs/EventSelectDlg.h"
 #include "station/dialogs/MessageBoxDlg.h"
+#include "station/dialogs/SpoolerWindow.h"
 
 int CMainSheet::Request(const std::function<int()>& handler)
 {
@@ -90,12 +90,7 @@ std::string CMainSheet::JoinSpoolerText(const SpoolerRequest& block)
 int CMainSheet::OnShowSpooler(SpoolerRequest* block)
 {
     if (!block) return 2;
-    // Until the spooler window is built its text shows in the kiosk message box, with its Yes and No for a
-    // question.
-    constexpr DWORD kYesNo = 4;
-    CMessageBoxDlg box(this);
-    box.SetTitle(kMessageTitle);
-    box.SetMessage(JoinSpoolerText(*block));
-    box.SetType(block->flags & kYesNo ? CMessageBoxDlg::TypeYesNo : CMessageBoxDlg::TypeOk);
-    return box.DoModal();
+    // A window of its own for every call: a printer's question may come while the operator has one open.
+    SpoolerWindow window(m_spoolerDlg, this);
+    return window.ShowSpooler(JoinSpoolerText(*block), block->flags);
 }

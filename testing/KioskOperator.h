@@ -1,7 +1,8 @@
 #pragma once
-// Plays the operator in tests: answers each kiosk box on top with the answer given for its message, one tick
-// after it appeared, and records when boxes open and close.
+// Plays the operator in tests: answers each kiosk box or spooler window on top with the answer given for its
+// message, one tick after it appeared, and records when they open and close.
 #include "station/dialogs/MessageBoxDlg.h"
+#include "station/dialogs/SpoolerWindow.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -21,16 +22,23 @@ public:
         m_tick.start(5);
     }
 
-    // Called for a box when it is first seen, before it is answered.
+    // Called for a window when it is first seen, before it is answered.
     std::function<void(const std::string&)> onOpen;
     std::vector<std::string> log;
 
 private:
     void Tick()
     {
-        auto* box = qobject_cast<CMessageBoxDlg*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        const std::string message = box->m_strMessage;
+        QWidget* top = QApplication::activeModalWidget();
+        std::string message;
+        if (auto* box = qobject_cast<CMessageBoxDlg*>(top))
+            message = box->m_strMessage;
+        else if (auto* window = qobject_cast<SpoolerWindow*>(top))
+            message = WithoutCarriageReturns(window->m_strText);
+        else
+            return;
+        auto* box = static_cast<QDialog*>(top);
+        if (!box->isVisible()) return;
         if (m_open.insert(box).second) {
             log.push_back("open " + message);
             if (onOpen) onOpen(message);
@@ -41,7 +49,14 @@ private:
         box->done(m_answers.at(message));
     }
 
+    // The spooler window keeps a carriage return before each line feed.
+    static std::string WithoutCarriageReturns(std::string text)
+    {
+        std::erase(text, '\r');
+        return text;
+    }
+
     std::map<std::string, int> m_answers;
     QTimer m_tick;
-    std::set<CMessageBoxDlg*> m_open;
+    std::set<QDialog*> m_open;
 };

@@ -10,7 +10,7 @@ BOOL CDatabase::OpenEx(const std::string& connect)
     const char kPrefix[] = "ODBC;";
     const size_t prefix = sizeof kPrefix - 1;
     const bool hasPrefix = connect.size() >= prefix && strncasecmp(connect.c_str(), kPrefix, prefix) == 0;
-    m_connection.Connect(hasPrefix ? connect.substr(prefix) : connect, m_dwLoginTimeout);
+    m_connection.Connect(hasPrefix ? connect.substr(prefix) : connect, m_dwLoginTimeout, m_dwQueryTimeout);
     try {
         m_dialect = SqlDialect::ForDbms(m_connection.DbmsName());
     } catch (...) {

@@ -23,6 +23,8 @@ public:
 
     // How long a connection attempt may wait for the server, so that one out of reach never holds a thread.
     void SetLoginTimeout(DWORD dwSeconds) { m_dwLoginTimeout = dwSeconds; }
+    // How long each statement may take, for connections opened after the call; 0: no bound.
+    void SetQueryTimeout(DWORD dwSeconds) { m_dwQueryTimeout = dwSeconds; }
 
     // The dialect of the connected engine.
     const SqlDialect& Dialect() const;
@@ -32,4 +34,5 @@ private:
     OdbcConnection m_connection;
     std::optional<SqlDialect> m_dialect;
     DWORD m_dwLoginTimeout = 5;
+    DWORD m_dwQueryTimeout = 15;
 };

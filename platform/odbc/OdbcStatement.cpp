@@ -2,6 +2,9 @@
 
 #include "platform/odbc/OdbcCheck.h"
 #include "platform/odbc/OdbcConnection.h"
+#include "platform/odbc/StatementWatchdog.h"
+
+#include <chrono>
 
 namespace {
 
@@ -15,6 +18,10 @@ struct ParamBuffer
     std::string text;
     SQLLEN indicator = 0;
 };
+
+// How long after the query time-out the client ends a statement that the server has not ended: a server that
+// is there answers its own time-out well within it.
+constexpr auto kWatchdogGrace = std::chrono::seconds(5);
 
 SQL_TIMESTAMP_STRUCT ToTimestamp(const COleDateTime& d)
 {
@@ -36,6 +43,11 @@ OdbcStatement::OdbcStatement(const OdbcConnection& connection)
     SQLHSTMT hstmt = SQL_NULL_HSTMT;
     CheckOdbc(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &hstmt), SQL_HANDLE_DBC, hdbc);
     m_hstmt = hstmt;
+    m_timeout = connection.QueryTimeout();
+    m_socket = connection.Socket();
+    // A driver that cannot bound statements keeps its own way; the watchdog bounds them all the same.
+    SQLSetStmtAttr(hstmt, SQL_ATTR_QUERY_TIMEOUT,
+                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_timeout)), 0);
 }
 
 OdbcStatement::~OdbcStatement()
@@ -98,6 +110,9 @@ void OdbcStatement::Execute(const std::string& sql, const std::vector<SqlParam>&
                                    size, digits, data, bufferLength, &b.indicator),
                   SQL_HANDLE_STMT, m_hstmt);
     }
+    const StatementWatch watch(m_timeout > 0 ? m_socket : ConnectionSocket{},
+                               std::chrono::steady_clock::now() + std::chrono::seconds(m_timeout) +
+                                   kWatchdogGrace);
     const SQLRETURN rc = SQLExecute(m_hstmt);
     // A searched UPDATE or DELETE that matched no row answers SQL_NO_DATA; RowCount tells the caller.
     if (rc != SQL_NO_DATA) CheckOdbc(rc, SQL_HANDLE_STMT, m_hstmt);

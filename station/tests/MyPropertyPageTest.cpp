@@ -163,36 +163,40 @@ protected:
     SheetArchive m_archive{m_test.App()};
 };
 
+// The recording pages follow the sheet's own pages.
 TEST_F(MainSheetPagesTest, PressNextAndBackMoveThroughThePagesWithTheirConsent)
 {
     CMainSheet sheet;
     m_test.App().m_pMainSheet = &sheet;
+    const int base = sheet.GetPageCount();
     auto* search = new RecordingPage(138);
     auto* edit = new RecordingPage(131);
     auto* print = new RecordingPage(109);
     for (RecordingPage* page : {search, edit, print})
         sheet.AddPage(page);
     EXPECT_EQ(sheet.GetActiveIndex(), -1);
-    ASSERT_TRUE(sheet.SetActivePage(0));
+    ASSERT_TRUE(sheet.SetActivePage(base));
     EXPECT_EQ(search->activations, 1);
 
     search->PressNext();
-    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_EQ(sheet.GetActiveIndex(), base + 1);
     EXPECT_EQ(search->deactivations, 1);
     EXPECT_EQ(edit->activations, 1);
     edit->PressNext();
     print->PressBack();
-    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_EQ(sheet.GetActiveIndex(), base + 1);
     EXPECT_EQ(edit->activations, 2);
     EXPECT_EQ(print->deactivations, 1);
 
     edit->allowLeaving = FALSE;
     edit->PressBack();
-    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_EQ(sheet.GetActiveIndex(), base + 1);
     EXPECT_EQ(search->activations, 1);
     edit->allowLeaving = TRUE;
     edit->PressBack();
-    search->PressBack(); // there is nothing before the first page
+    EXPECT_EQ(sheet.GetActiveIndex(), base);
+    ASSERT_TRUE(sheet.SetActivePage(0));
+    EXPECT_FALSE(sheet.PressButton(PSBTN_BACK)); // there is nothing before the first page
     EXPECT_EQ(sheet.GetActiveIndex(), 0);
     m_test.App().m_pMainSheet = nullptr;
 }
@@ -201,11 +205,13 @@ TEST_F(MainSheetPagesTest, ThePageSeesItsKeysBeforeTheSheetAndTheyReachNoControl
 {
     CMainSheet sheet;
     m_test.App().m_pMainSheet = &sheet;
+    const int base = sheet.GetPageCount();
     auto* page = new RecordingPage(138);
     auto* field = new QLineEdit(page);
     sheet.AddPage(page);
     QTimer::singleShot(0, &sheet, [&] {
         EXPECT_EQ(sheet.GetActiveIndex(), 0); // the first page comes up with the sheet
+        ASSERT_TRUE(sheet.SetActivePage(base));
         EXPECT_EQ(page->activations, 1);
         for (int key : {Qt::Key_A, Qt::Key_Space, Qt::Key_Return}) {
             QKeyEvent typed(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_A ? "a" : " ");

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Starts the station under a private X server and waits for its splash, centred at 252,226 with 520 x 316, and its
 # main window at 0,0 with 1024 x 768.
+#   start-under-xvfb.sh EXE [--queued CLICK]
+# With --queued the archive holds a job left printing: the spooler window with the queue must come before the main
+# window, and the main window only after the operator has closed it with "Chiudi" (clicked with CLICK).
 set -euo pipefail
 exe=$1
+queued= click=
+if [ "${2:-}" = "--queued" ]; then queued=yes click=$3; fi
 work=$(mktemp -d)
 trap 'kill $station $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 station= xvfb=
@@ -16,6 +21,13 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 for folder in Frame Backgrnd Icon Text Layout Database; do
   [ -d "$XDG_DATA_HOME/fotopiazza/$folder" ] || { echo "the installation left out $folder/"; exit 1; }
 done
+if [ -n "$queued" ]; then
+  # A job of this station (Spooler ID -1 by default) that was printing when the station last stopped.
+  sqlite3 -bail "$XDG_DATA_HOME/fotopiazza/Database/archivio.sqlite" \
+    "INSERT INTO [Spooler] ([STATO], [CONTATORE], [OPERATORE], [RULLINO], [PRIORITA], [SPOOLERID], [PRINT_LAYOUT],
+       [MIRROR], [FORMATO_CARTA], [NUMERO_COPIE], [NOME_FILE], [ASPECT_RATIO])
+     VALUES (1, 7, 'MARIO', 12, 200, -1, 0, 0, 4, 2, 'assente.jpg', 1.5)"
+fi
 
 # The server picks a free display number itself and writes it to fd 3.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
@@ -26,14 +38,43 @@ n=$(tr -dc 0-9 <"$work/display")
 
 DISPLAY=":$n" QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$exe" >"$work/out.txt" 2>&1 &
 station=$!
-splash=
-for _ in $(seq 200); do
+# The window of that name, when it is mapped: "WIDTHxHEIGHT+X+Y".
+mapped() {
+  local info
+  info=$(DISPLAY=":$n" xwininfo -name "$1" 2>/dev/null) || return 1
+  grep -q 'Map State: IsViewable' <<<"$info" || return 1
+  sed -n 's/^ *-geometry \([0-9x+-]*\).*/\1/p' <<<"$info"
+}
+
+splash= spooler= closed= clicks=0
+for tick in $(seq 200); do
   tree=$(DISPLAY=":$n" xwininfo -root -tree 2>/dev/null || true)
   if [ -z "$splash" ] && grep -q ' 520x316+252+226 ' <<<"$tree"; then
     splash=yes
     echo "splash up at 520x316+252+226"
   fi
-  if [ -n "$splash" ] && grep -q '"Foto Piazza".*1024x768+0+0' <<<"$tree"; then
+  sheet=$(mapped "Foto Piazza" || true)
+  if [ -n "$queued" ] && [ -z "$closed" ]; then
+    geometry=$(mapped "Spooler" || true)
+    if [ -z "$spooler" ] && [ -n "$geometry" ]; then
+      spooler=$geometry
+      echo "spooler window up at $geometry before the main window"
+    fi
+    if [ -n "$spooler" ] && [ "$geometry" != "$spooler" ]; then
+      closed=yes
+      echo "spooler window closed by the operator"
+    elif [ -n "$sheet" ]; then
+      echo "the main window came while the spooler window was still to be closed"
+      exit 1
+    elif [ -n "$spooler" ] && [ $((tick % 10)) -eq 0 ] && [ $clicks -lt 5 ]; then
+      # "Chiudi" is centred at 281,14 of the 313 x 231 dialog units of the queue view. A click while the splash
+      # is still up only hides the splash, so the operator clicks again.
+      IFS='x+' read -r w h x y <<<"$spooler"
+      "$click" ":$n" $((x + w * 281 / 313)) $((y + h * 14 / 231))
+      clicks=$((clicks + 1))
+    fi
+  fi
+  if [ -n "$splash" ] && { [ -z "$queued" ] || [ -n "$closed" ]; } && grep -q '1024x768+0+0' <<<"$sheet"; then
     echo "main window up at 1024x768+0+0"
     [ -n "${FP_SCREENSHOT:-}" ] && sleep 1 && DISPLAY=":$n" import -window root "$FP_SCREENSHOT"
     exit 0
