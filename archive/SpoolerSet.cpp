@@ -86,9 +86,9 @@ std::string CSpoolerSet::StationFilter()
     return nSpoolerId == 0 ? "[SPOOLERID] >= 0" : "[SPOOLERID] = " + std::to_string(nSpoolerId);
 }
 
-void CSpoolerSet::AddJob(const CSpoolItem& item, BOOL bPaused)
+BOOL CSpoolerSet::AddJob(const CSpoolItem& item, BOOL bPaused)
 {
-    RunDbOperation(*this, [&] {
+    return RunDbOperation(*this, FALSE, [&] {
         m_strFilter = "1=0";
         Open();
         AddNew();
@@ -107,6 +107,7 @@ void CSpoolerSet::AddJob(const CSpoolItem& item, BOOL bPaused)
         m_SPOOLERID = GetApp()->m_nSpoolerId;
         Update();
         Close();
+        return TRUE;
     });
 }
 

@@ -32,8 +32,9 @@ public:
     // A database file for the table below the folder setting; nothing in the station opens it.
     std::string GetDefaultDBName();
 
-    // Queues the job, queued or paused, under this station's Spooler ID.
-    void AddJob(const CSpoolItem& item, BOOL bPaused);
+    // Queues the job, queued or paused, under this station's Spooler ID. FALSE when the database failed (its
+    // box has been shown).
+    BOOL AddJob(const CSpoolItem& item, BOOL bPaused);
     // Marks the next queued job of this station for the paper printing and loads it into the item: put-back
     // remainders in queuing order, then high priority the newest first, then normal in queuing order. Returns
     // its [ID], or -1 when there is none (or on a database error). A job that another station takes first is

@@ -46,14 +46,19 @@ CMainSheet::CMainSheet(QWidget* parent)
     m_bmpBackground = fp::res::LoadBitmapResource(fp::res::kBackgroundBitmap);
     if (!m_bmpBackground.isNull()) m_pageEdit->SetBackground(&m_bmpBackground);
 
-    // 5. The edit page draws the photo's counter with its previews.
+    if (!m_bmpBackground.isNull()) m_pagePrint.SetBackground(&m_bmpBackground);
+
+    // 5. The edit page and the print page draw the photo's counter with their previews.
     m_pageEdit->m_bShowCounter = TRUE;
+    m_pagePrint.m_bShowCounter = TRUE;
 
     // 6. A wizard: the pages follow each other without tabs.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
     AddPage(m_pageEdit);
+    AddPage(&m_pagePrint);
+    m_pPrintSettings = &m_pagePrint;
 
     // 7. The steppers' ranges and step tables.
     ConfigureSteppers();

@@ -15,6 +15,7 @@
 #include "station/FontNameArray.h"
 #include "station/LayoutCatalog.h"
 #include "station/controls/SpinButtonPair.h"
+#include "station/pages/PrintPage.h"
 
 #include <QDialog>
 #include <QImage>
@@ -118,6 +119,7 @@ public:
     CEditPage* m_pageEdit = nullptr;
 
     CCardScanner m_cardScanner;
+    CPrintPage m_pagePrint;
     // ---- The composition engine (Composition*.cpp) ----
     // The channels of the position, zoom and rotation steppers.
     enum EditLayer

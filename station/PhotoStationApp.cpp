@@ -1,6 +1,7 @@
 #include "station/PhotoStationApp.h"
 
 #include "platform/share/DrivePaths.h"
+#include "platform/ui/KeyState.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win/InstanceLock.h"
 #include "resources/StringTable.h"
@@ -196,6 +197,8 @@ void CPhotoStationApp::InstallMessageFilter()
     if (!m_messageFilter) m_messageFilter = std::make_unique<AppMessageFilter>(*this);
     // Installing again moves the filter in front of those installed since.
     qApp->installEventFilter(m_messageFilter.get());
+    // Space is followed before anything may swallow it; the tracker only watches.
+    fp::ui::InstallKeyTracker();
 }
 
 BOOL CPhotoStationApp::CheckDisplay()

@@ -114,8 +114,8 @@ TEST_P(SpoolerSetTest, AQueuedJobReadsBackWithItsLayoutAndTheQueuingStationsId)
     EXPECT_EQ(item.m_nPrintLayout, 3);
 
     Station(7);
-    CSpoolerSet().AddJob(item, FALSE);
-    CSpoolerSet().AddJob(item, TRUE);
+    EXPECT_TRUE(CSpoolerSet().AddJob(item, FALSE));
+    EXPECT_TRUE(CSpoolerSet().AddJob(item, TRUE));
     EXPECT_EQ(
         m_db->Sql(
             "SELECT stato, spoolerid, formato_carta, numero_copie, print_layout FROM spooler ORDER BY id"),
@@ -352,7 +352,7 @@ TEST_P(SpoolerSetTest, AnUnreachableArchiveShowsOneBoxPerOperationAndGivesTheFai
     EXPECT_EQ(item.m_strPath, "");
     EXPECT_EQ(set.CountJobs(), 0);
     EXPECT_EQ(set.ResetPrintingJobs(), 0);
-    set.AddJob(Job(kPriorityNormal, PaperBit(4)), FALSE);
+    EXPECT_FALSE(set.AddJob(Job(kPriorityNormal, PaperBit(4)), FALSE));
     set.LoadJob(job, item);
     set.SetJobPaused(job, 0);
     set.SetJobPriority(job, 1);

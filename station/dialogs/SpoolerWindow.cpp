@@ -190,6 +190,8 @@ int SpoolerWindow::ShowSpooler(const std::string& text, DWORD flags)
 BOOL SpoolerWindow::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_bShown = TRUE;
+    ++s_nShown;
     if (CPhotoStationApp* app = GetApp()) app->SetDialogColors(RGB(114, 200, 146), RGB(5, 0, 197));
 
     // The controls take the state of this call.
@@ -222,7 +224,10 @@ BOOL SpoolerWindow::OnInitDialog()
 void SpoolerWindow::done(int result)
 {
     m_timer.Stop();
-    if (CPhotoStationApp* app = GetApp()) app->SetDialogColors(RGB(0, 0, 0), RGB(255, 255, 255));
+    // Every dialog paints in the colours of the moment: a window still open under this one keeps them.
+    if (m_bShown && --s_nShown == 0)
+        if (CPhotoStationApp* app = GetApp()) app->SetDialogColors(RGB(0, 0, 0), RGB(255, 255, 255));
+    m_bShown = FALSE;
     CDialog::done(result);
 }
 

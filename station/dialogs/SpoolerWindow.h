@@ -68,6 +68,9 @@ private:
 
     CSpoolerDlg& m_spooler;
     UiTimer m_timer;
+    // The windows between their opening and their closing; the last to close puts the colours back.
+    static inline int s_nShown = 0;
+    BOOL m_bShown = FALSE;
     QPlainTextEdit* m_editText = nullptr;
     QLineEdit* m_editPrinters = nullptr;
     QPushButton* m_checkDetails = nullptr;

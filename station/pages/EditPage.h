@@ -124,6 +124,7 @@ private:
     void ApplyLayout(const CLayoutPhoto& layout);
     // Moves the current category of the mode's list by one, wrapping round.
     void StepCategory(int step);
+    void OnCategoryStep(int step, Qt::KeyboardModifiers modifiers);
     void StepSelected(BOOL backward);
     IPhotoSelection* Selection() const;
     void SaveCurrentPhoto();

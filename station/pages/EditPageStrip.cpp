@@ -148,25 +148,22 @@ void CEditPage::StepCategory(int step)
 
 void CEditPage::OnCategoryNext(Qt::KeyboardModifiers modifiers)
 {
-    if (modifiers & Qt::ControlModifier) return StepSelected(FALSE);
-    if (m_nMode == kModeCrop) return;
-    StepCategory(+1);
-    if (m_nMode == kModeLayouts) {
-        // A photo whose layout is still a default one takes the new group's default.
-        SaveCurrentPhoto();
-        CFotoInfo current;
-        IPhotoSelection* selection = Selection();
-        if (selection && !selection->IsCurrentPhotoChanged(current, TRUE)) OnApplyDefault();
-    }
-    ShowStrip();
+    OnCategoryStep(+1, modifiers);
 }
 
 void CEditPage::OnCategoryPrev(Qt::KeyboardModifiers modifiers)
 {
-    if (modifiers & Qt::ControlModifier) return StepSelected(TRUE);
+    OnCategoryStep(-1, modifiers);
+}
+
+void CEditPage::OnCategoryStep(int step, Qt::KeyboardModifiers modifiers)
+{
+    // With Ctrl the buttons move through the selected photos instead.
+    if (modifiers & Qt::ControlModifier) return StepSelected(step < 0 ? TRUE : FALSE);
     if (m_nMode == kModeCrop) return;
-    StepCategory(-1);
+    StepCategory(step);
     if (m_nMode == kModeLayouts) {
+        // A photo whose layout is still a default one takes the new group's default.
         SaveCurrentPhoto();
         CFotoInfo current;
         IPhotoSelection* selection = Selection();

@@ -146,6 +146,14 @@ void CMyPropertyPage::DrawPreview()
     if (auto* holder = GetDlgItem<CImageHolder>(PreviewId))
         holder->SetImage(picture.IsValid() ? &picture : nullptr);
 
+    DrawOnCustomerDisplay(picture);
+}
+
+void CMyPropertyPage::DrawOnCustomerDisplay(CImage& picture)
+{
+    CMainSheet* sheet = GetMainSheet();
+    if (!sheet) return;
+
     // 2. Nothing more without a picture or a customer display.
     CDisplayDC& display = sheet->m_displayCustomer;
     if (!picture.IsValid() || !display.IsAttached()) return;

@@ -40,6 +40,8 @@ public:
     BOOL m_bShowCounter;
 
 protected:
+    // The picture letterboxed on the customer display, with the current photo's counter when it is on.
+    void DrawOnCustomerDisplay(CImage& picture);
     // Paints the background into the clip box; TRUE: the background is erased.
     BOOL OnEraseBkgnd(QPainter& painter, const QRect& clipBox);
     // Draws the source part of the background stretched into the target rectangle.

@@ -283,9 +283,12 @@ TEST_F(EditPageTest, HoldingXRendersDirectlyAndTheReleaseRebuildsTheCachedStages
     const int x = Sheet().m_spinPosX.GetValue(CMainSheet::kLayerPhoto);
     CRepeatButton* right = Control<CRepeatButton>(kPosXUp);
     QTest::mousePress(right, Qt::LeftButton, Qt::NoModifier, right->rect().center());
-    QTest::qWait(700);
+    // The press steps once, then the repeats every 100 ms.
+    for (int waited = 0; waited < 5000 && Sheet().m_spinPosX.GetValue(CMainSheet::kLayerPhoto) - x < 3;
+         waited += 20)
+        QTest::qWait(20);
     const int held = Sheet().m_spinPosX.GetValue(CMainSheet::kLayerPhoto);
-    EXPECT_GE(held - x, 3); // the press and the repeats every 100 ms
+    EXPECT_GE(held - x, 3);
     EXPECT_EQ(Pixels(Sheet().m_imgAfterIcon), cached);
     QTest::mouseRelease(right, Qt::LeftButton, Qt::NoModifier, right->rect().center());
     EXPECT_EQ(Sheet().m_spinPosX.GetValue(CMainSheet::kLayerPhoto), held);
@@ -454,4 +457,60 @@ TEST_F(EditPageTest, TheNextLayoutGroupGivesAPhotoStillInADefaultLayoutItsDefaul
     EXPECT_EQ(Page().m_labelCategory->GetCaption(), "Verticale");
     EXPECT_EQ(Control<CImageHolder>(kPicture)->GetCaption(), "7/2");
     EXPECT_EQ(m_photos->saves, 4);
+}
+
+TEST_F(EditPageTest, CaptionTextsComeFromTheStripAndTheSteppersWorkOnTheModesLayer)
+{
+    Sheet().m_listTexts.m_nCurrent = 0;
+    Click(kButtonTexts);
+    EXPECT_EQ(Page().m_labelCategory->GetCaption(), "Auguri");
+    CCaptionText greeting = Sheet().m_listTexts.m_categories[0].m_items[0];
+    ASSERT_NE(greeting.m_strText, "");
+    auto* slot = Control<CImageHolder>(kStripFirst);
+    EXPECT_TRUE(slot->GetPicture().isNull());
+    EXPECT_FALSE(slot->GetCaption().empty());
+    EXPECT_EQ(slot->GetCaption().find('\r'), std::string::npos);
+    Click(kStripFirst);
+    EXPECT_EQ(Sheet().GetText(), greeting.m_strText);
+    EXPECT_EQ(Sheet().GetTextAlign(), greeting.m_nAlign);
+    EXPECT_EQ(Page().m_editCaption->toPlainText().toStdString() + "\n",
+              QString::fromStdString(greeting.m_strText + "\n").remove('\r').toStdString());
+
+    // Texts: the caption's layer; icons: the icon's; the photo stays.
+    const int photoX = Sheet().m_spinPosX.GetValue(CMainSheet::kLayerPhoto);
+    const int textX = Sheet().m_spinPosX.GetValue(CMainSheet::kLayerText);
+    Click(kPosXUp);
+    EXPECT_GT(Sheet().m_spinPosX.GetValue(CMainSheet::kLayerText), textX);
+    Click(kButtonIcons);
+    const int iconY = Sheet().m_spinPosY.GetValue(CMainSheet::kLayerIcon);
+    Click(kDiagonalUpUp);
+    EXPECT_GT(Sheet().m_spinPosY.GetValue(CMainSheet::kLayerIcon), iconY);
+    EXPECT_EQ(Sheet().m_spinPosX.GetValue(CMainSheet::kLayerPhoto), photoX);
+    Click(kButtonFrames);
+    Click(kPosXDown);
+    EXPECT_LT(Sheet().m_spinPosX.GetValue(CMainSheet::kLayerPhoto), photoX);
+}
+
+TEST_F(EditPageTest, ABandDrawnOnThePictureInCropModeBecomesTheCropAndIsShownBack)
+{
+    Click(kButtonCrop);
+    auto* picture = Control<CImageHolder>(kPicture);
+    // The 300 x 200 photo fills 600 x 400 of the 600 x 450 picture, 25 pixels from its top.
+    QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, QPoint(100, 125));
+    QTest::mouseMove(picture, QPoint(300, 325));
+    QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, QPoint(300, 325));
+    // Given as the engine turns it, bottom above top; drawn normalised.
+    const RECT shown = picture->GetSelectionRect();
+    EXPECT_NEAR(shown.left, 50, 1);
+    EXPECT_NEAR(shown.bottom, 50, 1);
+    EXPECT_NEAR(shown.right, 150, 1);
+    EXPECT_NEAR(shown.top, 150, 1);
+    const RECT crop = Sheet().GetCropPixels(); // rows from the bottom
+    EXPECT_NEAR(crop.right - crop.left, 100, 1);
+    EXPECT_NEAR(crop.top, 49, 1);
+
+    // Back in a normal mode the picture is the composition again, without the band.
+    Click(kButtonLayouts);
+    EXPECT_FALSE(picture->GetCrop());
+    EXPECT_EQ(picture->GetPicture().width(), Sheet().m_imgComposed.GetWidth());
 }

@@ -4,6 +4,7 @@
 #include "imaging/JpegFile.h"
 #include "platform/testing/ModalRun.h"
 #include "platform/testing/TestArchive.h"
+#include "platform/ui/DialogColors.h"
 #include "platform/ui/MessageBox.h"
 #include "printing/MediaCode.h"
 #include "printing/SpoolerDlg.h"
@@ -267,6 +268,7 @@ TEST_F(SpoolerWindowTest, AWorkersQuestionWhileAWindowIsOpenGetsAWindowOfItsOwn)
     sheet.OnInitDialog();
     CSpoolerDlg& spooler = sheet.m_spoolerDlg;
     bool closedWhileBoth = false, closedAfterInner = false;
+    COLORREF colourAfterInner = 0;
     std::future<int> worker;
     SpoolerWindow outer(spooler, &sheet);
     // The worker's window runs its own modal loop above this one: the operator is a timer that looks at
@@ -296,6 +298,7 @@ TEST_F(SpoolerWindowTest, AWorkersQuestionWhileAWindowIsOpenGetsAWindowOfItsOwn)
         }
         if (worker.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
         closedAfterInner = !spooler.m_hRunEvent.IsSet();
+        colourAfterInner = fp::ui::DialogBackground();
         operatorHand.stop();
         QTest::mouseClick(Button(outer, 1), Qt::LeftButton);
     });
@@ -310,6 +313,9 @@ TEST_F(SpoolerWindowTest, AWorkersQuestionWhileAWindowIsOpenGetsAWindowOfItsOwn)
     EXPECT_EQ(worker.get(), 2);
     EXPECT_TRUE(closedWhileBoth);
     EXPECT_TRUE(closedAfterInner);
+    // The first window kept its colours while the second closed; they went back when it closed.
+    EXPECT_EQ(colourAfterInner, RGB(114, 200, 146));
+    EXPECT_EQ(fp::ui::DialogBackground(), RGB(0, 0, 0));
     EXPECT_TRUE(spooler.m_hRunEvent.IsSet()); // the last window gone, the spooler goes on
     sheet.OnDestroy();
     m_test.App().m_pMainSheet = nullptr;
