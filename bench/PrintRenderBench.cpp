@@ -1,5 +1,7 @@
 // The print render of a 4000x3000 photo with background, frame, icon and caption: into a 1800x2400 print and
-// into a sheet of two cells, in prints per second, on one thread and on every core of the image library.
+// into a sheet of two cells, in prints per second, on one thread and on every core of the image library. The
+// print's `ratio` is its render time over, in the same run, a plain full decode of the photo plus the encode
+// of the print (target <= 1).
 #include "imaging/Image.h"
 #include "imaging/JpegFile.h"
 #include "imaging/LayoutPhoto.h"
@@ -12,8 +14,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -69,17 +73,38 @@ Fixture& Shared()
     return fixture;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 void BM_RenderPrint(benchmark::State& state)
 {
     iplSetNumThreads(static_cast<int>(state.range(0)));
     CLayoutPhoto layout = Shared().Layout();
+    const std::string encoded = Shared().folder.Path() + "print.jpg";
+    double renders = 0, references = 0;
     for (auto _ : state) {
+        const Clock::time_point renderStart = Clock::now();
         CImage print;
         layout.Render(2400, print, 0);
+        const double render = SecondsSince(renderStart);
+        renders += render;
+        state.SetIterationTime(render);
         if (print.GetWidth() != 1800 || print.GetHeight() != 2400) state.SkipWithError("no print");
         benchmark::DoNotOptimize(print.GetBits());
+
+        const Clock::time_point referenceStart = Clock::now();
+        CImage photo;
+        if (!LoadJpeg(photo, layout.m_strPath, 1, 1) || !SaveJpeg(print, encoded, 90))
+            state.SkipWithError("no reference");
+        references += SecondsSince(referenceStart);
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["reference_ms"] = 1000 * references / double(state.iterations());
+    state.counters["ratio"] = references > 0 ? renders / references : 0;
 }
 
 void BM_RenderTwoCellSheet(benchmark::State& state)
@@ -99,7 +124,8 @@ void BM_RenderTwoCellSheet(benchmark::State& state)
 }
 
 // Argument: the image library's threads, 1 or 0 for every core.
-BENCHMARK(BM_RenderPrint)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The time shown is the render's alone.
+BENCHMARK(BM_RenderPrint)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_RenderTwoCellSheet)
     ->ArgName("threads")
     ->Arg(1)

@@ -1,12 +1,18 @@
 // A page of 20 search-page thumbnails from archived 4000x3000 photos: through their preview trailers (the
-// bounded load at 256 pixels, as the search page reads them) against decoding each photo at one eighth. Warm:
-// the files stay in the page cache; cold: their cached pages are dropped before every pass.
+// bounded load at 256 pixels, as the search page reads them) against decoding each photo at one eighth; and
+// the page's own way, each photo a record of the photo list rendered with its layout at 256, against reading
+// and decoding the trailers alone in the same run (counter `ratio`, target within 1.5). Warm: the files stay
+// in the page cache; cold: their cached pages are dropped before every pass.
+#include "archive/PhotoList.h"
 #include "imaging/Image.h"
 #include "imaging/JpegFile.h"
+#include "imaging/PreviewTrailer.h"
 #include "platform/win/Files.h"
+#include "testing/TestApp.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
@@ -109,6 +115,43 @@ void BM_PageDecodedAtOneEighth(benchmark::State& state)
              [](CImage& image, const std::string& path) { return LoadJpeg(image, path, 0, 8); });
 }
 
+// The search page's records, rendered through their layouts, and beside them the trailers' decode alone.
+void BM_PageRendered(benchmark::State& state)
+{
+    const bool cold = state.range(0) != 0;
+    const Archive& archive = Photos();
+    static TestApp app; // the layouts read the station's settings
+    double rendered = 0, reference = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        CPhotoList list;
+        for (const std::string& path : archive.Paths()) {
+            CFotoInfo record;
+            record.ResetLayout();
+            record.m_strPath = path;
+            list.Add(record);
+        }
+        if (cold) archive.DropFromCache();
+        const Clock::time_point start = Clock::now();
+        for (int p = 0; p < list.GetSize(); ++p)
+            if (!list[p].GetRenderedImage(kThumbSide)) state.SkipWithError("a thumbnail did not render");
+        rendered += std::chrono::duration<double>(Clock::now() - start).count();
+
+        if (cold) archive.DropFromCache();
+        const Clock::time_point referenceStart = Clock::now();
+        for (const std::string& path : archive.Paths()) {
+            CImage image;
+            if (!LoadPreview(image, path, 0, kThumbSide)) state.SkipWithError("a trailer did not load");
+            benchmark::DoNotOptimize(image.GetBits());
+        }
+        reference += std::chrono::duration<double>(Clock::now() - referenceStart).count();
+    }
+    state.counters["ratio"] = rendered / reference;
+    state.counters["thumbnails/s"] =
+        benchmark::Counter(double(kPage), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_PageRendered)->ArgName("cold")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageFromTrailers)->ArgName("cold")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageDecodedAtOneEighth)
     ->ArgName("cold")

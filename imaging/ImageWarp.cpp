@@ -21,11 +21,24 @@ void ScaleLinearPart(AffineMatrix& m, double scale)
     m[1][1] *= scale;
 }
 
+// A linear resample to the size it already has gives every pixel back unchanged: it is copied instead.
+bool SameSize(const IplImage* a, const IplImage* b)
+{
+    const IplROI* ra = a->roi;
+    const IplROI* rb = b->roi;
+    return a->nChannels == b->nChannels && ra && rb && ra->width == rb->width && ra->height == rb->height &&
+           ra->coi == 0 && rb->coi == 0;
+}
+
 } // namespace
 
 void CImage::ResizeTo(CImage& target)
 {
-    if (m_pIplImage && target.m_pIplImage) iplResize(m_pIplImage, target.m_pIplImage, IPL_INTER_LINEAR);
+    if (!m_pIplImage || !target.m_pIplImage) return;
+    if (SameSize(m_pIplImage, target.m_pIplImage))
+        iplCopy(m_pIplImage, target.m_pIplImage);
+    else
+        iplResize(m_pIplImage, target.m_pIplImage, IPL_INTER_LINEAR);
 }
 
 void CImage::WarpInto(AffineMatrix& matrix, CImage& target)
@@ -47,8 +60,16 @@ void CImage::WarpInto(AffineMatrix& matrix, CImage& target)
 void CImage::CompositeOnto(CImage& target)
 {
     if (!m_pIplImage || !target.m_pIplImage) return;
+    // Already the target's size: composited as it is, the resample would give back the same pixels.
+    if (HasAlpha() && m_roi.coi == 0 && m_roi.width == target.m_roi.width &&
+        m_roi.height == target.m_roi.height) {
+        iplAlphaComposite(m_pIplImage, target.m_pIplImage, target.m_pIplImage, IPL_COMPOSITE_OVER, nullptr,
+                          true);
+        return;
+    }
+    // The resample writes every pixel of the stretched copy.
     CImage stretched;
-    if (!stretched.Create(target.m_roi.width, target.m_roi.height, TRUE, TRUE, 0)) return;
+    if (!stretched.Create(target.m_roi.width, target.m_roi.height, TRUE)) return;
     iplResize(m_pIplImage, stretched.m_pIplImage, IPL_INTER_LINEAR);
     iplAlphaComposite(stretched.m_pIplImage, target.m_pIplImage, target.m_pIplImage, IPL_COMPOSITE_OVER,
                       nullptr, true);
@@ -82,8 +103,9 @@ void CImage::WarpCompositeOnto(AffineMatrix& matrix, CImage& target)
     ymin = std::clamp(ymin, 0.0, height - 1);
     ymax = std::clamp(ymax, 0.0, height - 1);
     if (xmax - xmin < 1 || ymax - ymin < 1) return;
+    // New pixels are zero: what the warp leaves out stays transparent.
     CImage placed;
-    if (!placed.Create(int(xmax - xmin + 1), int(ymax - ymin + 1), TRUE, TRUE, 0)) return;
+    if (!placed.Create(int(xmax - xmin + 1), int(ymax - ymin + 1), TRUE)) return;
     AffineMatrix shifted = {{matrix[0][0], matrix[0][1], matrix[0][2] - xmin},
                             {matrix[1][0], matrix[1][1], matrix[1][2] - ymin}};
     iplWarpAffine(m_pIplImage, placed.m_pIplImage, shifted, IPL_INTER_LINEAR);

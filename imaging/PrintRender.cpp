@@ -8,9 +8,12 @@
 #include "imaging/IplLut.h"
 #include "platform/gdi/DC.h"
 #include "platform/ipl/Ipl.h"
+#include "platform/ipl/WorkerPool.h"
 #include "platform/share/PathMapper.h"
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -34,71 +37,106 @@ bool LoadPicture(CImage& image, const std::string& path, int alphaMode, int nMax
     return image.LoadWithPreview(local, alphaMode, FALSE, nMaxLoadSide, TRUE);
 }
 
+// 4. Preparation: the crop first, so colour work runs only over it. The image to place is work when it was
+// made, else the photo with its crop region.
+void PreparePhoto(const CLayoutPhoto& layout, CImage& photo, CImage& work)
+{
+    const bool alpha = photo.HasAlpha() != 0;
+    if (alpha) iplPreMultiplyAlpha(photo.GetIplImage(), -1);
+    CFRect crop(layout.m_nCropLeft / 1000.0f, layout.m_nCropTop / 1000.0f, layout.m_nCropRight / 1000.0f,
+                layout.m_nCropBottom / 1000.0f);
+    crop.Normalize();
+    photo.SetROIFromCrop(0, crop);
+
+    const bool twist =
+        layout.m_nRed || layout.m_nGreen || layout.m_nBlue || layout.m_nSaturation || layout.m_nBrightness;
+    const bool contrast = layout.m_nContrast != 0;
+    // A photo with alpha is composited whole (the composite resets its region), so its crop is copied into
+    // the working image too: the print crops as the edit page's preview does.
+    const RECT roi = photo.GetROIRect();
+    if (!(twist || contrast || alpha) ||
+        !work.Create(roi.right - roi.left, roi.bottom - roi.top, alpha ? TRUE : FALSE, FALSE))
+        return;
+    if (twist) {
+        ColorMatrix matrix;
+        ColorAdjustmentMatrix(layout.m_nRed, layout.m_nGreen, layout.m_nBlue, layout.m_nSaturation,
+                              layout.m_nBrightness, matrix);
+        photo.ApplyColorTwist(matrix, work);
+    } else if (!contrast) {
+        iplCopy(photo.GetIplImage(), work.GetIplImage());
+    }
+    if (contrast) {
+        CIplLut lut;
+        FillContrastLut((layout.m_nContrast / 100.0f + 1) / 2, lut);
+        CIplLut identity;
+        IplLUT* luts[4] = {lut.GetLut(), lut.GetLut(), lut.GetLut(), identity.GetLut()};
+        iplContrastStretch((twist ? work : photo).GetIplImage(), work.GetIplImage(), luts);
+    }
+}
+
 } // namespace
 
 void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
 {
-    // 1. Target. An aspect ratio that is no positive number (a damaged row) gives no print.
+    // 1. Target. An aspect ratio that is no positive number (a damaged row) gives no print. Its pixels are
+    // not filled here: the background or the white of step 2 covers every one.
     target.Destroy();
     const float a = m_fAspectRatio;
     if (!(a > 0) || !std::isfinite(a) || nWidth < 1) return;
     const int width = a > 1 ? nWidth : static_cast<int>(static_cast<float>(nWidth) * a);
     const int height = a > 1 ? static_cast<int>(static_cast<float>(nWidth) / a) : nWidth;
-    if (!target.Create(width, height, FALSE, TRUE, 0)) return;
+    if (!target.Create(width, height, FALSE, FALSE)) return;
 
-    // 2. Background, or white.
-    {
-        CImage background;
-        target.ResetROI();
-        if (!m_strBgImageName.empty() && LoadPicture(background, m_strBgImageName, 0, nMaxLoadSide)) {
-            background.ResetROI();
-            background.ResizeTo(target);
-        } else {
-            target.Fill(255);
-        }
-    }
-
-    // 3. Photo source: the file, or a grey placeholder for a print without a photo.
+    // The picture files are read and made ready side by side; they meet on the print in stacking order below.
     float scale = 0;
-    CImage photo;
-    const bool havePhoto = m_strPath.empty() ? photo.Create(75, 50, FALSE, TRUE, 192) != FALSE
-                                             : LoadPicture(photo, m_strPath, 1, nMaxLoadSide);
-    if (havePhoto && ElementScale(m_nZoom, height, scale)) {
-        // 4. Preparation: the crop first, so colour work runs only over it.
-        const bool alpha = photo.HasAlpha() != 0;
-        if (alpha) iplPreMultiplyAlpha(photo.GetIplImage(), -1);
-        CFRect crop(m_nCropLeft / 1000.0f, m_nCropTop / 1000.0f, m_nCropRight / 1000.0f,
-                    m_nCropBottom / 1000.0f);
-        crop.Normalize();
-        photo.SetROIFromCrop(0, crop);
+    const bool drawPhoto = ElementScale(m_nZoom, height, scale);
+    float iconScale = 0;
+    const bool drawIcon = !m_strIconImageName.empty() && ElementScale(m_nIconZoom, height, iconScale);
+    CImage photo, work, frameOnPrint, icon;
+    bool havePhoto = false, haveFrame = false, haveIcon = false;
+    const std::function<void()> layers[] = {
+        // 2. Background, or white.
+        [&] {
+            CImage background;
+            target.ResetROI();
+            if (!m_strBgImageName.empty() && LoadPicture(background, m_strBgImageName, 0, nMaxLoadSide)) {
+                background.ResetROI();
+                background.ResizeTo(target);
+            } else {
+                target.Fill(255);
+            }
+        },
+        // 3. Photo source: the file, or a grey placeholder for a print without a photo. 4. Its preparation.
+        [&] {
+            if (!drawPhoto) return;
+            havePhoto = m_strPath.empty() ? photo.Create(75, 50, FALSE, TRUE, 192) != FALSE
+                                          : LoadPicture(photo, m_strPath, 1, nMaxLoadSide);
+            if (havePhoto) PreparePhoto(*this, photo, work);
+        },
+        // 7. Frame, stretched to the print's size.
+        [&] {
+            CImage frame;
+            if (m_strFgImageName.empty() || !LoadPicture(frame, m_strFgImageName, 2, nMaxLoadSide) ||
+                !frame.HasAlpha() || !frameOnPrint.Create(width, height, TRUE))
+                return;
+            frame.ResetROI();
+            iplPreMultiplyAlpha(frame.GetIplImage(), -1);
+            frame.ResizeTo(frameOnPrint);
+            haveFrame = true;
+        },
+        // 8. Icon.
+        [&] {
+            haveIcon = drawIcon && LoadPicture(icon, m_strIconImageName, 2, nMaxLoadSide) && icon.HasAlpha();
+            if (!haveIcon) return;
+            iplPreMultiplyAlpha(icon.GetIplImage(), -1);
+            icon.ResetROI();
+        },
+    };
+    RunSideBySide(layers, std::size(layers));
 
-        const bool twist = m_nRed || m_nGreen || m_nBlue || m_nSaturation || m_nBrightness;
-        const bool contrast = m_nContrast != 0;
-        // A photo with alpha is composited whole (the composite resets its region), so its crop is copied
-        // into the working image too: the print crops as the edit page's preview does.
-        CImage work;
-        const RECT roi = photo.GetROIRect();
-        if ((twist || contrast || alpha) &&
-            work.Create(roi.right - roi.left, roi.bottom - roi.top, alpha ? TRUE : FALSE, FALSE)) {
-            if (twist) {
-                ColorMatrix matrix;
-                ColorAdjustmentMatrix(m_nRed, m_nGreen, m_nBlue, m_nSaturation, m_nBrightness, matrix);
-                photo.ApplyColorTwist(matrix, work);
-            } else if (!contrast) {
-                iplCopy(photo.GetIplImage(), work.GetIplImage());
-            }
-            if (contrast) {
-                CIplLut lut;
-                FillContrastLut((m_nContrast / 100.0f + 1) / 2, lut);
-                CIplLut identity;
-                IplLUT* luts[4] = {lut.GetLut(), lut.GetLut(), lut.GetLut(), identity.GetLut()};
-                iplContrastStretch((twist ? work : photo).GetIplImage(), work.GetIplImage(), luts);
-            }
-        }
+    // 5. Placement: the crop's height becomes scale print heights, its centre lands at the photo position.
+    if (havePhoto) {
         CImage& placed = work.IsValid() ? work : photo;
-
-        // 5. Placement: the crop's height becomes scale print heights, its centre lands at the photo
-        // position.
         AffineMatrix matrix;
         CImage::BuildTransform(scale, scale, m_nRotation / 100.0f, m_nImageX / 1000.0f, m_nImageY / 1000.0f,
                                matrix);
@@ -107,32 +145,23 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
         else
             placed.WarpInto(matrix, target);
     }
-    // 6. The photo and its working image go before the frame is read.
+    // 6. The photo and its working image go before the frame is laid on.
+    work.Destroy();
     photo.Destroy();
 
-    // 7. Frame, stretched over the whole print.
-    if (!m_strFgImageName.empty()) {
-        CImage frame;
-        if (LoadPicture(frame, m_strFgImageName, 2, nMaxLoadSide) && frame.HasAlpha()) {
-            frame.ResetROI();
-            target.ResetROI();
-            iplPreMultiplyAlpha(frame.GetIplImage(), -1);
-            frame.CompositeOnto(target);
-        }
+    // 7. Frame, over the whole print.
+    if (haveFrame) {
+        target.ResetROI();
+        frameOnPrint.CompositeOnto(target);
+        frameOnPrint.Destroy();
     }
 
     // 8. Icon.
-    float iconScale = 0;
-    if (!m_strIconImageName.empty() && ElementScale(m_nIconZoom, height, iconScale)) {
-        CImage icon;
-        if (LoadPicture(icon, m_strIconImageName, 2, nMaxLoadSide) && icon.HasAlpha()) {
-            iplPreMultiplyAlpha(icon.GetIplImage(), -1);
-            icon.ResetROI();
-            AffineMatrix matrix;
-            CImage::BuildTransform(iconScale, iconScale, m_nIconRotation / 100.0f, m_nIconX / 1000.0f,
-                                   m_nIconY / 1000.0f, matrix);
-            icon.WarpCompositeOnto(matrix, target);
-        }
+    if (haveIcon) {
+        AffineMatrix matrix;
+        CImage::BuildTransform(iconScale, iconScale, m_nIconRotation / 100.0f, m_nIconX / 1000.0f,
+                               m_nIconY / 1000.0f, matrix);
+        icon.WarpCompositeOnto(matrix, target);
     }
     target.ResetROI();
 

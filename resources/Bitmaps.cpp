@@ -31,6 +31,8 @@ QImage LoadBitmapResource(int id)
         return background;
     case kMessageBoxBitmap:
         return DrawMessageBoxBitmap();
+    case kDisplayBitmap:
+        return DrawDisplayBitmap();
     case kSplashBitmap:
         if (splash.isNull()) splash = DrawSplashBitmap();
         return splash;

@@ -8,6 +8,7 @@
 #include "station/PhotoStationApp.h"
 #include "station/SplashWnd.h"
 #include "station/pages/EditPage.h"
+#include "station/pages/SearchPage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -39,14 +40,18 @@ CMainSheet::CMainSheet(QWidget* parent)
     // 3. Purge the old photos.
     PurgeOldFotos();
 
-    // 2. The pages.
+    // 2. The pages. The search page holds the current photo that the others show.
+    m_pageSearch = new CSearchPage;
+    m_pCurrentPhoto = m_pageSearch;
     m_pageEdit = new CEditPage;
 
     // 4. Without the bitmap the pages keep no background and size themselves by their windows.
     m_bmpBackground = fp::res::LoadBitmapResource(fp::res::kBackgroundBitmap);
-    if (!m_bmpBackground.isNull()) m_pageEdit->SetBackground(&m_bmpBackground);
-
-    if (!m_bmpBackground.isNull()) m_pagePrint.SetBackground(&m_bmpBackground);
+    if (!m_bmpBackground.isNull()) {
+        m_pageSearch->SetBackground(&m_bmpBackground);
+        m_pageEdit->SetBackground(&m_bmpBackground);
+        m_pagePrint.SetBackground(&m_bmpBackground);
+    }
 
     // 5. The edit page and the print page draw the photo's counter with their previews.
     m_pageEdit->m_bShowCounter = TRUE;
@@ -56,6 +61,7 @@ CMainSheet::CMainSheet(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
+    AddPage(m_pageSearch);
     AddPage(m_pageEdit);
     AddPage(&m_pagePrint);
     m_pPrintSettings = &m_pagePrint;
@@ -99,6 +105,9 @@ CMainSheet::~CMainSheet()
     // The pages go before the steppers and lists they use.
     delete m_pageEdit;
     m_pageEdit = nullptr;
+    m_pCurrentPhoto = nullptr;
+    delete m_pageSearch;
+    m_pageSearch = nullptr;
 
     // The lists that hold pictures and texts are emptied under their own locks before anything else goes.
     auto empty = [](auto& list) {

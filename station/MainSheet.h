@@ -34,6 +34,7 @@ class CrossThreadSend;
 class CEditPage;
 class CFotoInfo;
 class CPropertyPage;
+class CSearchPage;
 class QStackedWidget;
 
 // The argument blocks of the operator requests. They live on the asking thread's stack while it waits.
@@ -116,6 +117,7 @@ public:
     static std::string JoinSpoolerText(const SpoolerRequest& block);
 
     // The pages; the sheet's page stack owns them.
+    CSearchPage* m_pageSearch = nullptr;
     CEditPage* m_pageEdit = nullptr;
 
     CCardScanner m_cardScanner;

@@ -3,6 +3,7 @@
 #include "platform/ipl/IplRegion.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 using ipl_detail::GetRegion;
@@ -49,15 +50,22 @@ void iplApplyColorTwist(const IplImage* src, IplImage* dst, const IplColorTwist*
     const int outChannels = std::min(d.channels, 4);
     const int width = std::min(s.width, d.width);
     const int height = std::min(s.height, d.height);
+    // Each product of an entry and a channel value, looked up: the sums are the same, without the multiplies.
+    const int inChannels = sourceAlpha ? 4 : 3;
+    std::array<std::int64_t, 4 * 4 * 256> products;
+    for (int k = 0; k < outChannels; ++k)
+        for (int c = 0; c < inChannels; ++c)
+            for (int v = 0; v < 256; ++v)
+                products[(std::size_t(k) * inChannels + c) * 256 + v] = std::int64_t(m[4 * k + c]) * v;
     ParallelRows(height, std::int64_t(width) * 16, [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             const unsigned char* in = s.Row(y);
             unsigned char* out = d.Row(y);
             for (int x = 0; x < width; ++x, in += s.channels, out += d.channels) {
-                const std::int64_t b = in[0], g = in[1], r = in[2], a = sourceAlpha ? in[3] : 0;
-                for (int k = 0; k < outChannels; ++k) {
-                    const std::int64_t sum =
-                        m[4 * k] * b + m[4 * k + 1] * g + m[4 * k + 2] * r + m[4 * k + 3] * a + offset[k];
+                const std::int64_t* p = products.data();
+                for (int k = 0; k < outChannels; ++k, p += inChannels * 256) {
+                    std::int64_t sum = p[in[0]] + p[256 + in[1]] + p[512 + in[2]] + offset[k];
+                    if (sourceAlpha) sum += p[768 + in[3]];
                     out[k] = static_cast<unsigned char>(std::clamp<std::int64_t>(sum >> shift, 0, 255));
                 }
             }

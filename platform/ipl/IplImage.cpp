@@ -1,6 +1,7 @@
 #include "platform/ipl/IplImage.h"
 
 #include "platform/ipl/IplError.h"
+#include "platform/ipl/PixelMemory.h"
 
 #include <climits>
 #include <cstdlib>
@@ -24,7 +25,8 @@ template <typename T> void FillAll(IplImage* image, T value)
     }
 }
 
-bool Allocate(IplImage* image)
+// zero: the pixels must start at zero (no fill follows).
+bool Allocate(IplImage* image, bool zero)
 {
     if (!image || image->imageData) {
         IPL_ERROR(IPL_StsBadArg, "iplAllocateImage", "no header, or pixels already allocated");
@@ -35,7 +37,7 @@ bool Allocate(IplImage* image)
         return false;
     }
     const std::int64_t bytes = std::int64_t(image->widthStep) * image->height;
-    image->imageData = static_cast<unsigned char*>(std::calloc(std::size_t(bytes), 1));
+    image->imageData = ipl_detail::TakePixelMemory(std::size_t(bytes), zero);
     if (!image->imageData) {
         IPL_ERROR(IPL_StsNoMem, "iplAllocateImage", "out of memory");
         return false;
@@ -98,7 +100,7 @@ void iplAllocateImage(IplImage* image, bool doFill, int fillValue)
         IPL_ERROR(IPL_StsBadArg, "iplAllocateImage", "not an 8-bit image");
         return;
     }
-    if (Allocate(image) && doFill) FillAll(image, static_cast<unsigned char>(fillValue));
+    if (Allocate(image, !doFill) && doFill) FillAll(image, static_cast<unsigned char>(fillValue));
 }
 
 void iplAllocateImageFP(IplImage* image, bool doFill, float fillValue)
@@ -107,14 +109,14 @@ void iplAllocateImageFP(IplImage* image, bool doFill, float fillValue)
         IPL_ERROR(IPL_StsBadArg, "iplAllocateImageFP", "not a float image");
         return;
     }
-    if (Allocate(image) && doFill) FillAll(image, fillValue);
+    if (Allocate(image, !doFill) && doFill) FillAll(image, fillValue);
 }
 
 void iplDeallocate(IplImage* image, int flag)
 {
     if (!image) return;
     if (flag & IPL_IMAGE_DATA) {
-        std::free(image->imageData);
+        ipl_detail::GivePixelMemory(image->imageData, std::size_t(image->imageSize));
         image->imageData = nullptr;
         image->imageSize = 0;
     }

@@ -1,11 +1,11 @@
 #include "platform/ipl/IplRegion.h"
 
 #include "platform/ipl/Ipl.h"
+#include "platform/ipl/WorkerPool.h"
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -73,22 +73,8 @@ void ParallelRows(int rows, std::int64_t workPerRow, const std::function<void(in
     }
     // Small chunks handed out in turn keep the threads busy when some rows cost more than others.
     const int chunk = std::max(1, rows / (threads * 8));
-    std::atomic<int> next{0};
-    auto worker = [&] {
-        for (int begin; (begin = next.fetch_add(chunk)) < rows;)
-            body(begin, std::min(begin + chunk, rows));
-    };
-    std::vector<std::thread> pool;
-    try {
-        pool.reserve(threads - 1);
-        for (int i = 1; i < threads; ++i)
-            pool.emplace_back(worker);
-    } catch (const std::exception&) {
-        // Fewer threads than asked: the ones running and this one share the rows.
-    }
-    worker();
-    for (std::thread& t : pool)
-        t.join();
+    RunOnWorkers((rows + chunk - 1) / chunk, threads,
+                 [&](int i) { body(i * chunk, std::min(i * chunk + chunk, rows)); });
 }
 
 } // namespace ipl_detail

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -41,6 +42,9 @@ constexpr int MarkerPrinters = 1219;
 constexpr DWORD FlagYesNo = 0x04;
 constexpr DWORD FlagDetails = 0x10;
 constexpr int PreviewLoadSide = 256;
+// What the queue table reads as "toggle" for the state and for the priority.
+constexpr LONG TogglePause = 0;
+constexpr LONG TogglePriority = 1;
 // The run event is looked at again this often, at most this many times.
 constexpr unsigned RecheckMs = 500;
 constexpr int MaxRechecks = 4;
@@ -304,6 +308,15 @@ long SpoolerWindow::JobIdOf(int line) const
     return item ? static_cast<long>(item->data(0, Qt::UserRole).toLongLong()) : -1;
 }
 
+std::vector<long> SpoolerWindow::SelectedJobIds() const
+{
+    std::vector<long> ids;
+    for (int line = m_listJobs->GetNextSelectedItem(-1); line != -1;
+         line = m_listJobs->GetNextSelectedItem(line))
+        ids.push_back(JobIdOf(line));
+    return ids;
+}
+
 void SpoolerWindow::OnSelChangeJobs()
 {
     const int first = m_listJobs->GetNextSelectedItem(-1);
@@ -327,9 +340,8 @@ void SpoolerWindow::ShowSelectedPhoto()
 
 void SpoolerWindow::OnDelete()
 {
-    for (int line = m_listJobs->GetNextSelectedItem(-1); line != -1;
-         line = m_listJobs->GetNextSelectedItem(line))
-        CSpoolerSet().DeleteJob(JobIdOf(line));
+    for (long id : SelectedJobIds())
+        CSpoolerSet().DeleteJob(id);
     if (m_preview) m_preview->SetImage(nullptr);
     const int shown = m_nSelected;
     FillJobList();
@@ -340,17 +352,15 @@ void SpoolerWindow::OnDelete()
 
 void SpoolerWindow::OnPause()
 {
-    for (int line = m_listJobs->GetNextSelectedItem(-1); line != -1;
-         line = m_listJobs->GetNextSelectedItem(line))
-        CSpoolerSet().SetJobPaused(JobIdOf(line), kJobQueued);
+    for (long id : SelectedJobIds())
+        CSpoolerSet().SetJobPaused(id, TogglePause);
     FillJobList();
 }
 
 void SpoolerWindow::OnPriority()
 {
-    for (int line = m_listJobs->GetNextSelectedItem(-1); line != -1;
-         line = m_listJobs->GetNextSelectedItem(line))
-        CSpoolerSet().SetJobPriority(JobIdOf(line), 1);
+    for (long id : SelectedJobIds())
+        CSpoolerSet().SetJobPriority(id, TogglePriority);
     FillJobList();
 }
 
@@ -372,10 +382,8 @@ void SpoolerWindow::OnInfo()
 
 void SpoolerWindow::OnTimer()
 {
-    std::set<long> selected;
-    for (int line = m_listJobs->GetNextSelectedItem(-1); line != -1;
-         line = m_listJobs->GetNextSelectedItem(line))
-        selected.insert(JobIdOf(line));
+    const std::vector<long> ids = SelectedJobIds();
+    const std::set<long> selected(ids.begin(), ids.end());
     FillJobList();
     for (int line = 0; line < m_listJobs->topLevelItemCount(); ++line)
         if (selected.count(JobIdOf(line))) m_listJobs->SelectItem(line);

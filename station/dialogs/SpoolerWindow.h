@@ -8,6 +8,7 @@
 #include "platform/ui/Timer.h"
 
 #include <string>
+#include <vector>
 
 class CImageHolder;
 class CMyListCtrl;
@@ -65,6 +66,7 @@ private:
     void SizeToState();
     // The [ID] of a job line.
     long JobIdOf(int line) const;
+    std::vector<long> SelectedJobIds() const;
 
     CSpoolerDlg& m_spooler;
     UiTimer m_timer;

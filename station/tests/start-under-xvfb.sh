@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the station under a private X server and waits for its splash, centred at 252,226 with 520 x 316, and its
-# main window at 0,0 with 1024 x 768.
+# main window at 0,0 with 1024 x 768. Once the splash has gone, the operator's shutdown (button 1001 of the search
+# page, then Yes in the box) must end the station with exit code 0.
 #   start-under-xvfb.sh EXE [--queued CLICK]
 # With --queued the archive holds a job left printing: the spooler window with the queue must come before the main
 # window, and the main window only after the operator has closed it with "Chiudi" (clicked with CLICK).
@@ -27,6 +28,10 @@ if [ -n "$queued" ]; then
     "INSERT INTO [Spooler] ([STATO], [CONTATORE], [OPERATORE], [RULLINO], [PRIORITA], [SPOOLERID], [PRINT_LAYOUT],
        [MIRROR], [FORMATO_CARTA], [NUMERO_COPIE], [NOME_FILE], [ASPECT_RATIO])
      VALUES (1, 7, 'MARIO', 12, 200, -1, 0, 0, 4, 2, 'assente.jpg', 1.5)"
+else
+  # A station that queues prints for another: with no printer here, a printing station would open its printer
+  # question before the shutdown box.
+  sed -i 's/^\[Program Setting\]$/&\nSpooler ID=1/' "$XDG_CONFIG_HOME/Tarvo/fotopiazza.ini"
 fi
 
 # The server picks a free display number itself and writes it to fd 3.
@@ -38,6 +43,45 @@ n=$(tr -dc 0-9 <"$work/display")
 
 DISPLAY=":$n" QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$exe" >"$work/out.txt" 2>&1 &
 station=$!
+windows() { DISPLAY=":$n" xwininfo -root -tree 2>/dev/null || true; }
+press() { DISPLAY=":$n" xdotool mousemove "$1" "$2" click 1; }
+
+shut_down() {
+  for _ in $(seq 200); do
+    grep -q ' 520x316+252+226 ' <<<"$(windows)" || break
+    sleep 0.1
+  done
+  # The shutdown button at 664,716 with 84 x 44.
+  press 706 738
+  # The box is made before it is shown: the operator answers it once it is on the screen.
+  box= id=
+  for _ in $(seq 100); do
+    line=$(grep ' 428x198+[0-9]*+[0-9]*' <<<"$(windows)" | head -1 || true)
+    id=$(awk '{print $1}' <<<"$line")
+    if [ -n "$id" ] && DISPLAY=":$n" xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      box=$(grep -o ' 428x198+[0-9]*+[0-9]*' <<<"$line")
+      break
+    fi
+    sleep 0.1
+  done
+  [ -n "$box" ] || { echo "no box after the shutdown button"; windows; cat "$work/out.txt"; exit 1; }
+  echo "shutdown box up at${box}"
+  # Its Yes at 161,133 with 49 x 51, pressed again while the station is still up.
+  x=$(cut -d+ -f2 <<<"$box")
+  y=$(cut -d+ -f3 <<<"$box")
+  for attempt in $(seq 100); do
+    kill -0 $station 2>/dev/null || break
+    [ $((attempt % 20)) -eq 1 ] && press $((x + 185)) $((y + 158))
+    sleep 0.1
+  done
+  kill -0 $station 2>/dev/null && { echo "the station is still up after Yes"; cat "$work/out.txt"; exit 1; }
+  rc=0
+  wait $station || rc=$?
+  echo "the station ended with exit code $rc"
+  [ $rc -eq 0 ] || cat "$work/out.txt"
+  exit $rc
+}
+
 # The window of that name, when it is mapped: "WIDTHxHEIGHT+X+Y".
 mapped() {
   local info
@@ -77,7 +121,8 @@ for tick in $(seq 200); do
   if [ -n "$splash" ] && { [ -z "$queued" ] || [ -n "$closed" ]; } && grep -q '1024x768+0+0' <<<"$sheet"; then
     echo "main window up at 1024x768+0+0"
     [ -n "${FP_SCREENSHOT:-}" ] && sleep 1 && DISPLAY=":$n" import -window root "$FP_SCREENSHOT"
-    exit 0
+    [ -n "$queued" ] && exit 0
+    shut_down
   fi
   kill -0 $station 2>/dev/null || { echo "the station ended early:"; cat "$work/out.txt"; exit 1; }
   sleep 0.1
