@@ -9,7 +9,7 @@ namespace fp::res {
 
 constexpr int kBackgroundBitmap = 129; // the pages' and the sheet's background
 constexpr int kMessageBoxBitmap = 162; // the kiosk boxes' panel
-constexpr int kDisplayBitmap = 180; // the customer display behind the thumbnails
+constexpr int kDisplayBitmap = 180;    // the customer display behind the thumbnails
 constexpr int kSplashBitmap = 186;
 
 // The bitmap of that number or name, or a null image when there is none.
