@@ -46,6 +46,13 @@ public:
         m_devices[{adapter, target, lun}] = std::move(device);
         return attached;
     }
+    // Runs `act` while no command reaches a device, so that a test may look at or change a device that
+    // another thread is talking to.
+    template <class Act> void WithDevicesHeld(Act act)
+    {
+        std::lock_guard lock(m_lock);
+        act();
+    }
     // Takes the device away, as when it is switched off.
     void Detach(int adapter, int target, int lun);
     // Buffers above this size are refused; 64 KiB unless set.

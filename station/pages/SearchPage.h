@@ -24,6 +24,7 @@
 
 class CBackLitePane;
 class CDisplayDC;
+class CFotoSet;
 class CBalloonTip;
 class CEditText;
 class CImageHolder;
@@ -89,6 +90,8 @@ class CSearchPage : public CMyPropertyPage, public ICurrentPhotoSource, public I
 
 public:
     static constexpr int kTemplateId = 138;
+    // The title of the page's kiosk boxes.
+    static constexpr const char* kBoxTitle = "FOTO PIAZZA";
 
     explicit CSearchPage(QWidget* parent = nullptr);
     ~CSearchPage() override;
@@ -202,6 +205,12 @@ private:
     // Moves the strip back where it would show empty places.
     void ClampStrip();
     void ShowThumbnail(CImageHolder* holder, int p);
+    // A yes/no kiosk box without a time-out; true for yes.
+    static bool Ask(const std::string& question);
+    // Points the set at the one row of that [ID]; FALSE when there is none.
+    static BOOL SeekRow(CFotoSet& set, LONG nId);
+    // Trailing blanks removed, as the event table's fixed-width column may give them.
+    static std::string TrimRight(std::string text);
     // After records were removed or moved: the current photo is the record of that [ID] (0: none), or none.
     void RefindCurrent(LONG nId);
     LONG CurrentId() const;

@@ -13,28 +13,27 @@
 
 namespace {
 
-const char kTitle[] = "FOTO PIAZZA";
 constexpr DWORD kYesNo = 4;
 constexpr int kYes = 1;
 constexpr DWORD kSpoolerDetails = 16;
 
-bool Ask(const char* question)
+} // namespace
+
+bool CSearchPage::Ask(const std::string& question)
 {
     CMainSheet* sheet = GetMainSheet();
-    return sheet && sheet->ShowMessageBox(kTitle, question, kYesNo, 0) == kYes;
+    return sheet && sheet->ShowMessageBox(kBoxTitle, question, kYesNo, 0) == kYes;
 }
 
-// Points the set at the one row of that [ID].
-void SeekRow(CFotoSet& set, LONG nId)
+BOOL CSearchPage::SeekRow(CFotoSet& set, LONG nId)
 {
     set.m_strFilter = "[ID] Like " + std::to_string(nId);
     if (set.IsOpen())
         set.Requery();
     else
         set.Open();
+    return !set.IsEOF();
 }
-
-} // namespace
 
 void CSearchPage::DeleteSelected()
 {
@@ -81,8 +80,7 @@ void CSearchPage::DeleteSelected()
                 record.GetRenderedImage(GetApp()->m_nThumbSize);
                 continue;
             }
-            SeekRow(set, record.m_nId);
-            if (set.IsEOF()) continue;
+            if (!SeekRow(set, record.m_nId)) continue;
             // A row whose operator or file name would lead out of the images folder is not ours to delete.
             if (MakeArchivePhotoPath(databasePath, set.m_OPERATORE, set.m_RULLINO, set.m_NOME_FILE).empty())
                 continue;
@@ -131,9 +129,7 @@ void CSearchPage::ResetSelectedLayouts()
                 record.ResetLayout();
                 record.Unload();
             }
-            if (record.IsBlank()) continue;
-            SeekRow(set, record.m_nId);
-            if (set.IsEOF()) continue;
+            if (record.IsBlank() || !SeekRow(set, record.m_nId)) continue;
             set.Edit();
             set.CopyLayoutFrom(record);
             set.Update();

@@ -17,24 +17,19 @@
 
 namespace {
 
-const char kTitle[] = "FOTO PIAZZA";
-constexpr DWORD kYesNo = 4;
-constexpr int kYes = 1;
-
 std::string Caption(const CEditText* field)
 {
     return field ? field->GetCaption() : std::string();
 }
 
-// Trailing blanks removed, as the event table's fixed-width column may give them.
-std::string TrimRight(std::string text)
+} // namespace
+
+std::string CSearchPage::TrimRight(std::string text)
 {
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
     return text;
 }
-
-} // namespace
 
 BOOL CSearchPage::BuildFilter(std::string& filter, std::string& photoNumber)
 {
@@ -48,7 +43,7 @@ BOOL CSearchPage::BuildFilter(std::string& filter, std::string& photoNumber)
     const int window = GetApp()->GetSettingInt(kProgramSetting, "Search window", 60);
     const SearchFilter built = BuildSearchFilter(fields, window, m_clock());
     if (!built.ok) {
-        if (CMainSheet* sheet = GetMainSheet()) sheet->ShowMessageBox(kTitle, built.error, 0, 0);
+        if (CMainSheet* sheet = GetMainSheet()) sheet->ShowMessageBox(kBoxTitle, built.error, 0, 0);
         return FALSE;
     }
     filter = built.filter;
@@ -126,19 +121,13 @@ void CSearchPage::AssignEvent()
     std::vector<char> question(event.size() + 96);
     std::snprintf(question.data(), question.size(), "Assegnare l'evento \"%s\"\nalle fotografie selezionate?",
                   event.c_str());
-    CMainSheet* sheet = GetMainSheet();
-    if (!sheet || sheet->ShowMessageBox(kTitle, question.data(), kYesNo, 0) != kYes) return;
+    if (!Ask(question.data())) return;
 
     CFotoSet set;
     try {
         for (int p : m_selection) {
             CFotoInfo& record = m_photos[p];
-            set.m_strFilter = "[ID] Like " + std::to_string(record.m_nId);
-            if (set.IsOpen())
-                set.Requery();
-            else
-                set.Open();
-            if (set.IsEOF()) continue;
+            if (!SeekRow(set, record.m_nId)) continue;
             set.Edit();
             set.m_EVENTO = event;
             set.Update();

@@ -12,7 +12,6 @@
 
 namespace {
 
-const char kTitle[] = "FOTO PIAZZA";
 const char kExportFolder[] = "c:\\documenti\\immagini\\";
 
 // Copies the file into the folder under its own name, or with 1, 2, 3 ... before the extension where that
@@ -55,7 +54,7 @@ void CSearchPage::ToggleThumbnail(int k, Qt::KeyboardModifiers modifiers)
         const std::string folder = fp::MapDrivePath(kExportFolder);
         if (folder.empty() || !ExportCopy(record.m_strPath, folder)) {
             if (CMainSheet* sheet = GetMainSheet())
-                sheet->ShowMessageBox(kTitle, "Impossibile esportare l' immagine\nVerificare il floppy", 0,
+                sheet->ShowMessageBox(kBoxTitle, "Impossibile esportare l' immagine\nVerificare il floppy", 0,
                                       0);
         }
         return;

@@ -190,9 +190,7 @@ std::string CSearchPage::OnToolTipNeedText(QPoint point)
         const int p = m_nFirst + k;
         if (p >= m_photos.GetSize()) return "";
         const CFotoInfo& record = m_photos[p];
-        std::string event = record.m_strEvent;
-        while (!event.empty() && event.back() == ' ')
-            event.pop_back();
+        const std::string event = TrimRight(record.m_strEvent);
         const COleDateTime& d = record.m_date;
         const std::string day =
             QLocale(QLocale::Italian, QLocale::Italy)

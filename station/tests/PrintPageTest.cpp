@@ -2,7 +2,9 @@
 #include "platform/testing/FakeKeyState.h"
 #include "resources/Bitmaps.h"
 #include "resources/templates/TemplateList.h"
+#include "station/controls/MyListCtrl.h"
 #include "station/dialogs/DialogBuilder.h"
+#include "station/dialogs/SpoolerWindow.h"
 #include "station/tests/PrintPageFixture.h"
 
 using namespace PrintPageIds;
@@ -44,6 +46,29 @@ TEST_F(PrintPageTest, CtrlShiftPrintQueuesOneHighMirroredJobOfTheCopiesAndCounts
     EXPECT_EQ(afterCopies, "1");
     EXPECT_EQ(m_operator.log, (std::vector<std::string>{"open Stampa avviata", "close Stampa avviata"}));
     EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(PrintPageTest, TheSpoolerButtonOpensTheSpoolerWindowWithThePrintInItsQueue)
+{
+    FP_REQUIRE_ARCHIVE(m_archive.Archive());
+    AddPhoto(7, 12);
+    int listed = -1;
+    std::string text;
+    RunOnPrintPage([&](CMainSheet&, CPrintPage& page) {
+        Click(page, PrintButtons[0]);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* window = qobject_cast<SpoolerWindow*>(QApplication::activeModalWidget());
+            if (!window || !window->isVisible()) return;
+            listed = window->m_listJobs->topLevelItemCount();
+            text = window->m_strText;
+            window->EndDialog(1);
+        });
+        poll.start(10);
+        Click(page, Spooler);
+    });
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(text, "FOTO PIAZZA: Spooler di stampa");
 }
 
 TEST_F(PrintPageTest, SpaceHeldQueuesThePrintPausedAndAPlainClickQueuesItNormal)

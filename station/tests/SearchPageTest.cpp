@@ -5,6 +5,7 @@
 #include "station/tests/SearchStation.h"
 #include "testing/KioskOperator.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <gtest/gtest.h>
 
@@ -203,6 +204,48 @@ TEST(SearchPageTest, DeleteTakesTheSelectedRowsAndFilesAndTheEmptiedFoldersButNe
     EXPECT_FALSE(std::filesystem::exists(station.Data() + "images/MARIO/12"));
     EXPECT_TRUE(std::filesystem::exists(station.PhotoPath("MARIO", 13, "Q1.JPG")));
     EXPECT_EQ(op.log.size(), 8u);
+}
+
+TEST(SearchPageTest, DeletingTheBlankRecordAloneOnlyResetsIt)
+{
+    SearchStation station;
+    station.AddPhoto("MARIO", 12, 1, Today(), "P1.JPG");
+    KioskOperator op({{"Rimuovere le fotografie selezionate?", 1},
+                      {"ATTENZIONE le fotografie rimosse non saranno\nrecuperabili. Rimuovere le fotografie "
+                       "selezionate?",
+                       1}});
+    std::vector<std::string> listed;
+    int zoom = -1;
+    station.Run([&](CSearchPage& page) {
+        Click(page, ids::Search);
+        Click(page, ids::Edit); // nothing selected: the blank record goes to the edit page
+        EXPECT_EQ(GetMainSheet()->GetActiveIndex(), CMainSheet::kEditPage);
+        GetMainSheet()->SetActivePage(CMainSheet::kSearchPage);
+        page.m_photos[1].m_nZoom = 12;
+        Click(page, ids::Delete);
+        listed = Listed(page);
+        zoom = page.m_photos[1].m_nZoom;
+    });
+    EXPECT_EQ(listed, (std::vector<std::string>{"12/1", "0/0"}));
+    EXPECT_EQ(zoom, 0);
+    EXPECT_EQ(station.Column("nome_file"), "P1.JPG");
+}
+
+TEST(SearchPageTest, ADoubleClickOnADateFieldWritesThePickedDay)
+{
+    SearchStation station;
+    std::string picked;
+    station.Run([&](CSearchPage& page) {
+        QTimer::singleShot(50, [] {
+            auto* calendar = QApplication::activeModalWidget()->findChild<QCalendarWidget*>();
+            ASSERT_NE(calendar, nullptr);
+            calendar->setSelectedDate(QDate(2026, 3, 5));
+            emit calendar->activated(QDate(2026, 3, 5));
+        });
+        QTest::mouseDClick(page.m_editTo, Qt::LeftButton);
+        picked = Text(page, ids::ToDate);
+    });
+    EXPECT_EQ(picked, "05/03/2026");
 }
 
 TEST(SearchPageTest, ResetWritesTheDefaultLayoutToTheSelectedRows)
