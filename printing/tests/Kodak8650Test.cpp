@@ -42,28 +42,6 @@ protected:
 
 using Report = RecordingPrinterListener::Report;
 
-// What the printer should put on paper: the window of the sheet (left and right across, top and bottom
-// counted from the sheet's bottom row), top row first, R, G, B, each through its plane's curve.
-std::vector<BYTE> Expected(const CImage& sheet, RECT window, const CToneTable* tones)
-{
-    const int channels = sheet.GetChannels();
-    const int width = window.right - window.left, height = window.bottom - window.top;
-    const auto curve = [&](int plane, int value) {
-        return tones ? std::min(tones->GetValue(plane, value), 255) : value;
-    };
-    std::vector<BYTE> pixels;
-    for (int y = height - 1; y >= 0; --y)
-        for (int x = 0; x < width; ++x) {
-            const BYTE* pixel = sheet.GetRow(window.top + y) + (window.left + x) * channels;
-            const int blue = pixel[0], green = channels == 1 ? pixel[0] : pixel[1],
-                      red = channels == 1 ? pixel[0] : pixel[2];
-            pixels.push_back(BYTE(curve(2, red)));
-            pixels.push_back(BYTE(curve(1, green)));
-            pixels.push_back(BYTE(curve(0, blue)));
-        }
-    return pixels;
-}
-
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -189,7 +167,7 @@ TEST_F(Kodak8650Test, PrintsTheSheetThroughTheToneCurves)
     EXPECT_EQ(printed.width, 7);
     EXPECT_EQ(printed.height, 5);
     EXPECT_EQ(printed.copiesPrinted, 2);
-    EXPECT_EQ(printed.pixels, Expected(sheet, {0, 0, 7, 5}, &m_tones));
+    EXPECT_EQ(printed.pixels, KodakPrintedPixels(sheet, {0, 0, 7, 5}, &m_tones));
 
     // Start, the header, three planes, the end.
     EXPECT_EQ(Commands(), (std::vector<int>{1, 5, 0, 5, 0, 5, 0, 5, 0, 2}));
@@ -227,8 +205,8 @@ TEST_F(Kodak8650Test, FourChannelAndGraySheetsSendTheirPlanes)
     EXPECT_EQ(m_driver.Print(gray, 5, 0, 0, 0), 1);
 
     ASSERT_EQ(m_printer.Sheets().size(), 2u);
-    EXPECT_EQ(m_printer.Sheets()[0].pixels, Expected(bgra, {0, 0, 3, 4}, nullptr));
-    EXPECT_EQ(m_printer.Sheets()[1].pixels, Expected(gray, {0, 0, 4, 2}, nullptr));
+    EXPECT_EQ(m_printer.Sheets()[0].pixels, KodakPrintedPixels(bgra, {0, 0, 3, 4}, nullptr));
+    EXPECT_EQ(m_printer.Sheets()[1].pixels, KodakPrintedPixels(gray, {0, 0, 4, 2}, nullptr));
     const auto lines = Lines(m_printer.Jobs()[1].headerText);
     EXPECT_EQ(lines[3], "PAPER_SIZE A_PAPER");
     EXPECT_EQ(lines[6], "LAMINATE YES");
@@ -278,7 +256,7 @@ TEST_P(Kodak8650PlaceTest, SheetIsPlacedOnThePage)
     EXPECT_EQ(lines[12], std::string("SCALE_X ") + c.scaleX);
     EXPECT_EQ(lines[13], std::string("SCALE_Y ") + c.scaleY);
     EXPECT_EQ(lines[20], c.center ? "CENTER YES" : "CENTER NO");
-    EXPECT_EQ(m_printer.Sheets().back().pixels, Expected(sheet, c.window, &m_tones));
+    EXPECT_EQ(m_printer.Sheets().back().pixels, KodakPrintedPixels(sheet, c.window, &m_tones));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -516,7 +494,7 @@ TEST_F(Kodak8650Test, AppendsKeepEveryPacketInsideTheBuffer)
     WriteMediaFile("0 0 0 0\n10 10 30000 3\n");
     m_driver.SetupFromResource(1, 0, 0, 0, 0, 9200);
     EXPECT_EQ(m_driver.Print(sheet, 0, 0, 0, 0), 1);
-    EXPECT_EQ(m_printer.Sheets()[0].pixels, Expected(sheet, {0, 0, 30000, 3}, &m_tones));
+    EXPECT_EQ(m_printer.Sheets()[0].pixels, KodakPrintedPixels(sheet, {0, 0, 30000, 3}, &m_tones));
     for (const auto& command : m_aspi.Bus().Log())
         EXPECT_LE(command.dataLength, 65535u);
 }
