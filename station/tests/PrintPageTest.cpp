@@ -35,6 +35,11 @@ TEST_F(PrintPageTest, CtrlShiftPrintQueuesOneHighMirroredJobOfTheCopiesAndCounts
     AddTemplates(3);
     const CFotoInfo photo = AddPhoto(7, 12);
     std::string shownCopies, afterCopies;
+    LONG timeout = 0;
+    m_operator.onOpen = [&](const std::string&) {
+        if (auto* box = qobject_cast<CMessageBoxDlg*>(QApplication::activeModalWidget()))
+            timeout = box->m_nTimeout;
+    };
     RunOnPrintPage([&](CMainSheet&, CPrintPage& page) {
         Click(page, LayoutButtons[2]);
         Click(page, CopiesUp);
@@ -48,6 +53,7 @@ TEST_F(PrintPageTest, CtrlShiftPrintQueuesOneHighMirroredJobOfTheCopiesAndCounts
     EXPECT_EQ(Position(photo), "3");
     EXPECT_EQ(afterCopies, "1");
     EXPECT_EQ(m_operator.log, (std::vector<std::string>{"open Stampa avviata", "close Stampa avviata"}));
+    EXPECT_EQ(timeout, 1); // the box closes itself after a second
     EXPECT_TRUE(m_boxes.empty());
 }
 
