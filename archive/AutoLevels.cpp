@@ -55,6 +55,6 @@ void AutoLevels(CImage& source, CImage& target)
             luts[c].SetValue(i, i < low ? 0 : i >= high ? 255 : (i - low) * 255 / (high - low));
     IplLUT* tables[] = {luts[0].GetLut(), luts[1].GetLut(), luts[2].GetLut(), luts[3].GetLut()};
 
-    // 4.
+    // 4. Stretch the source into the target through the three tables.
     iplContrastStretch(source.GetIplImage(), target.GetIplImage(), tables);
 }

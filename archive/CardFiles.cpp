@@ -29,7 +29,7 @@ void ListFolder(const std::string& folder, BOOL bRecursive, std::vector<std::str
     bool sizesRead = false;
     int minX = 0;
     int minY = 0;
-    // 1.
+    // 1. The folder's pictures; those below the minimum size are deleted from the card.
     for (const std::string& name : fp::ListFolderSorted(folder)) {
         const std::string path = folder + name;
         struct stat st;
@@ -54,7 +54,7 @@ void ListFolder(const std::string& folder, BOOL bRecursive, std::vector<std::str
         }
         list.push_back(path);
     }
-    // 2.
+    // 2. Then the subfolders, depth first.
     if (!bRecursive || depth >= kMaxDepth) return;
     for (const std::string& name : subfolders)
         ListFolder(folder + name + "/", bRecursive, list, files, depth + 1);

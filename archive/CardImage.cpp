@@ -111,7 +111,7 @@ std::string StageCardImage(fp::IFileOps& files, const std::string& source, const
         if (width < settings.nMinX || height < settings.nMinY) return {};
         staged = CopyBytes(files, source, folder);
     } else {
-        // 3.
+        // 3. Re-encode: load, stretch when asked, save as JPEG.
         staged = Reencode(files, source, folder, settings);
     }
     if (staged.empty()) return {};
@@ -135,7 +135,7 @@ bool PlaceCardImage(fp::IFileOps& files, const std::string& staged, const std::s
 
 BOOL CCardScanner::CopyCardImage(const std::string& source, const std::string& target)
 {
-    // 1.
+    // 1. Read "Stretch", "Min X Image" and "Min Y Image".
     const CardCopySettings settings = CardCopySettings::Read();
     fp::IFileOps& files = Files();
     const std::string folder = FolderOf(target);

@@ -126,7 +126,7 @@ void CCardScanner::ImportCard(const std::string& drive)
         return;
     }
 
-    // 3.
+    // 3. List the card's pictures from its root down.
     std::vector<std::string> pictures;
     ListCardFiles(root, TRUE, pictures, files);
 
@@ -138,7 +138,7 @@ void CCardScanner::ImportCard(const std::string& drive)
         return;
     }
 
-    // 5.
+    // 5. Ask for the event and operator, or announce the copy.
     if (app->GetSettingInt(kProgramSetting, "Ask for event", 0)) {
         if (OperatorRequests* op = Operator())
             op->ShowEventSelector(kTitle, Format(kChooseEvent, nRoll), strEvent, strOperator, kSelectorFlags);
@@ -146,19 +146,19 @@ void CCardScanner::ImportCard(const std::string& drive)
         Tell(Format(kCopyStarts, nRoll, strOperator.c_str()), kNoticeSeconds);
     }
 
-    // 6.
+    // 6. A roll without operator is filed under "NULL".
     if (strOperator.empty()) strOperator = kNullOperator;
     if (!fp::IsSafePathComponent(strOperator)) {
         Tell(Format(kBadOperator, strOperator.c_str()), 0);
         return;
     }
 
-    // 7.
+    // 7. Create the roll folders.
     std::string strFolder;
     MakeRollFolders(strOperator, nRoll, strFolder);
     const std::string folder = MakeLocalPath(strFolder) + "/";
 
-    // 8.
+    // 8. Today at 00:00, and the highest counter already filed for this roll today.
     const COleDateTime now = COleDateTime::GetCurrentTime();
     const COleDateTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
     LONG nCounter = CFotoSet().GetLastCounter(strOperator, nRoll, today);
@@ -203,10 +203,10 @@ void CCardScanner::ImportCard(const std::string& drive)
         if (bCardDelete && !files.Unlink(picture)) bCardKept = true;
     }
 
-    // 10.
+    // 10. Nothing copied and no earlier rows of this roll today: no booking, no notice.
     if (nCounter == 0) return;
 
-    // 11.
+    // 11. Book the roll with its highest counter.
     CStorySet().AddTotals(strOperator, nCounter, 0, STORY_IMPORT);
 
     // 12. The roll number on the card moves on only when film.ini was written whole.
@@ -220,7 +220,7 @@ void CCardScanner::ImportCard(const std::string& drive)
     volumes.Sync(letter);
     if (app->GetSettingInt(kProgramSetting, "Unmount Volume", 0)) DismountVolume(&volumes, drive);
 
-    // 14.
+    // 14. Pause before the last notice.
     if (m_platform.sleep)
         m_platform.sleep(kFinalPauseMs);
     else

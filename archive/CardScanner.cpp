@@ -53,7 +53,7 @@ UINT CardScanThreadProc(void* pParam)
     auto* scanner = static_cast<CCardScanner*>(pParam);
     // Read once, at the start; a raise that needs privileges this station lacks leaves the priority as it is.
     fp::SetCurrentThreadPriority(GetApp()->GetSettingInt(kProgramSetting, "Scan Disk Priority", 0));
-    // 2.
+    // 2. Run the scan loop.
     try {
         scanner->ScanLoop();
     } catch (...) {

@@ -60,7 +60,7 @@ BOOL CCardScanner::ReadWriteFilmIni(const std::string& location, std::string& st
     const std::string path = folder + kFileName;
 
     if (bRead) {
-        // 1.
+        // 1. Open the file; a missing one gives empty texts and roll 0.
         const std::optional<std::vector<std::string>> lines =
             folder.empty() ? std::nullopt : fp::ReadTextLines(path);
         if (!lines) {
@@ -93,7 +93,7 @@ BOOL CCardScanner::ReadWriteFilmIni(const std::string& location, std::string& st
     written = files.Close(fd) && written;
     written = written && files.Rename(temp, path);
     if (!written) {
-        // 3.
+        // 3. A failed write leaves no half-written file behind.
         files.Unlink(temp);
         return FALSE;
     }

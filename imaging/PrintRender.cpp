@@ -12,6 +12,7 @@
 #include "platform/share/PathMapper.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 
@@ -20,6 +21,10 @@ namespace {
 // Beyond this size on the print an element is taken for a damaged row: nothing on a print is that large, and
 // the pixel and font arithmetic further on stays far inside its integer range.
 constexpr double kMaxElementPixels = 1 << 24;
+
+// Below this many pixels (a thumbnail, a small preview) the picture files are read and made ready in turn:
+// their work is shorter than handing it to other threads.
+constexpr std::int64_t kSideBySidePixels = 1 << 18;
 
 // 1.02^exponent print heights; false when that is no usable size on a print of printHeight pixels, and the
 // element is left out.
@@ -87,7 +92,8 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
     const int height = a > 1 ? static_cast<int>(static_cast<float>(nWidth) / a) : nWidth;
     if (!target.Create(width, height, FALSE, FALSE)) return;
 
-    // The picture files are read and made ready side by side; they meet on the print in stacking order below.
+    // The picture files are read and made ready side by side, for a large print; they meet on the print in
+    // stacking order below.
     float scale = 0;
     const bool drawPhoto = ElementScale(m_nZoom, height, scale);
     float iconScale = 0;
@@ -132,7 +138,11 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
             icon.ResetROI();
         },
     };
-    RunSideBySide(layers, std::size(layers));
+    if (std::int64_t(width) * height < kSideBySidePixels)
+        for (const std::function<void()>& layer : layers)
+            layer();
+    else
+        RunSideBySide(layers, std::size(layers));
 
     // 5. Placement: the crop's height becomes scale print heights, its centre lands at the photo position.
     if (havePhoto) {

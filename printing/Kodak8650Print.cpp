@@ -84,7 +84,7 @@ bool CKodak8650::PrintAttempt(CImage& sheet, int scaleMode, int orientation, int
                               int& printed, Failure& failure)
 {
     if (!WaitReady()) {
-        failure.message = LoadStringResource(9105);
+        failure.message = LoadStringResource(kPrinterUnavailableString);
         return false;
     }
     const int w = sheet.GetWidth(), h = sheet.GetHeight();
@@ -137,7 +137,7 @@ bool CKodak8650::PrintAttempt(CImage& sheet, int scaleMode, int orientation, int
     PlaneLayout layout;
     if (!FindPlanes(sheet, layout)) {
         SendCommand(kCommandAbandon, 0);
-        failure = {LoadStringResource(9102), false};
+        failure = {LoadStringResource(kUnsupportedFormatString), false};
         return false;
     }
     const int windowWidth = window.right - window.left, windowHeight = window.bottom - window.top;

@@ -12,9 +12,8 @@
 
 namespace {
 
-// The driver classes, in the order of start-up, shut-down and detection. The Sony, Fuji and system-printer
-// drivers join the list as they are built.
-constexpr const char* kPrinterClassNames[] = {"CKodak8650"};
+// The driver classes, in the order of start-up, shut-down and detection.
+constexpr const char* kPrinterClassNames[] = {"CKodak8650", "CSonyUP", "CFujiNC600", "CWindowsPrt"};
 
 constexpr int kNoPrinterString = 9103;
 

@@ -26,14 +26,14 @@ QImage LoadBitmapResource(int id)
     static QImage background, splash;
     std::lock_guard lock(drawLock);
     switch (id) {
-    case 129:
+    case kBackgroundBitmap:
         if (background.isNull()) background = DrawBackgroundBitmap();
         return background;
-    case 162:
+    case kMessageBoxBitmap:
         return DrawMessageBoxBitmap();
-    case 180:
+    case kDisplayBitmap:
         return DrawDisplayBitmap();
-    case 186:
+    case kSplashBitmap:
         if (splash.isNull()) splash = DrawSplashBitmap();
         return splash;
     default:

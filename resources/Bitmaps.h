@@ -7,6 +7,11 @@
 
 namespace fp::res {
 
+constexpr int kBackgroundBitmap = 129; // the pages' and the sheet's background
+constexpr int kMessageBoxBitmap = 162; // the kiosk boxes' panel
+constexpr int kDisplayBitmap = 180;    // the customer display behind the thumbnails
+constexpr int kSplashBitmap = 186;
+
 // The bitmap of that number or name, or a null image when there is none.
 QImage LoadBitmapResource(int id);
 QImage LoadBitmapResource(const std::string& name);

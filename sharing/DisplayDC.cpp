@@ -112,6 +112,17 @@ BOOL CDisplayDC::AttachDisplay(int n)
     return TRUE;
 }
 
+void CDisplayDC::Detach()
+{
+    DeleteDC();
+    m_pWindow.reset();
+    m_surface = QImage();
+    m_bAttached = FALSE;
+    m_nDisplay = -1;
+    m_strDeviceName.clear();
+    m_nWidth = m_nHeight = m_nBitsPerPixel = -1;
+}
+
 BOOL CDisplayDC::CreateStrip(int i, int n)
 {
     // 1. A negative strip or count would cut nothing sensible, and 0 strips none at all.

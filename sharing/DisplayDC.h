@@ -27,6 +27,8 @@ public:
     BOOL AttachDisplay(int n);
     BOOL CreateStrip(int i, int n);
     BOOL SetDisplayMode(int width, int height, int bitsPerPixel);
+    // Lets the display go: its window closes and nothing is attached.
+    void Detach();
 
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }

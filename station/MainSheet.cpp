@@ -19,7 +19,6 @@
 
 namespace {
 constexpr RECT kScreen = {0, 0, 1024, 768};
-constexpr int kBackgroundBitmap = 129;
 const char kProgram[] = "Program Setting";
 const char kProgramLower[] = "Program setting";
 
@@ -36,7 +35,7 @@ CMainSheet::CMainSheet(QWidget* parent)
       m_pages(new QStackedWidget(this)), m_requests(std::make_unique<CrossThreadSend>(false))
 {
     // 1. The caption: the product name.
-    setWindowTitle(QString::fromStdString(LoadStringResource(102)));
+    setWindowTitle(QString::fromStdString(LoadStringResource(kSheetTitleString)));
 
     // 3. Purge the old photos.
     PurgeOldFotos();
@@ -47,7 +46,7 @@ CMainSheet::CMainSheet(QWidget* parent)
     m_pageEdit = new CEditPage;
 
     // 4. Without the bitmap the pages keep no background and size themselves by their windows.
-    m_bmpBackground = fp::res::LoadBitmapResource(kBackgroundBitmap);
+    m_bmpBackground = fp::res::LoadBitmapResource(fp::res::kBackgroundBitmap);
     if (!m_bmpBackground.isNull()) {
         m_pageSearch->SetBackground(&m_bmpBackground);
         m_pageEdit->SetBackground(&m_bmpBackground);
@@ -163,7 +162,7 @@ BOOL CMainSheet::OnInitDialog()
     setFixedSize(size);
 
     // 7. The title: the product name.
-    setWindowTitle(QString::fromStdString(LoadStringResource(106)));
+    setWindowTitle(QString::fromStdString(LoadStringResource(kProductNameString)));
 
     // 8.
     m_layoutCatalog.Load();

@@ -103,7 +103,7 @@ BOOL CPhotoStationApp::InitInstance()
 {
     // 1. One station per user: the lock stands for the named event of the product's name. A lock that cannot
     // be made at all does not keep the station from running.
-    const std::string product = LoadStringResource(106);
+    const std::string product = LoadStringResource(kProductNameString);
     if (m_backends->instanceEvent.Acquire(m_backends->platform.runtimeFolder, product) ==
         InstanceLock::Result::HeldByAnother) {
         fp::ui::MessageBox("Un altra istanza dell' applicazione è in esecuzione", kMessageTitle, MB_OK);

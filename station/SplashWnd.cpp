@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int BitmapId = 186;
 constexpr unsigned TickMs = 1000;
 constexpr int LastTick = 8;
 // Presses up to this tick are swallowed without hiding the splash.
@@ -68,7 +67,7 @@ void CSplashWnd::HideSplashScreen()
 
 BOOL CSplashWnd::Create(QWidget* pParent)
 {
-    m_bitmap = fp::res::LoadBitmapResource(BitmapId);
+    m_bitmap = fp::res::LoadBitmapResource(fp::res::kSplashBitmap);
     if (m_bitmap.isNull()) return FALSE;
     // A splash-screen window takes no grab: the presses reach the station's filter, which swallows them.
     setParent(pParent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

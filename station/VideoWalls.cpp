@@ -25,16 +25,17 @@ int CMainSheet::AttachWallDisplays()
     }
     const int width = app->GetSettingInt(kVideoWall, "Desired Width", 1024);
     const int height = app->GetSettingInt(kVideoWall, "Desired Height", 768);
-    // A display that refuses the three modes gives its slot to the next one.
+    // A display that refuses the three modes gives its slot to the next one, and keeps no window of ours.
     for (int n = kFirstWallDisplay; n <= kLastWallDisplay && filled < kMaxWallDisplays; ++n) {
         CDisplayDC& display = m_displayWalls[filled];
         if (!display.AttachDisplay(n)) continue;
-        for (int bits : {32, 24, 16}) {
-            if (display.SetDisplayMode(width, height, bits)) {
-                ++filled;
-                break;
-            }
-        }
+        bool taken = false;
+        for (int bits : {32, 24, 16})
+            if (!taken) taken = display.SetDisplayMode(width, height, bits);
+        if (taken)
+            ++filled;
+        else
+            display.Detach();
     }
     return filled;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Sheets for the printer driver tests.
 #include "imaging/Image.h"
+#include "imaging/JpegFile.h"
 #include "printing/ToneTable.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 // A value of its own for every byte of the picture.
@@ -14,6 +16,21 @@ inline void FillPattern(CImage& sheet)
         for (int x = 0; x < sheet.GetWidth(); ++x)
             for (int c = 0; c < channels; ++c)
                 sheet.GetRow(y)[x * channels + c] = BYTE((x * 37 + y * 11 + c * 73 + 5) % 256);
+}
+
+// A 60 x 44 photo of one colour, saved as a JPEG; the jobs of the spooler's tests tell their prints by it.
+inline bool SaveOneColourPhoto(const std::string& path, COLORREF colour)
+{
+    CImage photo;
+    if (!photo.Create(60, 44)) return false;
+    for (int y = 0; y < photo.GetHeight(); ++y)
+        for (int x = 0; x < photo.GetWidth(); ++x) {
+            BYTE* p = photo.GetRow(y) + 3 * x;
+            p[0] = GetBValue(colour);
+            p[1] = GetGValue(colour);
+            p[2] = GetRValue(colour);
+        }
+    return SaveJpeg(photo, path, 95) != FALSE;
 }
 
 // What a Kodak 8650 should put on paper: the window of the sheet (left and right across, top and bottom

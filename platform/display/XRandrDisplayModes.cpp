@@ -28,10 +28,15 @@ using OutputInfoPtr = std::unique_ptr<XRROutputInfo, OutputInfoFree>;
 using CrtcInfoPtr = std::unique_ptr<XRRCrtcInfo, CrtcInfoFree>;
 
 // The server's lists as they stand, without probing the outputs again (a probe can take long on real
-// hardware).
+// hardware), or probed afresh.
 ResourcesPtr CurrentResources(Display* display, Window root)
 {
     return ResourcesPtr(XRRGetScreenResourcesCurrent(display, root));
+}
+
+ResourcesPtr ProbedResources(Display* display, Window root)
+{
+    return ResourcesPtr(XRRGetScreenResources(display, root));
 }
 
 OutputInfoPtr ConnectedOutput(Display* display, XRRScreenResources* resources, RROutput output)
@@ -42,9 +47,10 @@ OutputInfoPtr ConnectedOutput(Display* display, XRRScreenResources* resources, R
     return info;
 }
 
-// One output and what it shows now.
+// One output, the X screen it belongs to, and what it shows now.
 struct DisplayOutput
 {
+    int screen = -1;
     ResourcesPtr resources;
     OutputInfoPtr output;
     CrtcInfoPtr crtc; // null when the output shows nothing
@@ -52,41 +58,60 @@ struct DisplayOutput
     Rotation rotation() const { return crtc != nullptr ? crtc->rotation : RR_Rotate_0; }
 };
 
-// Display n: 0 is the output the server calls primary, else the first connected one; the other connected
-// outputs that show something follow by their place, left to right, then top to bottom.
-DisplayOutput ReadOutput(ResourcesPtr resources, Display* display, Window root, int n)
+// The output the server calls primary, else the first connected one.
+RROutput PrimaryOutput(Display* display, Window root, XRRScreenResources* r)
+{
+    const RROutput primary = XRRGetOutputPrimary(display, root);
+    if (ConnectedOutput(display, r, primary) != nullptr) return primary;
+    for (int i = 0; i < r->noutput; ++i)
+        if (ConnectedOutput(display, r, r->outputs[i]) != nullptr) return r->outputs[i];
+    return None;
+}
+
+// Display n: 0 is the primary output of the default X screen; the connected outputs that show something
+// follow by their place, left to right, then top to bottom. Several X screens each start at 0,0: where places
+// tie, the lower screen number goes first, as the toolkit lists its screens.
+DisplayOutput ReadOutput(Display* display, int n, ResourcesPtr (*read)(Display*, Window))
 {
     DisplayOutput found;
-    found.resources = std::move(resources);
-    XRRScreenResources* r = found.resources.get();
-    if (r == nullptr || n < 0) return found;
-    RROutput primary = ConnectedOutput(display, r, XRRGetOutputPrimary(display, root)) != nullptr
-                           ? XRRGetOutputPrimary(display, root)
-                           : None;
-    for (int i = 0; primary == None && i < r->noutput; ++i)
-        if (ConnectedOutput(display, r, r->outputs[i]) != nullptr) primary = r->outputs[i];
+    if (n < 0) return found;
+    const int home = DefaultScreen(display);
+    std::vector<ResourcesPtr> resources;
+    for (int s = 0; s < ScreenCount(display); ++s)
+        resources.push_back(read(display, RootWindow(display, s)));
+    if (resources[home] == nullptr) return found;
+    const RROutput primary = PrimaryOutput(display, RootWindow(display, home), resources[home].get());
     if (primary == None) return found;
 
+    int screen = home;
     RROutput chosen = primary;
     if (n > 0) {
         struct Placed
         {
-            int x, y;
+            int x, y, screen;
             RROutput output;
         };
         std::vector<Placed> others;
-        for (int i = 0; i < r->noutput; ++i) {
-            if (r->outputs[i] == primary) continue;
-            OutputInfoPtr info = ConnectedOutput(display, r, r->outputs[i]);
-            if (info == nullptr || info->crtc == None) continue;
-            CrtcInfoPtr crtc(XRRGetCrtcInfo(display, r, info->crtc));
-            if (crtc != nullptr && crtc->mode != None) others.push_back({crtc->x, crtc->y, r->outputs[i]});
+        for (int s = 0; s < static_cast<int>(resources.size()); ++s) {
+            XRRScreenResources* r = resources[s].get();
+            for (int i = 0; r != nullptr && i < r->noutput; ++i) {
+                if (s == home && r->outputs[i] == primary) continue;
+                OutputInfoPtr info = ConnectedOutput(display, r, r->outputs[i]);
+                if (info == nullptr || info->crtc == None) continue;
+                CrtcInfoPtr crtc(XRRGetCrtcInfo(display, r, info->crtc));
+                if (crtc != nullptr && crtc->mode != None)
+                    others.push_back({crtc->x, crtc->y, s, r->outputs[i]});
+            }
         }
         std::stable_sort(others.begin(), others.end(),
                          [](const Placed& a, const Placed& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
         if (n > static_cast<int>(others.size())) return found;
+        screen = others[n - 1].screen;
         chosen = others[n - 1].output;
     }
+    found.screen = screen;
+    found.resources = std::move(resources[screen]);
+    XRRScreenResources* r = found.resources.get();
     found.output = ConnectedOutput(display, r, chosen);
     if (found.output != nullptr && found.output->crtc != None)
         found.crtc.reset(XRRGetCrtcInfo(display, r, found.output->crtc));
@@ -110,9 +135,9 @@ std::pair<int, int> ScreenExtent(const XRRModeInfo& mode, Rotation rotation)
     return {w, h};
 }
 
-int ServerBitsPerPixel(Display* display)
+int ServerBitsPerPixel(Display* display, int screen)
 {
-    const int depth = DefaultDepth(display, DefaultScreen(display));
+    const int depth = DefaultDepth(display, screen);
     int count = 0;
     XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
     int bits = depth;
@@ -123,9 +148,9 @@ int ServerBitsPerPixel(Display* display)
     return bits;
 }
 
-bool IsPaletteVisual(Display* display)
+bool IsPaletteVisual(Display* display, int screen)
 {
-    switch (DefaultVisual(display, DefaultScreen(display))->c_class) {
+    switch (DefaultVisual(display, screen)->c_class) {
     case PseudoColor:
     case GrayScale:
     case StaticColor:
@@ -152,26 +177,12 @@ struct ScreenSize
     int height = 0;
 };
 
-} // namespace
-
-struct XRandrDisplayModes::Connection
+// An X screen: its depth, and what to go back to.
+struct ScreenState
 {
-    Connection(X11DisplayPtr connection, int bits, bool isPalette);
-
-    DisplayOutput Output(int n) const
-    {
-        return ReadOutput(CurrentResources(display.get(), root), display.get(), root, n);
-    }
-    ScreenSize CurrentSize() const;
-    // Gives the CRTCs these configurations and the screen `finalSize`, or else the size that just holds them
-    // all.
-    bool Apply(const std::vector<CrtcConfig>& configs, std::optional<ScreenSize> finalSize);
-    bool SetSize(const ScreenSize& size);
-
-    X11DisplayPtr display;
-    Window root;
-    const int bitsPerPixel;
-    const bool palette;
+    Window root = None;
+    int bitsPerPixel = 0;
+    bool palette = false;
     // The screen in pixels and millimetres when we connected: every resize keeps that density.
     ScreenSize pixelsAtOpen;
     ScreenSize mmAtOpen;
@@ -180,19 +191,31 @@ struct XRandrDisplayModes::Connection
     ScreenSize originalSize;
 };
 
+} // namespace
+
+struct XRandrDisplayModes::Connection
+{
+    explicit Connection(X11DisplayPtr connection);
+
+    DisplayOutput Output(int n) const { return ReadOutput(display.get(), n, CurrentResources); }
+    ScreenSize CurrentSize(int screen) const;
+    // Gives the CRTCs of that screen these configurations and the screen `finalSize`, or else the size that
+    // just holds them all.
+    bool Apply(int screen, const std::vector<CrtcConfig>& configs, std::optional<ScreenSize> finalSize);
+    bool SetSize(int screen, const ScreenSize& size);
+
+    X11DisplayPtr display;
+    std::vector<ScreenState> screens;
+};
+
 std::unique_ptr<XRandrDisplayModes> XRandrDisplayModes::Open(const std::string& displayName)
 {
     X11DisplayPtr display = fp::OpenX11Display(displayName);
     if (display == nullptr || !fp::HasX11Extension(display.get(), XRRQueryExtension, XRRQueryVersion, 1, 2))
         return nullptr;
     // One probe at the start, so that the mode lists are fresh; later reads take the lists as they stand.
-    const Window root = DefaultRootWindow(display.get());
-    DisplayOutput primary =
-        ReadOutput(ResourcesPtr(XRRGetScreenResources(display.get(), root)), display.get(), root, 0);
-    if (primary.output == nullptr) return nullptr;
-    const int bits = ServerBitsPerPixel(display.get());
-    const bool palette = IsPaletteVisual(display.get());
-    auto x = std::make_unique<Connection>(std::move(display), bits, palette);
+    if (ReadOutput(display.get(), 0, ProbedResources).output == nullptr) return nullptr;
+    auto x = std::make_unique<Connection>(std::move(display));
     return std::unique_ptr<XRandrDisplayModes>(new XRandrDisplayModes(std::move(x)));
 }
 
@@ -200,14 +223,17 @@ XRandrDisplayModes::XRandrDisplayModes(std::unique_ptr<Connection> x) : m_x(std:
 
 XRandrDisplayModes::~XRandrDisplayModes() = default;
 
-XRandrDisplayModes::Connection::Connection(X11DisplayPtr connection, int bits, bool isPalette)
-    : display(std::move(connection)), root(DefaultRootWindow(display.get())), bitsPerPixel(bits),
-      palette(isPalette)
+XRandrDisplayModes::Connection::Connection(X11DisplayPtr connection) : display(std::move(connection))
 {
     Display* d = display.get();
-    const int screen = DefaultScreen(d);
-    pixelsAtOpen = {DisplayWidth(d, screen), DisplayHeight(d, screen)};
-    mmAtOpen = {DisplayWidthMM(d, screen), DisplayHeightMM(d, screen)};
+    for (int s = 0; s < ScreenCount(d); ++s) {
+        ScreenState& screen = screens.emplace_back();
+        screen.root = RootWindow(d, s);
+        screen.bitsPerPixel = ServerBitsPerPixel(d, s);
+        screen.palette = IsPaletteVisual(d, s);
+        screen.pixelsAtOpen = {DisplayWidth(d, s), DisplayHeight(d, s)};
+        screen.mmAtOpen = {DisplayWidthMM(d, s), DisplayHeightMM(d, s)};
+    }
 }
 
 DisplayState XRandrDisplayModes::Current(int display)
@@ -216,13 +242,13 @@ DisplayState XRandrDisplayModes::Current(int display)
     DisplayState state;
     DisplayOutput output = s.Output(display);
     if (output.output == nullptr) return state;
-    state.bitsPerPixel = s.bitsPerPixel;
-    state.palette = s.palette;
+    state.bitsPerPixel = s.screens[output.screen].bitsPerPixel;
+    state.palette = s.screens[output.screen].palette;
     if (output.crtc != nullptr && output.crtc->mode != None) {
         state.width = static_cast<int>(output.crtc->width);
         state.height = static_cast<int>(output.crtc->height);
     } else {
-        const ScreenSize size = s.CurrentSize();
+        const ScreenSize size = s.CurrentSize(output.screen);
         state.width = size.width;
         state.height = size.height;
     }
@@ -237,15 +263,16 @@ std::optional<DisplayMode> XRandrDisplayModes::EnumMode(int display, int index)
     const XRRModeInfo* mode = FindMode(primary.resources.get(), primary.output->modes[index]);
     if (mode == nullptr) return std::nullopt;
     const auto [width, height] = ScreenExtent(*mode, primary.rotation());
-    return DisplayMode{width, height, s.bitsPerPixel};
+    return DisplayMode{width, height, s.screens[primary.screen].bitsPerPixel};
 }
 
 bool XRandrDisplayModes::ChangeMode(int display, int width, int height, int bitsPerPixel)
 {
     Connection& s = *m_x;
-    if (bitsPerPixel != 0 && bitsPerPixel != s.bitsPerPixel) return false;
     DisplayOutput primary = s.Output(display);
     if (primary.crtc == nullptr) return false;
+    ScreenState& screen = s.screens[primary.screen];
+    if (bitsPerPixel != 0 && bitsPerPixel != screen.bitsPerPixel) return false;
     RRMode wanted = None;
     for (int i = 0; i < primary.output->nmode && wanted == None; ++i) {
         const XRRModeInfo* mode = FindMode(primary.resources.get(), primary.output->modes[i]);
@@ -264,33 +291,37 @@ bool XRandrDisplayModes::ChangeMode(int display, int width, int height, int bits
                       std::vector<RROutput>(crtc.outputs, crtc.outputs + crtc.noutput)};
     CrtcConfig after = before;
     after.mode = wanted;
-    const ScreenSize sizeBefore = s.CurrentSize();
-    if (!s.Apply({after}, std::nullopt)) return false;
-    if (s.original.empty()) s.originalSize = sizeBefore;
-    const bool known = std::any_of(s.original.begin(), s.original.end(),
+    const ScreenSize sizeBefore = s.CurrentSize(primary.screen);
+    if (!s.Apply(primary.screen, {after}, std::nullopt)) return false;
+    if (screen.original.empty()) screen.originalSize = sizeBefore;
+    const bool known = std::any_of(screen.original.begin(), screen.original.end(),
                                    [&](const CrtcConfig& c) { return c.crtc == before.crtc; });
-    if (!known) s.original.push_back(std::move(before));
+    if (!known) screen.original.push_back(std::move(before));
     return true;
 }
 
 void XRandrDisplayModes::Restore()
 {
     Connection& s = *m_x;
-    if (s.original.empty()) return;
-    s.Apply(s.original, s.originalSize);
-    s.original.clear();
+    for (int i = 0; i < static_cast<int>(s.screens.size()); ++i) {
+        ScreenState& screen = s.screens[i];
+        if (screen.original.empty()) continue;
+        s.Apply(i, screen.original, screen.originalSize);
+        screen.original.clear();
+    }
 }
 
-ScreenSize XRandrDisplayModes::Connection::CurrentSize() const
+ScreenSize XRandrDisplayModes::Connection::CurrentSize(int screen) const
 {
-    const auto [width, height] = fp::RootWindowSize(display.get());
+    const auto [width, height] = fp::RootWindowSize(display.get(), screen);
     return {width, height};
 }
 
-bool XRandrDisplayModes::Connection::Apply(const std::vector<CrtcConfig>& configs,
+bool XRandrDisplayModes::Connection::Apply(int screen, const std::vector<CrtcConfig>& configs,
                                            std::optional<ScreenSize> finalSize)
 {
     Display* d = display.get();
+    const Window root = screens[screen].root;
     ResourcesPtr resources = CurrentResources(d, root);
     if (resources == nullptr) return false;
 
@@ -325,11 +356,11 @@ bool XRandrDisplayModes::Connection::Apply(const std::vector<CrtcConfig>& config
         return false;
 
     // Grow first, so that no CRTC ever lies outside the screen; shrink once they are all in place.
-    const ScreenSize before = CurrentSize();
+    const ScreenSize before = CurrentSize(screen);
     const ScreenSize grown{std::max({before.width, needed.width, target.width}),
                            std::max({before.height, needed.height, target.height})};
     const bool grew = grown.width != before.width || grown.height != before.height;
-    if (grew && !SetSize(grown)) return false;
+    if (grew && !SetSize(screen, grown)) return false;
     bool ok = true;
     {
         X11ErrorTrap trap(d);
@@ -343,15 +374,16 @@ bool XRandrDisplayModes::Connection::Apply(const std::vector<CrtcConfig>& config
         ok = !trap.Failed() && ok;
     }
     if (!ok) {
-        if (grew) SetSize(before);
+        if (grew) SetSize(screen, before);
         return false;
     }
-    if (target.width != grown.width || target.height != grown.height) SetSize(target);
+    if (target.width != grown.width || target.height != grown.height) SetSize(screen, target);
     return true;
 }
 
-bool XRandrDisplayModes::Connection::SetSize(const ScreenSize& size)
+bool XRandrDisplayModes::Connection::SetSize(int screen, const ScreenSize& size)
 {
+    const ScreenState& state = screens[screen];
     // The server refuses a size of no millimetres: keep the density the screen had when we connected, or 96
     // dots per inch when it claimed none.
     const auto millimetres = [](int pixels, int refPixels, int refMm) {
@@ -360,8 +392,8 @@ bool XRandrDisplayModes::Connection::SetSize(const ScreenSize& size)
         return static_cast<int>(std::max(1L, mm));
     };
     X11ErrorTrap trap(display.get());
-    XRRSetScreenSize(display.get(), root, size.width, size.height,
-                     millimetres(size.width, pixelsAtOpen.width, mmAtOpen.width),
-                     millimetres(size.height, pixelsAtOpen.height, mmAtOpen.height));
+    XRRSetScreenSize(display.get(), state.root, size.width, size.height,
+                     millimetres(size.width, state.pixelsAtOpen.width, state.mmAtOpen.width),
+                     millimetres(size.height, state.pixelsAtOpen.height, state.mmAtOpen.height));
     return !trap.Failed();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The display modes of an X screen's outputs through RandR, one display per output. X cannot change its
-// colour depth, so every mode has the server's bits per pixel and a switch that names another depth is
-// refused. Switches are made for the running server only; nothing is stored.
+// The display modes of an X display's outputs through RandR, one display per output, over all its X
+// screens. X cannot change its colour depth, so every mode has its screen's bits per pixel and a switch that
+// names another depth is refused. Switches are made for the running server only; nothing is stored.
 #include "platform/display/DisplayModes.h"
 
 #include <memory>

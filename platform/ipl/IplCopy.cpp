@@ -11,11 +11,25 @@ using ipl_detail::Region;
 
 namespace {
 
+// How many times more samples a memset writes in the time of one step of the other row loops.
+constexpr int kMemsetSpeedup = 16;
+
 template <typename T> void SetRegion(const Region& r, T value)
 {
     const int first = r.coi ? r.coi - 1 : 0;
     const int stride = r.coi ? r.channels : 1;
     const int count = r.coi ? r.width : r.width * r.channels;
+    // Every byte of a row the same value: a memset, which the row loop below is many times slower than.
+    if constexpr (sizeof(T) == 1) {
+        if (stride == 1) {
+            ParallelRows(r.height, std::int64_t(r.width) * r.channels / kMemsetSpeedup,
+                         [&](int begin, int end) {
+                             for (int y = begin; y < end; ++y)
+                                 std::memset(r.Row(y) + first, value, std::size_t(count));
+                         });
+            return;
+        }
+    }
     ParallelRows(r.height, std::int64_t(r.width) * r.channels, [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             T* p = reinterpret_cast<T*>(r.Row(y)) + first;

@@ -11,8 +11,9 @@ namespace {
 
 std::atomic<int> g_threads{0};
 
-// Below this many channel samples a thread costs more than it saves.
-constexpr std::int64_t kMinParallelWork = 1 << 16;
+// Below this many channel samples a thread costs more than it saves: waking a worker and waiting for the
+// last one to finish takes longer than such an image's rows do, all the more on a busy machine.
+constexpr std::int64_t kMinParallelWork = 1 << 19;
 
 } // namespace
 

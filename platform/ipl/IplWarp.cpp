@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 using ipl_detail::GetRegion;
 using ipl_detail::ParallelRows;
@@ -70,6 +72,58 @@ void WarpRow(const Region& s, unsigned char* row, int dstChannels, int channels,
     }
 }
 
+// Where a target column samples the source, for a warp without rotation or shear: every row of it samples
+// the same columns, found once here the way WarpRow finds them per pixel. weight < 0: the column's centre
+// maps outside the source ROI.
+struct SourceColumn
+{
+    std::size_t left = 0; // byte offsets in a source row
+    std::size_t right = 0;
+    int weight = -1; // of the right one, in kOne
+};
+
+std::vector<SourceColumn> SourceColumns(const Region& s, int width, double u0, double du)
+{
+    std::vector<SourceColumn> columns(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        const double u = u0 + du * x;
+        if (!(u >= 0 && u < s.width)) continue;
+        const int ix = int(u + 0.5) - 1;
+        columns[x] = {std::size_t(std::max(ix, 0)) * s.channels,
+                      std::size_t(std::min(ix + 1, s.width - 1)) * s.channels,
+                      int((u - 0.5 - ix) * kOne + 0.5)};
+    }
+    return columns;
+}
+
+// WarpRow<C, true> over the columns found beforehand, for a row that keeps one source height: the two source
+// rows and their weight are found once for the row, and the horizontal and vertical blends are done in turn,
+// which gives the same integer sums as the four products.
+template <int C>
+void WarpLevelRow(const Region& s, unsigned char* row, int dstChannels, int channels, int x0, int x1,
+                  const SourceColumn* columns, double v)
+{
+    if (!(v >= 0 && v < s.height)) return;
+    const int n = C > 0 ? C : channels;
+    const int iy = int(v + 0.5) - 1;
+    const int wy = int((v - 0.5 - iy) * kOne + 0.5);
+    const unsigned char* r0 = s.Row(std::max(iy, 0));
+    const unsigned char* r1 = s.Row(std::min(iy + 1, s.height - 1));
+    for (int x = x0; x < x1; ++x) {
+        const SourceColumn& column = columns[x];
+        if (column.weight < 0) continue;
+        const int wx = column.weight;
+        unsigned char* out = row + std::size_t(x) * dstChannels;
+        for (int c = 0; c < n; ++c) {
+            const int top = r0[column.left + c] * (kOne - wx) + r0[column.right + c] * wx;
+            const int bottom = r1[column.left + c] * (kOne - wx) + r1[column.right + c] * wx;
+            const int sum = top * (kOne - wy) + bottom * wy;
+            out[c] =
+                static_cast<unsigned char>((sum + (1 << (2 * kFractionBits - 1))) >> (2 * kFractionBits));
+        }
+    }
+}
+
 using WarpRowFunction = void (*)(const Region&, unsigned char*, int, int, int, int, double, double, double,
                                  double);
 
@@ -78,6 +132,16 @@ WarpRowFunction PickWarpRow(int channels, bool linear)
     if (channels == 3) return linear ? WarpRow<3, true> : WarpRow<3, false>;
     if (channels == 4) return linear ? WarpRow<4, true> : WarpRow<4, false>;
     return linear ? WarpRow<0, true> : WarpRow<0, false>;
+}
+
+using LevelRowFunction = void (*)(const Region&, unsigned char*, int, int, int, int, const SourceColumn*,
+                                  double);
+
+LevelRowFunction PickLevelRow(int channels)
+{
+    if (channels == 3) return WarpLevelRow<3>;
+    if (channels == 4) return WarpLevelRow<4>;
+    return WarpLevelRow<0>;
 }
 
 } // namespace
@@ -99,13 +163,32 @@ void iplWarpAffine(const IplImage* src, IplImage* dst, const double coeffs[2][3]
     if (!usable) return;
     const int channels = std::min(s.channels, d.channels);
     const WarpRowFunction warpRow = PickWarpRow(channels, interpolate == IPL_INTER_LINEAR);
-    ParallelRows(d.height, std::int64_t(d.width) * d.channels * 4, [&](int begin, int end) {
+    const LevelRowFunction levelRow = PickLevelRow(channels);
+    // The back-projection of a row's first pixel centre, relative to the source ROI.
+    const auto rowStart = [&](int y, double& u0, double& v0) {
+        const double tx = d.x + 0.5 - m02;
+        const double ty = d.y + y + 0.5 - m12;
+        u0 = i00 * tx + i01 * ty - s.x;
+        v0 = i10 * tx + i11 * ty - s.y;
+    };
+    // Without rotation or shear every row starts at the same source column: the columns are found once.
+    std::vector<SourceColumn> columns;
+    double columnsU0 = 0;
+    if (i01 == 0 && i10 == 0 && interpolate == IPL_INTER_LINEAR) {
+        double v0;
+        rowStart(0, columnsU0, v0);
+        try {
+            columns = SourceColumns(s, d.width, columnsU0, i00);
+        } catch (const std::bad_alloc&) {
+            // Then every row finds its columns itself.
+        }
+    }
+    // A row over the columns found beforehand costs about half of one that finds them.
+    const std::int64_t workPerSample = columns.empty() ? 4 : 2;
+    ParallelRows(d.height, std::int64_t(d.width) * d.channels * workPerSample, [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
-            // Back-projection of the centre of target pixel (x, y) of the ROI, relative to the source ROI.
-            const double tx = d.x + 0.5 - m02;
-            const double ty = d.y + y + 0.5 - m12;
-            const double u0 = i00 * tx + i01 * ty - s.x;
-            const double v0 = i10 * tx + i11 * ty - s.y;
+            double u0, v0;
+            rowStart(y, u0, v0);
             double from = 0, to = d.width;
             Narrow(u0, i00, 0, s.width, from, to);
             Narrow(v0, i10, 0, s.height, from, to);
@@ -113,7 +196,10 @@ void iplWarpAffine(const IplImage* src, IplImage* dst, const double coeffs[2][3]
             // The span is widened by a pixel each way; the exact test in WarpRow decides.
             const int x0 = int(std::max(std::floor(from) - 1, 0.0));
             const int x1 = int(std::min(std::ceil(to) + 1, double(d.width)));
-            warpRow(s, d.Row(y), d.channels, channels, x0, x1, u0, i00, v0, i10);
+            if (!columns.empty() && u0 == columnsU0)
+                levelRow(s, d.Row(y), d.channels, channels, x0, x1, columns.data(), v0);
+            else
+                warpRow(s, d.Row(y), d.channels, channels, x0, x1, u0, i00, v0, i10);
         }
     });
 }

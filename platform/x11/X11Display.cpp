@@ -31,6 +31,11 @@ bool HasX11Extension(_XDisplay* display, X11QueryFunction queryExtension, X11Que
 
 std::pair<int, int> RootWindowSize(_XDisplay* display)
 {
+    return RootWindowSize(display, DefaultScreen(display));
+}
+
+std::pair<int, int> RootWindowSize(_XDisplay* display, int screen)
+{
     Window root = None;
     int x = 0;
     int y = 0;
@@ -38,7 +43,7 @@ std::pair<int, int> RootWindowSize(_XDisplay* display)
     unsigned height = 0;
     unsigned border = 0;
     unsigned depth = 0;
-    XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height, &border, &depth);
+    XGetGeometry(display, RootWindow(display, screen), &root, &x, &y, &width, &height, &border, &depth);
     return {static_cast<int>(width), static_cast<int>(height)};
 }
 

@@ -25,8 +25,10 @@ using X11QueryFunction = int (*)(_XDisplay*, int*, int*);
 bool HasX11Extension(_XDisplay* display, X11QueryFunction queryExtension, X11QueryFunction queryVersion,
                      int major, int minor);
 
-// The root window's size as the server has it now; Xlib's cached screen size lags behind a resize.
+// The root window's size as the server has it now, of the default screen or of X screen `screen`; Xlib's
+// cached screen size lags behind a resize.
 std::pair<int, int> RootWindowSize(_XDisplay* display);
+std::pair<int, int> RootWindowSize(_XDisplay* display, int screen);
 
 // The X display the application's windows are on ("" when Qt is not running on X, e.g. on its offscreen
 // platform).

@@ -2,10 +2,10 @@
 #include "archive/JobClaims.h"
 #include "archive/SpoolerSet.h"
 #include "archive/tests/ArchiveFixture.h"
-#include "imaging/JpegFile.h"
 #include "platform/testing/Deadline.h"
 #include "platform/testing/TestArchive.h"
 #include "printing/SpoolerDlg.h"
+#include "testing/PrinterTestSheets.h"
 #include "testing/ScriptedPrinters.h"
 #include "testing/SimulatedAspi.h"
 
@@ -54,16 +54,7 @@ protected:
     CSpoolItem Job(const std::string& operatorName, COLORREF colour, LONG copies, PaperFormatMask mask)
     {
         const std::string path = m_archive.Folder() + operatorName + ".jpg";
-        CImage photo;
-        photo.Create(60, 44);
-        for (int y = 0; y < photo.GetHeight(); ++y)
-            for (int x = 0; x < photo.GetWidth(); ++x) {
-                BYTE* p = photo.GetRow(y) + 3 * x;
-                p[0] = GetBValue(colour);
-                p[1] = GetGValue(colour);
-                p[2] = GetRValue(colour);
-            }
-        SaveJpeg(photo, path, 95);
+        SaveOneColourPhoto(path, colour);
         CSpoolItem item;
         item.m_strPath = path;
         item.m_strOperator = operatorName;

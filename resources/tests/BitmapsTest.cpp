@@ -8,7 +8,7 @@ namespace {
 
 TEST(BitmapsTest, KnownBitmapsComeAtTheirSizesAndOthersAreMissing)
 {
-    QImage box = LoadBitmapResource(162);
+    QImage box = LoadBitmapResource(fp::res::kMessageBoxBitmap);
     EXPECT_EQ(box.size(), QSize(428, 200));
     EXPECT_EQ(box.depth(), 8);
     EXPECT_TRUE(LoadBitmapResource(9999).isNull());

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int BitmapId = 162;
-
 } // namespace
 
 KioskBoxDlg::KioskBoxDlg(int templateId, QWidget* parent) : CDialog(parent)
@@ -21,7 +19,7 @@ KioskBoxDlg::KioskBoxDlg(int templateId, QWidget* parent) : CDialog(parent)
         DialogBuilder().Build(*form, *this);
     m_labelTitle = GetDlgItem<CStaticText>(KioskBoxIds::Title);
     m_labelMessage = GetDlgItem<CStaticText>(KioskBoxIds::Message);
-    m_bmpBackground = fp::res::LoadBitmapResource(BitmapId);
+    m_bmpBackground = fp::res::LoadBitmapResource(fp::res::kMessageBoxBitmap);
     m_bBitmapLoaded = !m_bmpBackground.isNull();
 }
 

@@ -18,9 +18,11 @@
 #include "station/controls/StaticText.h"
 #include "station/dialogs/DialogBuilder.h"
 #include "station/dialogs/PrintButtonSettings.h"
+#include "station/pages/SearchPage.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 using namespace PrintPageIds;
 
@@ -281,8 +283,14 @@ void CPrintPage::OnLayoutsForward()
     FillLayoutButtons();
 }
 
-void CPrintPage::OnPreviewClick(Qt::KeyboardModifiers)
+void CPrintPage::OnPreviewClick(Qt::KeyboardModifiers modifiers)
 {
+    CMainSheet* sheet = GetMainSheet();
+    if (!sheet || !sheet->m_pageSearch) return;
+    if (modifiers & Qt::ControlModifier)
+        sheet->m_pageSearch->PrevSelected();
+    else
+        sheet->m_pageSearch->NextSelected();
     m_nFirstLayout = 0;
     FillLayoutButtons();
     SelectLayout(0);
@@ -293,6 +301,12 @@ void CPrintPage::OnEdit()
     CMainSheet* sheet = GetMainSheet();
     if (!sheet) return;
     sheet->Render(4, FALSE);
+    // The chosen template stays with the current record, in memory, for when the page comes back.
+    if (CSearchPage* search = sheet->m_pageSearch) {
+        std::lock_guard lock(search->m_csSearch);
+        if (search->m_nCurrent >= 0 && search->m_nCurrent < search->m_photos.GetSize())
+            search->m_photos[search->m_nCurrent].m_nPrintLayout = m_nLayout;
+    }
     PressBack();
 }
 

@@ -21,10 +21,6 @@
 
 namespace ids = SearchPageIds;
 
-namespace {
-constexpr int kDisplayBitmap = 180;
-} // namespace
-
 CSearchPage::CSearchPage(QWidget* parent) : CMyPropertyPage(kTemplateId, -1, FALSE, parent)
 {
     DialogBuilder builder;
@@ -162,7 +158,7 @@ BOOL CSearchPage::OnInitDialog()
             if (auto* label = GetDlgItem<CStaticText>(id)) label->SetBackLitePane(m_panelCounters);
     }
 
-    m_bmpDisplay = fp::res::LoadBitmapResource(kDisplayBitmap);
+    m_bmpDisplay = fp::res::LoadBitmapResource(fp::res::kDisplayBitmap);
     CreateBalloon();
 
     // The thumbnail set for the count shown, the other hidden.

@@ -110,10 +110,12 @@ public:
     void ClearFields();
     void ClearResults();
     void FillEventCombo();
+    void OnFieldDoubleClick(CEditText* field);
+
+    // ---- The field ring (SearchPage.cpp) ----
     void NextField();
     void PrevField();
     void SetActiveField(int n);
-    void OnFieldDoubleClick(CEditText* field);
 
     // ---- Buttons (SearchPageButtons.cpp) ----
     void DeleteSelected();
@@ -137,7 +139,7 @@ public:
     // The worker: renders the records [from, to) at the thumbnail size; -1 without a page.
     static int ThumbnailPrefetchProc(CSearchPage* page, int from, int to);
 
-    // ---- Selection, paging and the current photo (SearchPageSelection.cpp) ----
+    // ---- Selection and paging (SearchPageSelection.cpp) ----
     void ToggleThumbnail(int k, Qt::KeyboardModifiers modifiers);
     void PageBack(Qt::KeyboardModifiers modifiers);
     void PageForward(Qt::KeyboardModifiers modifiers);
@@ -148,6 +150,8 @@ public:
     void OnStripClick(int k);
     void OnEdit();
     void OnPrint();
+
+    // ---- The current photo (SearchPageCurrent.cpp) ----
     BOOL GetCurrentPhoto(CFotoInfo& record) override;
     BOOL SetCurrentFromSelection(int n);
     BOOL NextSelected() override;

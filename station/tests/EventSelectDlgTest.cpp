@@ -187,7 +187,7 @@ TEST_F(EventSelectDlgTest, ColoursAreSetWhileOpenAndRestoredAfterAndTheBitmapIsP
     EXPECT_EQ(text, RGB(5, 0, 197));
     EXPECT_EQ(fp::ui::DialogBackground(), RGB(0, 0, 0));
     EXPECT_EQ(fp::ui::DialogText(), RGB(255, 255, 255));
-    EXPECT_EQ(corner, fp::res::LoadBitmapResource(162).pixelColor(10, 190));
+    EXPECT_EQ(corner, fp::res::LoadBitmapResource(fp::res::kMessageBoxBitmap).pixelColor(10, 190));
 }
 
 TEST_F(EventSelectDlgTest, AnUnreachableArchiveShowsTheBoxAndOkGivesNoEvent)

@@ -171,7 +171,7 @@ protected:
 
 TEST_F(MessageBoxBitmapTest, BitmapIsOursAtItsSizeAndPaintedUnscaled)
 {
-    QImage bitmap = fp::res::LoadBitmapResource(162);
+    QImage bitmap = fp::res::LoadBitmapResource(fp::res::kMessageBoxBitmap);
     ASSERT_EQ(bitmap.size(), QSize(428, 200));
     EXPECT_EQ(bitmap.format(), QImage::Format_Indexed8);
     fp::ui::SetDialogColors(RGB(114, 200, 146), RGB(5, 0, 197));

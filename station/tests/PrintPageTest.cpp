@@ -5,6 +5,9 @@
 #include "station/controls/MyListCtrl.h"
 #include "station/dialogs/DialogBuilder.h"
 #include "station/dialogs/SpoolerWindow.h"
+#include "station/pages/EditPage.h"
+#include "station/pages/EditPageIds.h"
+#include "station/pages/SearchPage.h"
 #include "station/tests/PrintPageFixture.h"
 
 using namespace PrintPageIds;
@@ -32,6 +35,11 @@ TEST_F(PrintPageTest, CtrlShiftPrintQueuesOneHighMirroredJobOfTheCopiesAndCounts
     AddTemplates(3);
     const CFotoInfo photo = AddPhoto(7, 12);
     std::string shownCopies, afterCopies;
+    LONG timeout = 0;
+    m_operator.onOpen = [&](const std::string&) {
+        if (auto* box = qobject_cast<CMessageBoxDlg*>(QApplication::activeModalWidget()))
+            timeout = box->m_nTimeout;
+    };
     RunOnPrintPage([&](CMainSheet&, CPrintPage& page) {
         Click(page, LayoutButtons[2]);
         Click(page, CopiesUp);
@@ -45,6 +53,7 @@ TEST_F(PrintPageTest, CtrlShiftPrintQueuesOneHighMirroredJobOfTheCopiesAndCounts
     EXPECT_EQ(Position(photo), "3");
     EXPECT_EQ(afterCopies, "1");
     EXPECT_EQ(m_operator.log, (std::vector<std::string>{"open Stampa avviata", "close Stampa avviata"}));
+    EXPECT_EQ(timeout, 1); // the box closes itself after a second
     EXPECT_TRUE(m_boxes.empty());
 }
 
@@ -272,6 +281,51 @@ TEST_F(PrintPageTest, ActivationTakesTheRecordsTemplate)
         page.OnSetActive();
         EXPECT_EQ(page.GetChosenLayout(), 0);
     });
+}
+
+TEST_F(PrintPageTest, StampaOnTheSearchPageLeadsHereThePreviewStepsThroughTheSelectionAndTheEditPageComesBack)
+{
+    FP_REQUIRE_ARCHIVE(m_archive.Archive());
+    AddTemplates(3);
+    AddPhoto(7, 12);
+    AddPhoto(7, 13);
+    CMainSheet sheet;
+    App().m_pMainSheet = &sheet;
+    std::vector<std::string> captions;
+    QTimer::singleShot(0, &sheet, [&] {
+        CSearchPage& search = *sheet.m_pageSearch;
+        CPrintPage& page = sheet.m_pagePrint;
+        auto* preview = page.GetDlgItem<CImageHolder>(Preview);
+        search.RunSearch("", FALSE);
+        search.ToggleThumbnail(0, Qt::NoModifier);
+        search.ToggleThumbnail(1, Qt::NoModifier);
+        QTest::mouseClick(search.GetDlgItem(SearchPageIds::Print), Qt::LeftButton);
+        EXPECT_EQ(sheet.GetActivePage(), &page);
+        captions.push_back(preview->GetCaption());
+        Click(page, LayoutButtons[2]);
+        Click(page, Preview);
+        captions.push_back(preview->GetCaption());
+        EXPECT_EQ(page.GetChosenLayout(), 0); // the next photo starts from the first template
+        Click(page, Preview, Qt::ControlModifier);
+        captions.push_back(preview->GetCaption());
+
+        Click(page, LayoutButtons[1]);
+        Click(page, Edit);
+        EXPECT_EQ(sheet.GetActivePage(), sheet.m_pageEdit);
+        CFotoInfo current;
+        EXPECT_TRUE(search.GetCurrentPhoto(current));
+        EXPECT_EQ(current.m_nPrintLayout, 1);
+        // STAMPA on the edit page comes back to the template chosen.
+        QTest::mouseClick(sheet.m_pageEdit->GetDlgItem(edit_page::kNext), Qt::LeftButton);
+        EXPECT_EQ(sheet.GetActivePage(), &page);
+        EXPECT_EQ(page.GetChosenLayout(), 1);
+        Click(page, Search);
+        EXPECT_EQ(sheet.GetActivePage(), &search);
+        sheet.EndDialog(1);
+    });
+    sheet.DoModal();
+    App().m_pMainSheet = nullptr;
+    EXPECT_EQ(captions, (std::vector<std::string>{"7/12", "7/13", "7/12"}));
 }
 
 TEST_F(PrintPageTest, EveryControlStandsAtItsTemplatePlace)

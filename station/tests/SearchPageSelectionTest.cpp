@@ -1,5 +1,6 @@
 // The search page's selection, paging, current photo, tooltip, display cells and prefetch, on a page over a
 // main sheet that is set up but not run, with records made by the test.
+#include "imaging/JpegFile.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/win/Files.h"
@@ -217,6 +218,27 @@ TEST_F(SearchPageStateTest, TheDisplayCellsOfBothLayoutsOn1024x768)
         EXPECT_EQ(cell.top, top4[k / 2]) << k;
         EXPECT_EQ(cell.bottom - cell.top, 378);
     }
+}
+
+TEST_F(SearchPageStateTest, TheCustomerDisplayShowsThePageOfPhotosOverItsBackground)
+{
+    ASSERT_TRUE(m_sheet.m_displayCustomer.CreateStrip(0, 1));
+    CImage photo;
+    ASSERT_TRUE(photo.Create(60, 40));
+    for (int y = 0; y < 40; ++y)
+        std::fill(photo.GetRow(y), photo.GetRow(y) + 60 * 3, BYTE(0));
+    const std::string path = m_test.Folder() + "nero.jpg";
+    ASSERT_TRUE(SaveJpeg(photo, path, 95));
+    CSearchPage& page = Page(2);
+    page.m_photos[1].m_strPath = path;
+    page.ShowThumbnails();
+    const QImage& shown = m_sheet.m_displayCustomer.GetSurface();
+    // The background changes from top to bottom only: beside the cells it shows what a cell without a photo
+    // shows at the same height.
+    const QColor background = shown.pixelColor(30, 4 + 125);
+    EXPECT_GT(background.lightness(), 150);
+    EXPECT_LT(shown.pixelColor(386 + 125, 4 + 125).lightness(), 40); // the black photo in slot 1
+    EXPECT_EQ(shown.pixelColor(704 + 125, 4 + 125), background);     // the blank record is not drawn there
 }
 
 TEST_F(SearchPageStateTest, TheTooltipComesFromTheLayoutShownNeverFromAHiddenHolder)

@@ -248,6 +248,29 @@ TEST(SearchPageTest, ADoubleClickOnADateFieldWritesThePickedDay)
     EXPECT_EQ(picked, "05/03/2026");
 }
 
+TEST(SearchPageTest, EditAndPrintTakeTheFirstSelectedPhotoToTheirPages)
+{
+    SearchStation station;
+    for (int counter = 1; counter <= 3; ++counter)
+        station.AddPhoto("MARIO", 12, counter, Today(), "P" + std::to_string(counter) + ".JPG");
+    std::vector<int> pages, counters;
+    station.Run([&](CSearchPage& page) {
+        Click(page, ids::Search);
+        Click(page, ids::Thumbs9[2]);
+        Click(page, ids::Thumbs9[1]);
+        for (int button : {ids::Edit, ids::Print}) {
+            GetMainSheet()->SetActivePage(CMainSheet::kSearchPage);
+            Click(page, button);
+            pages.push_back(GetMainSheet()->GetActiveIndex());
+            CFotoInfo current;
+            GetMainSheet()->m_pCurrentPhoto->GetCurrentPhoto(current);
+            counters.push_back(current.m_nCounter);
+        }
+    });
+    EXPECT_EQ(pages, (std::vector<int>{CMainSheet::kEditPage, CMainSheet::kPrintPage}));
+    EXPECT_EQ(counters, (std::vector<int>{2, 2}));
+}
+
 TEST(SearchPageTest, ResetWritesTheDefaultLayoutToTheSelectedRows)
 {
     SearchStation station;

@@ -5,6 +5,8 @@
 #include "station/MainSheet.h"
 #include "testing/TestApp.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +60,7 @@ TEST(VideoWallsTest, WallsFollowTheDisplaysAndTheMultiSearchSetting)
              Case{"four displays: one show over two panels", 4, -1, 0, 1, 2, {2048, 0, 1024, 768}},
              Case{"four displays with Multi Search: a show each", 4, -1, 1, 2, 2, {2048, 0, 1024, 768}},
              Case{"display 2 refuses: display 3 takes its slot", 4, 2, 0, 1, 1, {3072, 0, 1024, 768}},
+             Case{"display 3 refuses: it shows nothing of ours", 4, 3, 0, 1, 1, {2048, 0, 1024, 768}},
              Case{"two displays: no wall", 2, -1, 0, 0, 0, {}},
          }) {
         SCOPED_TRACE(c.name);
@@ -67,6 +70,10 @@ TEST(VideoWallsTest, WallsFollowTheDisplaysAndTheMultiSearchSetting)
         sheet.OnInitDialog();
         EXPECT_EQ(sheet.m_walls.size(), static_cast<size_t>(c.walls));
         EXPECT_EQ(Attached(sheet), c.attached);
+        if (c.refusing >= 0)
+            for (QWidget* window : QApplication::topLevelWidgets())
+                EXPECT_FALSE(window->isVisible() && window->geometry().x() == 1024 * c.refusing)
+                    << window->windowTitle().toStdString();
         if (c.walls > 0) {
             EXPECT_EQ(sheet.m_displayWalls[0].GetWindow()->geometry(), c.firstWall);
             for (auto& wall : sheet.m_walls)

@@ -2,13 +2,16 @@
 # Starts the station under a private X server and waits for its splash, centred at 252,226 with 520 x 316, and its
 # main window at 0,0 with 1024 x 768. Once the splash has gone, the operator's shutdown (button 1001 of the search
 # page, then Yes in the box) must end the station with exit code 0.
-#   start-under-xvfb.sh EXE [--queued CLICK]
+#   start-under-xvfb.sh EXE [--queued CLICK | --screens N]
 # With --queued the archive holds a job left printing: the spooler window with the queue must come before the main
 # window, and the main window only after the operator has closed it with "Chiudi" (clicked with CLICK).
+# With --screens the server has N X screens of 1024 x 768, and every screen from 2 on must show a video wall over
+# the whole screen before the shutdown.
 set -euo pipefail
 exe=$1
-queued= click=
+queued= click= screens=1
 if [ "${2:-}" = "--queued" ]; then queued=yes click=$3; fi
+if [ "${2:-}" = "--screens" ]; then screens=$3; fi
 work=$(mktemp -d)
 trap 'kill $station $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 station= xvfb=
@@ -35,7 +38,9 @@ else
 fi
 
 # The server picks a free display number itself and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+screen_args=()
+for ((s = 0; s < screens; s++)); do screen_args+=(-screen "$s" 1024x768x24); done
+Xvfb -displayfd 3 "${screen_args[@]}" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 n=$(tr -dc 0-9 <"$work/display")
@@ -122,6 +127,15 @@ for tick in $(seq 200); do
     echo "main window up at 1024x768+0+0"
     [ -n "${FP_SCREENSHOT:-}" ] && sleep 1 && DISPLAY=":$n" import -window root "$FP_SCREENSHOT"
     [ -n "$queued" ] && exit 0
+    for ((s = 2; s < screens; s++)); do
+      walls=
+      for _ in $(seq 100); do
+        DISPLAY=":$n.$s" xwininfo -root -children 2>/dev/null | grep -q ' 1024x768+0+0 ' && walls=yes && break
+        sleep 0.1
+      done
+      [ -n "$walls" ] || { echo "no video wall on X screen $s"; DISPLAY=":$n.$s" xwininfo -root -children; exit 1; }
+      echo "video wall up on X screen $s"
+    done
     shut_down
   fi
   kill -0 $station 2>/dev/null || { echo "the station ended early:"; cat "$work/out.txt"; exit 1; }

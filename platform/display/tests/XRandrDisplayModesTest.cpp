@@ -1,5 +1,6 @@
 #include "platform/display/XRandrDisplayModes.h"
 #include "platform/display/tests/RandrScreen.h"
+#include "platform/testing/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,31 @@ TEST(XRandrDisplayModesTest, BitsPerPixelAreTheServersForItsDepth)
         EXPECT_EQ(modes->Current(0).width, 800);
         modes->Restore();
     }
+}
+
+TEST(XRandrDisplayModesTest, EveryXScreenIsADisplayInItsOrder)
+{
+    XvfbServer server(std::vector<std::string>{"1024x768x24", "800x600x24", "640x480x16"});
+    if (!server.Started()) GTEST_SKIP() << "no Xvfb";
+    auto modes = XRandrDisplayModes::Open(server.Name());
+    ASSERT_NE(modes, nullptr);
+    struct Case
+    {
+        int display, width, height, bitsPerPixel;
+    };
+    for (const Case c :
+         {Case{0, 1024, 768, 32}, Case{1, 800, 600, 32}, Case{2, 640, 480, 16}, Case{3, 0, 0, 0}}) {
+        SCOPED_TRACE(c.display);
+        const DisplayState state = modes->Current(c.display);
+        EXPECT_EQ(state.width, c.width);
+        EXPECT_EQ(state.height, c.height);
+        EXPECT_EQ(state.bitsPerPixel, c.bitsPerPixel);
+    }
+    EXPECT_EQ(modes->EnumMode(2, 0), (DisplayMode{640, 480, 16}));
+    EXPECT_TRUE(modes->ChangeMode(1, 800, 600, 32));
+    EXPECT_FALSE(modes->ChangeMode(2, 640, 480, 32));
+    EXPECT_FALSE(modes->ChangeMode(3, 640, 480, 0));
+    modes->Restore();
 }
 
 TEST(XRandrDisplayModesTest, OpensNothingWithoutAServer)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -71,6 +72,60 @@ TEST(IplWarp, SingularOrNonFiniteMatricesDrawNothing)
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
                 ASSERT_EQ(dst.At(x, y)[0], 9);
+    }
+}
+
+// Without rotation every target pixel is the fixed-point bilinear blend of the four source pixels round its
+// back-projected centre (10 fraction bits per axis, edges repeated); a pixel whose centre maps outside the
+// source ROI keeps its value. The scales are powers of two, so the reference's arithmetic is exact.
+TEST(IplWarp, ScaledWarpIsTheBilinearBlendAtEveryPixel)
+{
+    struct Case
+    {
+        double m00, m02, m11, m12;
+        int srcChannels, dstChannels;
+    };
+    const Case cases[] = {
+        {2, 1.25, 2, -3.5, 3, 3},   // enlarged, cut off at the top
+        {0.5, 4, 0.25, 2.75, 3, 3}, // reduced, unevenly
+        {4, -6, 0.5, 1, 4, 4},      // stretched one way, squeezed the other
+        {-2, 30.5, 1, 0.125, 4, 3}, // mirrored, alpha dropped
+        {1, 0.5, -0.5, 20, 3, 4},   // half a pixel over, upside down
+    };
+    constexpr int kOne = 1 << 10;
+    for (const Case& c : cases) {
+        TestImage src(13, 11, c.srcChannels), dst(29, 23, c.dstChannels, 9);
+        for (int y = 0; y < src.Height(); ++y)
+            for (int x = 0; x < src.Width(); ++x)
+                for (int ch = 0; ch < c.srcChannels; ++ch)
+                    src.At(x, y)[ch] = static_cast<unsigned char>((37 * x + 91 * y * y + 53 * ch) % 256);
+        src.SetRoi(2, 1, 9, 8);
+        dst.SetRoi(3, 2, 24, 19);
+        const double m[2][3] = {{c.m00, 0, c.m02}, {0, c.m11, c.m12}};
+        iplWarpAffine(src.get(), dst.get(), m, IPL_INTER_LINEAR);
+
+        const int channels = std::min(c.srcChannels, c.dstChannels);
+        for (int y = 0; y < dst.Height(); ++y)
+            for (int x = 0; x < dst.Width(); ++x) {
+                const double u = (x + 0.5 - c.m02) / c.m00 - 2, v = (y + 0.5 - c.m12) / c.m11 - 1;
+                const bool inRoi = x >= 3 && x < 27 && y >= 2 && y < 21;
+                const bool written = inRoi && u >= 0 && u < 9 && v >= 0 && v < 8;
+                const int ix = int(std::floor(u - 0.5)), iy = int(std::floor(v - 0.5));
+                const int wx = int((u - 0.5 - ix) * kOne + 0.5), wy = int((v - 0.5 - iy) * kOne + 0.5);
+                const int xa = 2 + std::clamp(ix, 0, 8), xb = 2 + std::clamp(ix + 1, 0, 8);
+                const int ya = 1 + std::clamp(iy, 0, 7), yb = 1 + std::clamp(iy + 1, 0, 7);
+                for (int ch = 0; ch < c.dstChannels; ++ch) {
+                    int expected = 9;
+                    if (written && ch < channels)
+                        expected =
+                            (src.At(xa, ya)[ch] * (kOne - wx) * (kOne - wy) +
+                             src.At(xb, ya)[ch] * wx * (kOne - wy) + src.At(xa, yb)[ch] * (kOne - wx) * wy +
+                             src.At(xb, yb)[ch] * wx * wy + (1 << 19)) >>
+                            20;
+                    ASSERT_EQ(dst.At(x, y)[ch], expected) << "case m00 " << c.m00 << " m11 " << c.m11
+                                                          << " at " << x << "," << y << " channel " << ch;
+                }
+            }
     }
 }
 

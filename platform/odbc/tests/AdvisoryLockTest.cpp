@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 TEST(AdvisoryLockTest, AKeyHeldByOneConnectionIsRefusedToAnotherUntilReleasedOrClosed)
@@ -21,8 +24,14 @@ TEST(AdvisoryLockTest, AKeyHeldByOneConnectionIsRefusedToAnotherUntilReleasedOrC
     ReleaseAdvisoryLock(first.Connection(), 7, 41);
     EXPECT_TRUE(TryAdvisoryLock(second.Connection(), 7, 41));
     EXPECT_FALSE(TryAdvisoryLock(first.Connection(), 7, 42));
+    // The server lets a closed connection's locks go once its session has ended, a moment after the close.
     second.Close();
-    EXPECT_TRUE(TryAdvisoryLock(first.Connection(), 7, 42));
+    bool taken = false;
+    for (int attempt = 0; attempt < 100 && !taken; ++attempt) {
+        taken = TryAdvisoryLock(first.Connection(), 7, 42);
+        if (!taken) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(taken);
 }
 
 } // namespace
