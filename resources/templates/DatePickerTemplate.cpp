@@ -1,3 +1,4 @@
+#include "resources/templates/DatePickerIds.h"
 #include "resources/templates/TemplateList.h"
 
 namespace fp::res {
@@ -7,9 +8,9 @@ const DialogTemplate& DatePickerTemplate()
 {
     // clang-format off
     static const DialogTemplate t{
-        134, "", Units::DialogUnits, 170, 120, "MS Sans Serif", 8,
+        DatePickerIds::TemplateId, "", Units::DialogUnits, 170, 120, "MS Sans Serif", 8,
         {
-            {1006, ControlKind::MonthCalendar, 0, 0, 170, 120, ""},
+            {DatePickerIds::CalendarId, ControlKind::MonthCalendar, 0, 0, 170, 120, ""},
         }};
     // clang-format on
     return t;

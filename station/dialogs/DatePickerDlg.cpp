@@ -1,16 +1,12 @@
 #include "station/dialogs/DatePickerDlg.h"
 
+#include "resources/templates/DatePickerIds.h"
 #include "station/dialogs/DialogBuilder.h"
 
 #include <QCalendarWidget>
 #include <QCursor>
 
-namespace {
-
-constexpr int TemplateId = 134;
-constexpr int CalendarId = 1006;
-
-} // namespace
+using namespace DatePickerIds;
 
 CDatePickerDlg::CDatePickerDlg(QWidget* parent) : CDialog(parent)
 {

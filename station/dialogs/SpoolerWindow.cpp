@@ -1,4 +1,5 @@
 #include "station/dialogs/SpoolerWindow.h"
+#include "resources/templates/SpoolerIds.h"
 
 #include "archive/DatabaseAccess.h"
 #include "archive/SpoolerSet.h"
@@ -23,21 +24,7 @@
 
 namespace {
 
-// Template 191 and its controls.
-constexpr int TemplateId = 191;
-constexpr int TextId = 1209;
-constexpr int DetailsId = 1000;
-constexpr int JobsId = 1210;
-constexpr int PreviewId = 1218;
-constexpr int PrinterCountId = 1166;
-constexpr int InfoId = 1295;
-constexpr int PriorityId = 1213;
-constexpr int PauseId = 1211;
-constexpr int DeleteId = 1070;
-constexpr int PrintersId = 1212;
-constexpr int MarkerMessage = 1216;
-constexpr int MarkerQueue = 1217;
-constexpr int MarkerPrinters = 1219;
+using namespace SpoolerIds;
 
 constexpr DWORD FlagYesNo = 0x04;
 constexpr DWORD FlagDetails = 0x10;

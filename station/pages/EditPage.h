@@ -4,9 +4,9 @@
 // the current category, the sheet's steppers for the layer the mode selects, the colours, the caption with
 // its font, alignment and colour, and the zoom-and-retouch view over the picture.
 #include "platform/ui/CommandTarget.h"
+#include "resources/templates/EditPageIds.h"
 #include "station/controls/ImageEditView.h"
 #include "station/controls/SpinButtonPair.h"
-#include "station/pages/EditPageIds.h"
 #include "station/pages/MyPropertyPage.h"
 
 #include <QPointer>

@@ -1,12 +1,12 @@
 #include "station/pages/PrintPage.h"
 #include "platform/testing/FakeKeyState.h"
 #include "resources/Bitmaps.h"
+#include "resources/templates/EditPageIds.h"
 #include "resources/templates/TemplateList.h"
 #include "station/controls/MyListCtrl.h"
 #include "station/dialogs/DialogBuilder.h"
 #include "station/dialogs/SpoolerWindow.h"
 #include "station/pages/EditPage.h"
-#include "station/pages/EditPageIds.h"
 #include "station/pages/SearchPage.h"
 #include "station/tests/PrintPageFixture.h"
 
