@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBox.h"
 #include "printing/MediaCode.h"
 #include "printing/SpoolerDlg.h"
+#include "resources/templates/SpoolerIds.h"
 #include "station/MainSheet.h"
 #include "station/controls/ImageHolder.h"
 #include "station/controls/MyListCtrl.h"
@@ -95,7 +96,7 @@ TEST_F(SpoolerWindowTest, AMessageShowsAloneWithItsLinesAndEveryControlAtItsPlac
     QTimer::singleShot(0, &window, [&] {
         const QRect end = DialogBuilder::ToPixels(form, 0, 0, 313, 63);
         EXPECT_EQ(window.size(), end.size());
-        auto* text = window.GetDlgItem<QPlainTextEdit>(1209);
+        auto* text = window.GetDlgItem<QPlainTextEdit>(SpoolerIds::TextId);
         EXPECT_EQ(text->document()->blockCount(), 2);
         EXPECT_EQ(text->toPlainText(), "Carta finita\nSostituire");
         for (const fp::res::ControlTemplate& control : form.controls) {
@@ -169,26 +170,26 @@ TEST_F(SpoolerWindowTest, TheQueueViewListsTheJobsAndTheButtonsChangeThem)
         QTest::qWait(60);
         EXPECT_EQ(window.m_listJobs->GetNextSelectedItem(-1), 1);
 
-        QTest::mouseClick(Button(window, 1211), Qt::LeftButton);
+        QTest::mouseClick(Button(window, SpoolerIds::PauseId), Qt::LeftButton);
         EXPECT_EQ(m_db.Sql("SELECT stato FROM spooler WHERE id = " + std::to_string(second)), "2");
         EXPECT_EQ(Cell(window, 1, 4), "In pausa");
         window.m_listJobs->topLevelItem(1)->setSelected(true);
-        QTest::mouseClick(Button(window, 1213), Qt::LeftButton);
+        QTest::mouseClick(Button(window, SpoolerIds::PriorityId), Qt::LeftButton);
         EXPECT_EQ(Cell(window, 1, 3), "ALTA");
 
         // The first line and "Elimina": no such row, and nothing shown.
         window.m_listJobs->topLevelItem(0)->setSelected(true);
-        QTest::mouseClick(Button(window, 1070), Qt::LeftButton);
+        QTest::mouseClick(Button(window, SpoolerIds::DeleteId), Qt::LeftButton);
         EXPECT_EQ(m_db.Sql("SELECT count(*) FROM spooler WHERE id = " + std::to_string(first)), "0");
         EXPECT_EQ(window.m_nSelected, -1);
         EXPECT_TRUE(window.m_preview->GetPicture().isNull());
         EXPECT_EQ(window.m_listJobs->topLevelItemCount(), 1);
 
         // "Info" shows the printers too; "Dettagli" off leaves the message alone.
-        QTest::mouseClick(Button(window, 1295), Qt::LeftButton);
+        QTest::mouseClick(Button(window, SpoolerIds::InfoId), Qt::LeftButton);
         EXPECT_EQ(window.size(), DialogBuilder::ToPixels(form, 0, 0, 313, 350).size());
         EXPECT_EQ(window.m_listPrinters->headerItem()->text(1), "Nome Stamapante");
-        QTest::mouseClick(Button(window, 1000), Qt::LeftButton);
+        QTest::mouseClick(Button(window, SpoolerIds::DetailsId), Qt::LeftButton);
         EXPECT_EQ(window.size(), DialogBuilder::ToPixels(form, 0, 0, 313, 63).size());
         window.EndDialog(1);
     });
@@ -222,7 +223,7 @@ TEST_F(SpoolerWindowTest, ThePrinterListShowsWhatThePoolFoundOnTheBus)
     QTimer::singleShot(0, &window, [&] {
         const fp::res::DialogTemplate& form = *fp::res::FindDialogTemplate(191);
         EXPECT_EQ(window.size(), DialogBuilder::ToPixels(form, 0, 0, 313, 350).size());
-        EXPECT_EQ(window.GetDlgItem<QLineEdit>(1166)->text(), "3");
+        EXPECT_EQ(window.GetDlgItem<QLineEdit>(SpoolerIds::PrinterCountId)->text(), "3");
         CMyListCtrl& list = *window.m_listPrinters;
         ASSERT_EQ(list.topLevelItemCount(), 2);
         const QStringList expected[] = {{"[0:2]", "Kodak DS 8650 PS", ""},
