@@ -45,6 +45,9 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 n=$(tr -dc 0-9 <"$work/display")
 [ -n "$n" ] || { echo "Xvfb did not start"; exit 1; }
+# The number can come before the server takes connections on it (seen with several servers starting at once).
+for _ in $(seq 100); do DISPLAY=":$n" xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=":$n" xwininfo -root >/dev/null 2>&1 || { echo "Xvfb on :$n takes no connections"; exit 1; }
 
 DISPLAY=":$n" QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$exe" >"$work/out.txt" 2>&1 &
 station=$!
