@@ -41,9 +41,8 @@ void CImage::ResizeTo(CImage& target)
         iplResize(m_pIplImage, target.m_pIplImage, IPL_INTER_LINEAR);
 }
 
-void CImage::WarpInto(AffineMatrix& matrix, CImage& target)
+void CImage::WarpMatrix(AffineMatrix& matrix, const CImage& target) const
 {
-    if (!m_pIplImage || !target.m_pIplImage) return;
     const double width = target.GetWidth();
     const double height = target.GetHeight();
     const double tx = matrix[0][2];
@@ -53,8 +52,35 @@ void CImage::WarpInto(AffineMatrix& matrix, CImage& target)
     const double cy = m_roi.yOffset + m_roi.height / 2.0;
     matrix[0][2] = height * tx + width / 2 - (matrix[0][0] * cx + matrix[0][1] * cy);
     matrix[1][2] = height * ty + height / 2 - (matrix[1][0] * cx + matrix[1][1] * cy);
+}
+
+void CImage::WarpInto(AffineMatrix& matrix, CImage& target)
+{
+    if (!m_pIplImage || !target.m_pIplImage) return;
+    WarpMatrix(matrix, target);
     target.ResetROI(0);
     iplWarpAffine(m_pIplImage, target.m_pIplImage, matrix, IPL_INTER_LINEAR);
+}
+
+void CImage::WarpPartInto(const AffineMatrix& pixelMatrix, CImage& target, int x, int y, int w, int h)
+{
+    if (!m_pIplImage || !target.m_pIplImage) return;
+    // Each target row is worked out from its own position, so a band of rows gives the rows the whole
+    // would; the columns are limited within the whole row.
+    if (target.SetROI(0, 0, y, target.GetWidth(), h))
+        iplWarpAffineColumns(m_pIplImage, target.m_pIplImage, pixelMatrix, IPL_INTER_LINEAR, x, w);
+    target.ResetROI(0);
+}
+
+BOOL CImage::WarpPartSource(const AffineMatrix& pixelMatrix, CImage& target, int x, int y, int w, int h,
+                            int& from, int& to)
+{
+    if (!m_pIplImage || !target.m_pIplImage) return FALSE;
+    bool reads = false;
+    if (target.SetROI(0, 0, y, target.GetWidth(), h))
+        reads = iplWarpAffineSourceRows(m_pIplImage, target.m_pIplImage, pixelMatrix, x, w, &from, &to);
+    target.ResetROI(0);
+    return reads ? TRUE : FALSE;
 }
 
 void CImage::CompositeOnto(CImage& target)
