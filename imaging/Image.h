@@ -84,6 +84,12 @@ public:
     void CompositeOnto(CImage& target);
     // The whole image placed as WarpInto and composited; the target's ROI stays on the composited part.
     void WarpCompositeOnto(AffineMatrix& matrix, CImage& target);
+    // The same in two steps, the first apart from the target's pixels: WarpForComposite warps the whole image
+    // into placed (transparent round it) for a target of that size and tells where placed goes (FALSE: it
+    // draws nothing); CompositeAt lays this image on the target there, the target's ROI staying on it.
+    BOOL WarpForComposite(AffineMatrix& matrix, int targetWidth, int targetHeight, CImage& placed, int& x,
+                          int& y);
+    void CompositeAt(CImage& target, int x, int y);
     static AffineMatrix& BuildTransform(float scaleX, float scaleY, float angle, float offsetX, float offsetY,
                                         AffineMatrix& matrix);
     CFRect& GetTransformedBounds(float scaleX, float scaleY, float angle, CFRect& bounds) const;

@@ -67,8 +67,9 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
     const bool drawPhoto = ElementScale(m_nZoom, height, scale);
     float iconScale = 0;
     const bool drawIcon = !m_strIconImageName.empty() && ElementScale(m_nIconZoom, height, iconScale);
-    CImage photo, work, frameOnPrint, icon;
+    CImage photo, work, frameOnPrint, placedIcon;
     bool haveIcon = false;
+    int iconX = 0, iconY = 0;
     // 2. Background, or white.
     const auto drawBackground = [&] {
         CImage background;
@@ -107,12 +108,17 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
             frame.ResizeTo(frameOnPrint);
             haveFrame = true;
         },
-        // 8. Icon.
+        // 8. Icon, placed on an image of its own until the print is ready for it.
         [&] {
-            haveIcon = drawIcon && LoadPicture(icon, m_strIconImageName, 2, nMaxLoadSide) && icon.HasAlpha();
-            if (!haveIcon) return;
+            CImage icon;
+            if (!drawIcon || !LoadPicture(icon, m_strIconImageName, 2, nMaxLoadSide) || !icon.HasAlpha())
+                return;
             iplPreMultiplyAlpha(icon.GetIplImage(), -1);
             icon.ResetROI();
+            AffineMatrix matrix;
+            CImage::BuildTransform(iconScale, iconScale, m_nIconRotation / 100.0f, m_nIconX / 1000.0f,
+                                   m_nIconY / 1000.0f, matrix);
+            haveIcon = icon.WarpForComposite(matrix, width, height, placedIcon, iconX, iconY) != FALSE;
         },
         // 4. Preparation, 5. placement and 7. the frame over the whole print, band by band.
         [&] { assembly.Run(); },
@@ -128,12 +134,7 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
     frameOnPrint.Destroy();
 
     // 8. Icon.
-    if (haveIcon) {
-        AffineMatrix matrix;
-        CImage::BuildTransform(iconScale, iconScale, m_nIconRotation / 100.0f, m_nIconX / 1000.0f,
-                               m_nIconY / 1000.0f, matrix);
-        icon.WarpCompositeOnto(matrix, target);
-    }
+    if (haveIcon) placedIcon.CompositeAt(target, iconX, iconY);
     target.ResetROI();
 
     // 9. Caption, its date codes formatted with the moment of printing. A size that gives no font height is
