@@ -66,7 +66,8 @@ TEST(MailRoundTrip, AnIndependentParserReadsBackEveryPart)
     reader.start("/usr/bin/python3", {"-c", kReader, QString::fromStdString(file)});
     ASSERT_TRUE(reader.waitForFinished(30000));
     ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-    const QStringList lines = QString::fromUtf8(reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     const QStringList expected = {
         "subject Le foto del Caffè",
         "to Caffè Rossi a1@x.it",
