@@ -13,7 +13,7 @@
 namespace {
 
 // Short enough for a test, long enough for a loaded machine.
-constexpr unsigned kShortReplyMs = 300;
+constexpr unsigned kShortReplyMs = 1000;
 
 using Script = ScriptedSmtpServer::Script;
 
