@@ -1,5 +1,5 @@
 // The print put together band by band while its photo is read gives the bytes of the print made one step
-// after another (one thread: every layer ready before the assembly starts).
+// after another (one thread: every layer ready before the assembly starts, the caption drawn whole).
 #include "imaging/PrintAssembly.h"
 #include "imaging/JpegFile.h"
 #include "imaging/LayoutPhoto.h"
@@ -84,6 +84,11 @@ TEST_F(PrintAssemblyTest, ARenderOnEveryThreadMatchesTheOneMadeInTurn)
         layout.m_strFgImageName = Resource(resource_tree::kFrameGold);
         layout.m_strIconImageName = Resource(resource_tree::kIconSun);
         layout.m_nIconZoom = -60;
+        // A caption of two lines, turned with the photo.
+        layout.m_strText = "Tanti auguri!\r\nFoto del %d/%m/%Y";
+        layout.m_nTextZoom = -70;
+        layout.m_nTextRotation = c.rotation / 2;
+        layout.m_nTextAlign = c.rotation % 3;
         CImage inTurn, sideBySide;
         iplSetNumThreads(1);
         layout.Render(1200, inTurn, 0);
