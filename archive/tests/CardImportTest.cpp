@@ -2,6 +2,7 @@
 // next roll, and what the operator is told.
 #include "archive/tests/CardImportFixture.h"
 #include "imaging/Image.h"
+#include "imaging/ImageFileType.h"
 #include "imaging/JpegFile.h"
 #include "imaging/PreviewTrailer.h"
 
@@ -38,8 +39,8 @@ class CardImportMainPath : public CardImportTest, public ::testing::WithParamInt
 {
 };
 
-// Three JPEGs and a TIFF, copied ("Stretch" 0) or re-encoded with levels ("Stretch" 1), on one or several
-// copier threads.
+// Three JPEGs, copied ("Stretch" 0) or re-encoded with levels ("Stretch" 1), and a TIFF, re-encoded either
+// way, on one or several copier threads.
 TEST_P(CardImportMainPath, FilesTheCardAsOneRollAndPreparesItForTheNext)
 {
     const int stretch = GetParam() % 2;
@@ -54,8 +55,10 @@ TEST_P(CardImportMainPath, FilesTheCardAsOneRollAndPreparesItForTheNext)
     Import();
 
     const std::string roll = RollFolder("ROSSI", 12);
-    EXPECT_EQ(Rows(), "ROSSI|SPOSI|12|1|A.jpg\nROSSI|SPOSI|12|2|B.jpg\nROSSI|SPOSI|12|3|C.jpg");
-    EXPECT_EQ(m_db.Sql("SELECT operatore, importate, stampate, formato_carta FROM story"), "ROSSI|3|0|-1");
+    EXPECT_EQ(
+        Rows(),
+        "ROSSI|SPOSI|12|1|A.jpg\nROSSI|SPOSI|12|2|B.jpg\nROSSI|SPOSI|12|3|C.jpg\nROSSI|SPOSI|12|4|D.jpg");
+    EXPECT_EQ(m_db.Sql("SELECT operatore, importate, stampate, formato_carta FROM story"), "ROSSI|4|0|-1");
     int names = 0;
     for (const auto& [name, original] :
          {std::pair{"A.jpg", a}, std::pair{"B.jpg", b}, std::pair{"C.jpg", c}}) {
@@ -64,6 +67,13 @@ TEST_P(CardImportMainPath, FilesTheCardAsOneRollAndPreparesItForTheNext)
         EXPECT_EQ(StartsWith(stored, original), stretch == 0) << name;
         ++names;
     }
+    // The TIFF is always decoded and stored as a JPEG.
+    int w = 0;
+    int h = 0;
+    EXPECT_TRUE(GetJpegSize(roll + "D.jpg", w, h));
+    EXPECT_EQ(w, 800);
+    EXPECT_TRUE(HasTrailer(roll + "D.jpg"));
+    ++names;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(roll), {}), names); // no staging file left
     if (stretch) {
         // The levels 40..180 of A stretched out (as far as the JPEG's own noise lets them).
@@ -72,8 +82,7 @@ TEST_P(CardImportMainPath, FilesTheCardAsOneRollAndPreparesItForTheNext)
         EXPECT_LT(image.GetRow(300)[0], 32);
         EXPECT_GT(image.GetRow(300)[3 * 799], 200);
     }
-    // The TIFF has no reader yet: it stays on the card.
-    EXPECT_EQ(CardPictures(), std::vector<std::string>{"DCIM/100/D.TIF"});
+    EXPECT_EQ(CardPictures(), std::vector<std::string>{});
     EXPECT_EQ(FilmIniText(), "OPERATOR=ROSSI\r\nFILM=1\r\nEVENT=SPOSI\r\n");
 
     const std::vector<OperatorRequest> requests = m_operator.Requests();
@@ -140,6 +149,46 @@ TEST_F(CardImportTest, TooSmallJpegsGoFromTheCardWhateverCardDeleteSaysButTiffsS
     Import();
     EXPECT_EQ(CardPictures(), (std::vector<std::string>{"BIG.JPG", "RAW.TIF"}));
     EXPECT_EQ(Rows(), "ROSSI|SPOSI|12|1|BIG.jpg");
+}
+
+// BMP, PCX, TGA and TIFF pictures are decoded and filed as JPEGs, without level changes when "Stretch" is 0;
+// too small ones of the single-picture formats go from the card, and one that cannot be read stays there.
+TEST_F(CardImportTest, PicturesOfEveryFormatAreFiledAsJpegs)
+{
+    m_archive.App().WriteProfileInt("Import Setting", "Stretch", 0);
+    WriteFilmIni(kFilmIni);
+    CardPicture("P.BMP", IMAGE_FILE_BMP);
+    CardPicture("Q.PCX", IMAGE_FILE_PCX);
+    CardPicture("R.TGA", IMAGE_FILE_TGA);
+    CardPicture("S.BMP", IMAGE_FILE_BMP, 500, 300);
+    CardPicture("T.PCX", IMAGE_FILE_PCX, 500, 300);
+    CardPicture("U.TGA", IMAGE_FILE_TGA, 500, 300);
+    const std::string cut = CardPicture("V.BMP", IMAGE_FILE_BMP);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 1000);
+    CardJpeg("DCIM/100/IMG1.JPG");
+    CardTiff("DCIM/101/IMG1.TIF");
+
+    Import();
+
+    EXPECT_EQ(Rows(), "ROSSI|SPOSI|12|1|P.jpg\nROSSI|SPOSI|12|2|Q.jpg\nROSSI|SPOSI|12|3|R.jpg\n"
+                      "ROSSI|SPOSI|12|4|IMG1.jpg\nROSSI|SPOSI|12|5|IMG10.jpg");
+    EXPECT_EQ(CardPictures(), std::vector<std::string>{"V.BMP"});
+    CImage painted;
+    PaintCardPicture(painted, 800, 600);
+    const std::string roll = RollFolder("ROSSI", 12);
+    for (const char* name : {"P.jpg", "Q.jpg", "R.jpg", "IMG10.jpg"}) {
+        EXPECT_TRUE(HasTrailer(roll + name)) << name;
+        CImage stored;
+        ASSERT_TRUE(LoadJpeg(stored, roll + name, 0, 1)) << name;
+        ASSERT_EQ(stored.GetWidth(), 800) << name;
+        ASSERT_EQ(stored.GetHeight(), 600) << name;
+        // The levels are the card's (no stretch), each channel in its place and the picture upright.
+        for (const auto& [x, y] :
+             {std::pair{10, 10}, std::pair{790, 20}, std::pair{400, 590}, std::pair{30, 500}})
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(stored.GetRow(y)[3 * x + c], painted.GetRow(y)[3 * x + c], 12)
+                    << name << " at " << x << "," << y << " channel " << c;
+    }
 }
 
 TEST_F(CardImportTest, ACardOfOnlyTooSmallPicturesIsCleanedAndAnnounced)
