@@ -1,7 +1,9 @@
 #include "imaging/ImageFileType.h"
 
-#include "imaging/ImageWarning.h"
+#include "imaging/BmpFile.h"
 #include "imaging/JpegFile.h"
+#include "imaging/PcxFile.h"
+#include "imaging/TgaFile.h"
 #include "imaging/TiffFile.h"
 #include "platform/ipl/IplImage.h"
 
@@ -14,15 +16,15 @@ struct Format
 {
     int type;
     Probe probe;
-    Reader reader; // null while the format is recognised but not read
+    Reader reader;
 };
 
-// The built-in formats in probe order: JPEG, BMP, PCX, TGA, Photo CD, TIFF; BMP, PCX, TGA and Photo CD take
-// their places with their probes and readers. TIFF files are recognised and sized, and read only where the
-// camera SDK takes them: the TIFF entry has no reader.
+// The built-in formats in probe order: JPEG, BMP, PCX, TGA, Photo CD, TIFF; Photo CD takes its place with
+// its probe and reader.
 constexpr Format kFormats[] = {
-    {IMAGE_FILE_JPEG, GetJpegSize, LoadJpeg},
-    {IMAGE_FILE_TIFF, GetTiffSize, nullptr},
+    {IMAGE_FILE_JPEG, GetJpegSize, LoadJpeg}, {IMAGE_FILE_BMP, GetBmpSize, LoadBmp},
+    {IMAGE_FILE_PCX, GetPcxSize, LoadPcx},    {IMAGE_FILE_TGA, GetTgaSize, LoadTga},
+    {IMAGE_FILE_TIFF, GetTiffSize, LoadTiff},
 };
 
 // The camera SDK's size of a file. The station has no camera-SDK reader, so it sizes no file.
@@ -79,10 +81,7 @@ BOOL GetImageFileSize(const std::string& path, int& width, int& height)
 BOOL ReadImageFile(int type, CImage& image, const std::string& path, int alphaMode, int step)
 {
     for (const Format& format : kFormats) {
-        if (format.type != type) continue;
-        if (format.reader) return format.reader(image, path, alphaMode, step);
-        img_warning("Can not handle format");
-        return FALSE;
+        if (format.type == type) return format.reader(image, path, alphaMode, step);
     }
     return FALSE;
 }

@@ -32,5 +32,5 @@ BOOL GetImageFileSize(const std::string& path, int& width, int& height);
 // The first built-in probe that accepts the file, in the order JPEG, BMP, PCX, TGA, Photo CD, TIFF; the
 // camera SDK is not asked.
 int ProbeBuiltInType(const std::string& path, int& width, int& height);
-// Reads the file with the built-in reader of the type; FALSE, with a warning, for a type that has none.
+// Reads the file with the built-in reader of the type; FALSE for a type that has none.
 BOOL ReadImageFile(int type, CImage& image, const std::string& path, int alphaMode, int step);

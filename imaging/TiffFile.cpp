@@ -4,6 +4,7 @@
 #include "imaging/ImageFileType.h"
 #include "imaging/ImageProgress.h"
 #include "imaging/RowConverters.h"
+#include "imaging/TiffHandle.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -14,12 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct TiffCloser
-{
-    void operator()(TIFF* tif) const { TIFFClose(tif); }
-};
-using TiffFilePtr = std::unique_ptr<TIFF, TiffCloser>;
 
 // Fills an open file with the picture; FALSE on any library refusal.
 bool WriteRows(TIFF* tif, const CImage& image)

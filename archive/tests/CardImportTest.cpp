@@ -38,8 +38,8 @@ class CardImportMainPath : public CardImportTest, public ::testing::WithParamInt
 {
 };
 
-// Three JPEGs and a TIFF, copied ("Stretch" 0) or re-encoded with levels ("Stretch" 1), on one or several
-// copier threads.
+// Three JPEGs, copied ("Stretch" 0) or re-encoded with levels ("Stretch" 1), and a TIFF, re-encoded either
+// way, on one or several copier threads.
 TEST_P(CardImportMainPath, FilesTheCardAsOneRollAndPreparesItForTheNext)
 {
     const int stretch = GetParam() % 2;
@@ -54,8 +54,10 @@ TEST_P(CardImportMainPath, FilesTheCardAsOneRollAndPreparesItForTheNext)
     Import();
 
     const std::string roll = RollFolder("ROSSI", 12);
-    EXPECT_EQ(Rows(), "ROSSI|SPOSI|12|1|A.jpg\nROSSI|SPOSI|12|2|B.jpg\nROSSI|SPOSI|12|3|C.jpg");
-    EXPECT_EQ(m_db.Sql("SELECT operatore, importate, stampate, formato_carta FROM story"), "ROSSI|3|0|-1");
+    EXPECT_EQ(
+        Rows(),
+        "ROSSI|SPOSI|12|1|A.jpg\nROSSI|SPOSI|12|2|B.jpg\nROSSI|SPOSI|12|3|C.jpg\nROSSI|SPOSI|12|4|D.jpg");
+    EXPECT_EQ(m_db.Sql("SELECT operatore, importate, stampate, formato_carta FROM story"), "ROSSI|4|0|-1");
     int names = 0;
     for (const auto& [name, original] :
          {std::pair{"A.jpg", a}, std::pair{"B.jpg", b}, std::pair{"C.jpg", c}}) {
@@ -64,6 +66,13 @@ TEST_P(CardImportMainPath, FilesTheCardAsOneRollAndPreparesItForTheNext)
         EXPECT_EQ(StartsWith(stored, original), stretch == 0) << name;
         ++names;
     }
+    // The TIFF is always decoded and stored as a JPEG.
+    int w = 0;
+    int h = 0;
+    EXPECT_TRUE(GetJpegSize(roll + "D.jpg", w, h));
+    EXPECT_EQ(w, 800);
+    EXPECT_TRUE(HasTrailer(roll + "D.jpg"));
+    ++names;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(roll), {}), names); // no staging file left
     if (stretch) {
         // The levels 40..180 of A stretched out (as far as the JPEG's own noise lets them).
@@ -72,8 +81,7 @@ TEST_P(CardImportMainPath, FilesTheCardAsOneRollAndPreparesItForTheNext)
         EXPECT_LT(image.GetRow(300)[0], 32);
         EXPECT_GT(image.GetRow(300)[3 * 799], 200);
     }
-    // The TIFF has no reader yet: it stays on the card.
-    EXPECT_EQ(CardPictures(), std::vector<std::string>{"DCIM/100/D.TIF"});
+    EXPECT_EQ(CardPictures(), std::vector<std::string>{});
     EXPECT_EQ(FilmIniText(), "OPERATOR=ROSSI\r\nFILM=1\r\nEVENT=SPOSI\r\n");
 
     const std::vector<OperatorRequest> requests = m_operator.Requests();

@@ -84,15 +84,18 @@ TEST_F(ImageLoadTest, LoadReadsByContentAndTellsWhatItCannotRead)
     EXPECT_EQ(image.GetWidth(), 20);
     EXPECT_EQ(image.GetChannels(), 4);
 
-    // A TIFF file is recognised but has no reader here.
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(image.Load(Saved("scan.jpg", 24, 18, IMAGE_FILE_TIFF), 0, 1));
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.substr(out.rfind("\n\n")), "\n\nimg_warning : Can not handle format") << out;
+    // A TIFF file under a JPEG's name is read by the TIFF reader, always at full size.
+    ASSERT_TRUE(image.Load(Saved("scan.jpg", 24, 18, IMAGE_FILE_TIFF), 0, 2));
+    EXPECT_EQ(image.GetWidth(), 24);
+    EXPECT_EQ(quadrants::PixelAt(image, 2, 2)[0], 250);
+    EXPECT_EQ(quadrants::PixelAt(image, 20, 2)[2], 200);
 
     const std::string text = m_folder.Path() + "notes.jpg";
     ASSERT_TRUE(fp::WriteFileAtomic(text, "not a picture at all\n"));
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(image.Load(text, 0, 1));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.substr(out.rfind("\n\n")), "\n\nimg_warning : Can not handle format") << out;
 }
 
 TEST_F(ImageLoadTest, BoundedLoadReducesByThePowersOfTwoAndDecimatesTheRest)
@@ -152,11 +155,25 @@ TEST_F(ImageLoadTest, MakePreviewAppendsOneTrailerThatLaterLoadsUse)
 TEST_F(ImageLoadTest, BoundedLoadOfWhatCannotBeReadFails)
 {
     CImage image;
-    EXPECT_FALSE(image.LoadWithPreview(Saved("scan.tif", 24, 18, IMAGE_FILE_TIFF), 0, TRUE, 256, TRUE));
     const std::string text = m_folder.Path() + "notes.jpg";
     ASSERT_TRUE(fp::WriteFileAtomic(text, "not a picture at all\n"));
     EXPECT_FALSE(image.LoadWithPreview(text, 0, TRUE, 256, TRUE));
     EXPECT_EQ(Bytes(text), "not a picture at all\n");
+}
+
+TEST_F(ImageLoadTest, BoundedLoadOfATiffFileDecimatesTheFullPicture)
+{
+    const std::string path = Saved("scan.tif", 2400, 1200, IMAGE_FILE_TIFF);
+    CImage image;
+    ASSERT_TRUE(image.LoadWithPreview(path, 0, TRUE, 256, TRUE));
+    // Read whole (the TIFF reader does not reduce), then decimated to 1024 on the long side, the preview
+    // trailer appended and read back at a quarter.
+    EXPECT_EQ(image.GetWidth(), 256);
+    EXPECT_EQ(image.GetHeight(), 128);
+    int w = 0;
+    int h = 0;
+    EXPECT_EQ(GetImageFileType(path, w, h), IMAGE_FILE_TIFF);
+    EXPECT_EQ(w, 2400);
 }
 
 TEST_F(ImageLoadTest, SaveWritesJpegAndTiffOnly)

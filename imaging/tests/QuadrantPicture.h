@@ -45,4 +45,18 @@ inline bool Make(CImage& image, int width, int height, int channels)
     return true;
 }
 
+// The pixels whose B, G, R differ from the picture's, read upside down and/or mirrored.
+inline int WrongPixels(const CImage& image, bool flipped = false, bool mirrored = false)
+{
+    int wrong = 0;
+    const int w = image.GetWidth();
+    const int h = image.GetHeight();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto& c = kColors[QuadrantOf(image, mirrored ? w - 1 - x : x, flipped ? h - 1 - y : y)];
+            if (std::memcmp(PixelAt(image, x, y), c.data(), 3) != 0) ++wrong;
+        }
+    return wrong;
+}
+
 } // namespace quadrants
