@@ -2,11 +2,10 @@
 // CMimeMailMsg: a mail message whose body is a MIME multipart text: the body text as a plain-text part, then
 // one base64 part per attached file, each written by the part agent of its kind.
 #include "sharing/MailMsg.h"
+#include "sharing/MimePartAgent.h"
 
 #include <list>
 #include <string>
-
-class CMimePartAgent;
 
 struct CMimePart
 {

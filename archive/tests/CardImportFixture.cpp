@@ -110,6 +110,52 @@ std::string CardImportTest::CardJpeg(const std::string& name, int width, int hei
     return path;
 }
 
+std::string CardImportTest::CardPicture(const std::string& name, int type, int width, int height)
+{
+    CImage image;
+    Paint(image, width, height, 0, 255);
+    std::string bytes;
+    const auto put = [&bytes](unsigned v, int n) {
+        for (int i = 0; i < n; ++i, v >>= 8)
+            bytes += static_cast<char>(v & 0xFF);
+    };
+    const auto row = [&image](int y) { return reinterpret_cast<const char*>(image.GetRow(y)); };
+    const unsigned w = unsigned(width);
+    const unsigned h = unsigned(height);
+    if (type == IMAGE_FILE_BMP) {
+        // Bottom-up lines of B, G, R, padded to 4 bytes.
+        const unsigned line = (3 * w + 3) & ~3u;
+        put('B' | 'M' << 8, 2), put(54 + line * h, 4), put(0, 4), put(54, 4);
+        put(40, 4), put(w, 4), put(h, 4), put(1, 2), put(24, 2), put(0, 4), put(line * h, 4), put(0, 16);
+        for (int y = 0; y < height; ++y)
+            bytes.append(row(y), 3 * w).append(line - 3 * w, '\0');
+    } else if (type == IMAGE_FILE_TGA) {
+        // Uncompressed true colour, bottom-up lines of B, G, R.
+        put(0, 2), put(2, 1), put(0, 5), put(0, 4), put(w, 2), put(h, 2), put(24, 1), put(0, 1);
+        for (int y = 0; y < height; ++y)
+            bytes.append(row(y), 3 * w);
+    } else if (type == IMAGE_FILE_PCX) {
+        // Lines from the top, each as its red, green and blue planes; bytes of 0xC0 and up as runs of one.
+        put(10, 1), put(5, 1), put(1, 1), put(8, 1), put(0, 4), put(w - 1, 2), put(h - 1, 2), put(0, 4);
+        put(0, 48), put(0, 1), put(3, 1), put(w, 2), put(1, 2), put(0, 58);
+        for (int y = height - 1; y >= 0; --y)
+            for (int plane = 2; plane >= 0; --plane)
+                for (unsigned x = 0; x < w; ++x) {
+                    const BYTE v = image.GetRow(y)[3 * x + unsigned(plane)];
+                    if (v >= 0xC0) bytes += '\xC1';
+                    bytes += static_cast<char>(v);
+                }
+    }
+    const std::string path = MakePath(m_card, name);
+    EXPECT_TRUE(fp::WriteFileAtomic(path, bytes));
+    return path;
+}
+
+void PaintCardPicture(CImage& image, int width, int height)
+{
+    Paint(image, width, height, 0, 255);
+}
+
 std::string CardImportTest::CardTiff(const std::string& name, int width, int height)
 {
     CImage image;

@@ -4,6 +4,7 @@
 // once. Every call of the fakes and every request to the operator goes into one log, in order.
 #include "archive/CardScanner.h"
 #include "archive/tests/ArchiveFixture.h"
+#include "imaging/Image.h"
 #include "platform/testing/FaultyFileOps.h"
 #include "platform/testing/TestArchive.h"
 #include "platform/volume/FakeVolumes.h"
@@ -56,6 +57,8 @@ protected:
     std::string CardJpeg(const std::string& name, int width = 800, int height = 600, int lowest = 0,
                          int highest = 255);
     std::string CardTiff(const std::string& name, int width = 800, int height = 600);
+    // The same picture as a 24-bit BMP, PCX or TGA file (IMAGE_FILE_BMP, _PCX, _TGA).
+    std::string CardPicture(const std::string& name, int type, int width = 800, int height = 600);
     void WriteFilmIni(const std::string& text);
     std::string FilmIniText() const;
     std::string RollFolder(const std::string& op, int roll) const;
@@ -84,6 +87,8 @@ private:
     std::unique_ptr<CCardScanner> m_scanner;
 };
 
+// The card picture of that size, as CardJpeg paints it (levels 0 to 255).
+void PaintCardPicture(CImage& image, int width, int height);
 // The bytes of a file, empty when it cannot be read.
 std::string Bytes(const std::string& path);
 bool StartsWith(const std::string& text, const std::string& prefix);

@@ -2,6 +2,7 @@
 // next roll, and what the operator is told.
 #include "archive/tests/CardImportFixture.h"
 #include "imaging/Image.h"
+#include "imaging/ImageFileType.h"
 #include "imaging/JpegFile.h"
 #include "imaging/PreviewTrailer.h"
 
@@ -148,6 +149,46 @@ TEST_F(CardImportTest, TooSmallJpegsGoFromTheCardWhateverCardDeleteSaysButTiffsS
     Import();
     EXPECT_EQ(CardPictures(), (std::vector<std::string>{"BIG.JPG", "RAW.TIF"}));
     EXPECT_EQ(Rows(), "ROSSI|SPOSI|12|1|BIG.jpg");
+}
+
+// BMP, PCX, TGA and TIFF pictures are decoded and filed as JPEGs, without level changes when "Stretch" is 0;
+// too small ones of the single-picture formats go from the card, and one that cannot be read stays there.
+TEST_F(CardImportTest, PicturesOfEveryFormatAreFiledAsJpegs)
+{
+    m_archive.App().WriteProfileInt("Import Setting", "Stretch", 0);
+    WriteFilmIni(kFilmIni);
+    CardPicture("P.BMP", IMAGE_FILE_BMP);
+    CardPicture("Q.PCX", IMAGE_FILE_PCX);
+    CardPicture("R.TGA", IMAGE_FILE_TGA);
+    CardPicture("S.BMP", IMAGE_FILE_BMP, 500, 300);
+    CardPicture("T.PCX", IMAGE_FILE_PCX, 500, 300);
+    CardPicture("U.TGA", IMAGE_FILE_TGA, 500, 300);
+    const std::string cut = CardPicture("V.BMP", IMAGE_FILE_BMP);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 1000);
+    CardJpeg("DCIM/100/IMG1.JPG");
+    CardTiff("DCIM/101/IMG1.TIF");
+
+    Import();
+
+    EXPECT_EQ(Rows(), "ROSSI|SPOSI|12|1|P.jpg\nROSSI|SPOSI|12|2|Q.jpg\nROSSI|SPOSI|12|3|R.jpg\n"
+                      "ROSSI|SPOSI|12|4|IMG1.jpg\nROSSI|SPOSI|12|5|IMG10.jpg");
+    EXPECT_EQ(CardPictures(), std::vector<std::string>{"V.BMP"});
+    CImage painted;
+    PaintCardPicture(painted, 800, 600);
+    const std::string roll = RollFolder("ROSSI", 12);
+    for (const char* name : {"P.jpg", "Q.jpg", "R.jpg", "IMG10.jpg"}) {
+        EXPECT_TRUE(HasTrailer(roll + name)) << name;
+        CImage stored;
+        ASSERT_TRUE(LoadJpeg(stored, roll + name, 0, 1)) << name;
+        ASSERT_EQ(stored.GetWidth(), 800) << name;
+        ASSERT_EQ(stored.GetHeight(), 600) << name;
+        // The levels are the card's (no stretch), each channel in its place and the picture upright.
+        for (const auto& [x, y] :
+             {std::pair{10, 10}, std::pair{790, 20}, std::pair{400, 590}, std::pair{30, 500}})
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(stored.GetRow(y)[3 * x + c], painted.GetRow(y)[3 * x + c], 12)
+                    << name << " at " << x << "," << y << " channel " << c;
+    }
 }
 
 TEST_F(CardImportTest, ACardOfOnlyTooSmallPicturesIsCleanedAndAnnounced)

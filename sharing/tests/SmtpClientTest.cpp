@@ -13,7 +13,7 @@
 namespace {
 
 // Short enough for a test, long enough for a loaded machine.
-constexpr unsigned kShortReplyMs = 300;
+constexpr unsigned kShortReplyMs = 1000;
 
 using Script = ScriptedSmtpServer::Script;
 
@@ -52,17 +52,24 @@ void Fill(CMailMsg& msg, const std::string& recipients, const std::string& body)
     msg.ParseRecipientList(recipients);
 }
 
-// A port of this computer where nobody listens.
-int ClosedPort()
+// A TCP socket bound to a free port of this computer, and that port.
+int BoundLoopbackSocket(sockaddr_in& address)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
+    address = {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    return fd;
+}
+
+// A port of this computer where nobody listens.
+int ClosedPort()
+{
+    sockaddr_in address;
+    ::close(BoundLoopbackSocket(address));
     return ntohs(address.sin_port);
 }
 
@@ -191,6 +198,23 @@ TEST(SmtpClient, WithoutAConnectionNothingIsSaid)
     client.SetServer("127.0.0.1", server.Port());
     ASSERT_TRUE(client.Connect());
     EXPECT_TRUE(client.SendMail(msg));
+}
+
+TEST(SmtpClient, AServerThatDoesNotTakeTheConnectionFailsAfterTheConnectTimeOut)
+{
+    // A listener that never accepts, with its one place in the queue taken: the system drops further SYNs.
+    sockaddr_in address;
+    const int listener = BoundLoopbackSocket(address);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    const int queued = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    CSmtpClient client("127.0.0.1", ntohs(address.sin_port));
+    client.SetTimeouts(kShortReplyMs, kShortReplyMs);
+    EXPECT_FALSE(client.Connect());
+    EXPECT_EQ(client.GetLastErrorText(), "Unable to connect to server");
+    ::close(queued);
+    ::close(listener);
 }
 
 TEST(SmtpClient, AServerThatClosesEarlyFailsTheStepAsASocketError)
