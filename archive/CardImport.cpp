@@ -2,6 +2,7 @@
 #include "archive/CardFiles.h"
 #include "archive/CardImage.h"
 #include "archive/CardScanner.h"
+#include "archive/CardStager.h"
 #include "archive/FotoSet.h"
 #include "archive/StorySet.h"
 #include "platform/share/PathMapper.h"
@@ -15,9 +16,9 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
-#include <deque>
-#include <future>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,9 @@ constexpr DWORD kSelectorFlags = 3; // event and operator can be changed
 constexpr DWORD kFinalPauseMs = 4000;
 // Far beyond any roll; only a folder that answers "taken" to every name gets there.
 constexpr int kLastSuffix = 100000;
+// Pictures named under one sync of the roll folder: the filing catches up with the copiers in bigger steps
+// when it falls behind, and a cut leaves at most these complete copies without their rows.
+constexpr std::size_t kMostInGroup = 16;
 
 const char kEmptyCard[] = "Numero rullino %d dell'operatore %s";
 const char kChooseEvent[] = "Selezionare evento ed operatore per rullino %d";
@@ -164,8 +168,8 @@ void CCardScanner::ImportCard(const std::string& drive)
     LONG nCounter = CFotoSet().GetLastCounter(strOperator, nRoll, today);
 
     // 9. The pictures are made ready (copied or re-encoded, with their trailers, on disk under temporary
-    // names) on all cores a few ahead; names, rows, counters and deletions follow one picture at a time in
-    // list order. A card file goes only after its copy has its name on disk and its row.
+    // names) on all cores, ahead of the filing; names, rows, counters and deletions follow one picture at a
+    // time in list order. A card file goes only after its copy has its name on disk and its row.
     const BOOL bCardDelete = app->GetSettingInt(kProgramSetting, "Card Delete", 1);
     const CardCopySettings settings = CardCopySettings::Read();
     const unsigned copiers =
@@ -177,30 +181,37 @@ void CCardScanner::ImportCard(const std::string& drive)
             return std::string();
         }
     };
-    std::deque<std::future<std::string>> ahead;
-    std::size_t next = 0;
+    CardStager stager(
+        pictures, stage, [&files](const std::string& staged) { files.Unlink(staged); }, copiers, copiers - 1);
     bool bCardKept = false; // a picture copied but not deleted from the card
-    for (const std::string& picture : pictures) {
-        while (next < pictures.size() && ahead.size() < copiers)
-            ahead.push_back(std::async(std::launch::async, stage, std::cref(pictures[next++])));
-        const std::string staged = ahead.front().get();
-        ahead.pop_front();
-        // On failure the picture stays on the card and no row is added.
-        if (staged.empty()) continue;
-        // 9.1. and 9.2.
-        const std::string name = PlaceUnderFreeName(files, staged, folder, NameWithoutExtension(picture));
-        if (name.empty()) {
-            files.Unlink(staged);
-            continue;
-        }
+    for (std::size_t next = 0; next < pictures.size();) {
+        // 9.1. and 9.2. The pictures ready now, in order, each under its archive name; one sync of the
+        // folder puts all their names on disk before the first of their rows.
+        std::vector<std::pair<std::size_t, std::string>> named;
+        do {
+            const std::string staged = stager.Take(next);
+            // On failure the picture stays on the card and no row is added.
+            if (!staged.empty()) {
+                std::string name =
+                    PlaceUnderFreeName(files, staged, folder, NameWithoutExtension(pictures[next]));
+                if (name.empty())
+                    files.Unlink(staged);
+                else
+                    named.emplace_back(next, std::move(name));
+            }
+            ++next;
+        } while (next < pictures.size() && named.size() < kMostInGroup && stager.Ready(next));
+        if (named.empty()) continue;
         files.SyncFolder(folder);
         // 9.3. A row that could not be written takes its copy back: the card keeps the picture.
-        if (!CFotoSet().AddFoto(strOperator, strEvent, nRoll, nCounter + 1, today, name)) {
-            files.Unlink(folder + name);
-            continue;
+        for (const auto& [index, name] : named) {
+            if (!CFotoSet().AddFoto(strOperator, strEvent, nRoll, nCounter + 1, today, name)) {
+                files.Unlink(folder + name);
+                continue;
+            }
+            ++nCounter;
+            if (bCardDelete && !files.Unlink(pictures[index])) bCardKept = true;
         }
-        ++nCounter;
-        if (bCardDelete && !files.Unlink(picture)) bCardKept = true;
     }
 
     // 10. Nothing copied and no earlier rows of this roll today: no booking, no notice.

@@ -1,7 +1,10 @@
-// A card of 100 camera-sized JPEGs filed as one roll on an SQLite archive: with "Stretch" 0 (byte copies with
-// their preview trailers and rows) against copying the same files with an fsync each in the same run; the
+// A card of 100 camera-sized JPEGs filed as one roll on an SQLite archive (as the station's data source sets
+// it up: WAL, and every commit on disk when it returns): with "Stretch" 0 (byte copies with their preview
+// trailers and rows) against copying the same files from the card with an fsync each in the same run; the
 // target is within 2x (counter `ratio`). "Stretch" 1 (every picture re-encoded with levels) beside it. The
 // pause before the final notice is the operator's, not the import's work, and is left out.
+// The card is a folder on the archive's own disk (card:0), or a volume of its own as a real card is: an
+// image file mounted through a loop device (card:1, needs root).
 #include "archive/CardScanner.h"
 #include "imaging/Image.h"
 #include "imaging/JpegFile.h"
@@ -21,6 +24,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -84,6 +89,46 @@ const CardMaster& Master()
     return master;
 }
 
+// A card volume of the bench's own: an image file with a FAT (or, where the kernel mounts none, an ext2)
+// file system, mounted through a loop device at `mountPoint`.
+class CardVolume
+{
+public:
+    explicit CardVolume(const std::string& mountPoint) : m_mount(mountPoint)
+    {
+        m_image = Master().Folder() + "card.img";
+        if (geteuid() != 0) {
+            m_why = "a card volume needs root for its loop mount";
+            return;
+        }
+        std::filesystem::create_directories(m_mount);
+        for (const char* mkfs : {"mkfs.vfat", "mkfs.ext2 -q"}) {
+            const std::string make = "truncate -s 1G '" + m_image + "' && " + mkfs + " '" + m_image +
+                                     "' >/dev/null 2>&1 && mount -o loop '" + m_image + "' '" + m_mount +
+                                     "' 2>/dev/null";
+            std::filesystem::remove(m_image);
+            if (std::system(make.c_str()) == 0) {
+                m_mounted = true;
+                return;
+            }
+        }
+        m_why = "this kernel mounts no loop image";
+    }
+    ~CardVolume()
+    {
+        if (m_mounted) umount2(m_mount.c_str(), MNT_DETACH);
+        std::filesystem::remove(m_image);
+    }
+    // Empty when the volume is mounted; else why not.
+    const std::string& Unavailable() const { return m_why; }
+
+private:
+    std::string m_mount;
+    std::string m_image;
+    std::string m_why;
+    bool m_mounted = false;
+};
+
 // The reference: every picture read and written to a new file that is fsynced, as a plain copy of the card.
 void CopyWithFsync(const std::string& from, const std::string& to)
 {
@@ -102,9 +147,12 @@ void CopyWithFsync(const std::string& from, const std::string& to)
     }
 }
 
+// The card's contents anew; the folder itself stays (it may be a mount point).
 void PrepareCard(const std::string& card)
 {
-    std::filesystem::remove_all(card);
+    std::filesystem::create_directories(card);
+    for (const auto& entry : std::filesystem::directory_iterator(card))
+        std::filesystem::remove_all(entry.path());
     std::filesystem::copy(Master().Master(), card, std::filesystem::copy_options::recursive);
     std::ofstream(card + "film.ini", std::ios::binary) << "OPERATOR=ROSSI\r\nFILM=1\r\nEVENT=SPOSI\r\n";
 }
@@ -112,6 +160,7 @@ void PrepareCard(const std::string& card)
 void BM_CardImport(benchmark::State& state)
 {
     const int stretch = static_cast<int>(state.range(0));
+    const bool cardVolume = state.range(1) != 0;
     fp::ui::SetMessageBoxHandler([](const std::string& text, const std::string&, UINT) -> int {
         std::fprintf(stderr, "%s\n", text.c_str());
         std::abort();
@@ -127,6 +176,14 @@ void BM_CardImport(benchmark::State& state)
     app.WriteProfileInt("Import Setting", "Stretch", stretch);
     app.m_strDatabasePath = Master().Folder() + "archivio/";
     const std::string card = Master().Folder() + "card/";
+    std::optional<CardVolume> volume;
+    if (cardVolume) {
+        volume.emplace(card);
+        if (!volume->Unavailable().empty()) {
+            state.SkipWithError(volume->Unavailable().c_str());
+            return;
+        }
+    }
 
     FakeVolumes volumes;
     volumes.SetDrive('E', card);
@@ -166,9 +223,10 @@ void BM_CardImport(benchmark::State& state)
     fp::ui::SetMessageBoxHandler(nullptr);
 }
 BENCHMARK(BM_CardImport)
-    ->ArgName("stretch")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"stretch", "card"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime(); // the pictures are copied on all cores

@@ -1,6 +1,7 @@
 #pragma once
 // Plays the operator in tests: answers each kiosk box or spooler window on top with the answer given for its
-// message, one tick after it appeared, and records when they open and close.
+// message, one tick after it appeared, and records when they open and close; one whose message it has no
+// answer for is left to the test.
 #include "station/dialogs/MessageBoxDlg.h"
 #include "station/dialogs/SpoolerWindow.h"
 
@@ -44,9 +45,13 @@ private:
             if (onOpen) onOpen(message);
             return;
         }
+        // A window without an answer here is the test's own to close (it may be slow to do so on a loaded
+        // machine); throwing out of a timer would tear the event loop down under it.
+        const auto answer = m_answers.find(message);
+        if (answer == m_answers.end()) return;
         log.push_back("close " + message);
         m_open.erase(box);
-        box->done(m_answers.at(message));
+        box->done(answer->second);
     }
 
     // The spooler window keeps a carriage return before each line feed.

@@ -93,7 +93,22 @@ void OdbcConnection::Connect(const std::string& connectString, unsigned loginTim
     }
     m_hdbc = hdbc;
     m_queryTimeout = queryTimeoutSeconds;
-    if (!IsServer(m_dbmsName)) LearnFile();
+    if (IsServer(m_dbmsName)) return;
+    LearnFile();
+    try {
+        MakeCommitsDurable();
+    } catch (...) {
+        Disconnect();
+        throw;
+    }
+}
+
+// The embedded engine in WAL mode at the driver's default level (NORMAL) puts a commit on disk only at its
+// next checkpoint, so a power cut can take back rows the station has acted on: a card picture is deleted
+// once its row is committed. At FULL every commit is on disk when it returns, as a server's is.
+void OdbcConnection::MakeCommitsDurable()
+{
+    OdbcStatement(*this).Execute("PRAGMA synchronous = FULL", {});
 }
 
 // The SQLite engine names the file of its main database; without it the connection is never reused.

@@ -52,6 +52,7 @@ public:
 private:
     void TakeFrom(OdbcConnection& other);
     void LearnFile();
+    void MakeCommitsDurable();
 
     void* m_hdbc = nullptr;
     unsigned m_queryTimeout = 0;

@@ -1,12 +1,15 @@
 // The SMTP client against a scripted server on this computer: the dialogue of a mailing, each reply the
 // client checks, servers that close or go silent, and the data that reaches the server.
 #include "sharing/SmtpClient.h"
+#include "platform/testing/TempFolder.h"
 #include "sharing/MimeMailMsg.h"
 #include "testing/ScriptedSmtpServer.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <netinet/in.h>
+#include <random>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -52,17 +55,24 @@ void Fill(CMailMsg& msg, const std::string& recipients, const std::string& body)
     msg.ParseRecipientList(recipients);
 }
 
-// A port of this computer where nobody listens.
-int ClosedPort()
+// A TCP socket bound to a free port of this computer, and that port.
+int BoundLoopbackSocket(sockaddr_in& address)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
+    address = {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    return fd;
+}
+
+// A port of this computer where nobody listens.
+int ClosedPort()
+{
+    sockaddr_in address;
+    ::close(BoundLoopbackSocket(address));
     return ntohs(address.sin_port);
 }
 
@@ -193,6 +203,23 @@ TEST(SmtpClient, WithoutAConnectionNothingIsSaid)
     EXPECT_TRUE(client.SendMail(msg));
 }
 
+TEST(SmtpClient, AServerThatDoesNotTakeTheConnectionFailsAfterTheConnectTimeOut)
+{
+    // A listener that never accepts, with its one place in the queue taken: the system drops further SYNs.
+    sockaddr_in address;
+    const int listener = BoundLoopbackSocket(address);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    const int queued = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    CSmtpClient client("127.0.0.1", ntohs(address.sin_port));
+    client.SetTimeouts(kShortReplyMs, kShortReplyMs);
+    EXPECT_FALSE(client.Connect());
+    EXPECT_EQ(client.GetLastErrorText(), "Unable to connect to server");
+    ::close(queued);
+    ::close(listener);
+}
+
 TEST(SmtpClient, AServerThatClosesEarlyFailsTheStepAsASocketError)
 {
     struct Case
@@ -252,6 +279,31 @@ TEST(SmtpClient, ASilentServerFailsTheStepAfterTheTimeOut)
         EXPECT_EQ(client.GetLastErrorText(), c.lastError);
         EXPECT_EQ(client.Disconnect(), !c.connected);
     }
+}
+
+TEST(SmtpClient, ALargeMessageOverASlowLineIsNotCutOffByTheTimeOut)
+{
+    // Longer in all than the time-out, though the server never stops taking bytes for that long.
+    TempFolder folder;
+    std::string photo(4 << 20, '\0');
+    std::mt19937 random(53);
+    for (char& c : photo)
+        c = static_cast<char>(random());
+    std::ofstream(folder.Path() + "P1.JPG", std::ios::binary) << photo;
+    Script slow;
+    slow.dataPauseMs = 20;
+    ScriptedSmtpServer server(slow);
+    CMimeMailMsg msg;
+    Fill(msg, "a1@x.it", "Ciao");
+    msg.AddPart(folder.Path() + "P1.JPG", MimeFile, "", 4, 1);
+    CSmtpClient client("127.0.0.1", server.Port());
+    client.SetTimeouts(CSmtpClient::kConnectTimeoutMs, kShortReplyMs);
+    ASSERT_TRUE(client.Connect());
+    EXPECT_TRUE(client.SendMail(msg));
+    EXPECT_TRUE(client.Disconnect());
+    const std::vector<std::string> messages = server.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], msg.m_strHeader + msg.m_strBody + "\r\n");
 }
 
 TEST(SmtpClient, AMultiLineGreetingSplitOverSeveralReceivesIsOneReply)

@@ -1,5 +1,9 @@
 #include "station/MainSheet.h"
+#include "imaging/Image.h"
+#include "imaging/JpegFile.h"
+#include "platform/testing/Deadline.h"
 #include "platform/testing/TestArchive.h"
+#include "platform/volume/FakeVolumes.h"
 #include "resources/starter/ResourceTree.h"
 #include "station/dialogs/EventSelectDlg.h"
 #include "station/dialogs/MessageBoxDlg.h"
@@ -13,6 +17,10 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 namespace {
 
@@ -144,6 +152,86 @@ TEST(MainSheetResourcesTest, StartUpScansTheFiveResourceFoldersAndShutdownWaitsF
         sheet.OnDestroy();
         EXPECT_EQ(test.App().m_threadGate.GetActiveCount(), 0);
     }
+}
+
+// A widget of a page that notes the keys it is given.
+class KeyNotes : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    std::vector<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys.push_back(event->key()); }
+};
+
+// F2 pressed on a page of the running sheet, as the operator presses it: the card scanner, in manual mode,
+// imports the card in the card drive, and the key still reaches the page's widget.
+TEST(MainSheetCardTest, F2OnAPageScansTheCardDrivesAndTheKeyGoesOnToThePage)
+{
+    StationPlatform platform;
+    auto volumes = std::make_unique<FakeVolumes>();
+    FakeVolumes& drives = *volumes;
+    platform.volumes = std::move(volumes);
+    TestApp test(std::move(platform));
+    SheetArchive archive(test.App());
+    test.QueueOnlyStation(archive.Archive().Connect());
+    CPhotoStationApp& app = test.App();
+    app.m_strDatabasePath = test.Folder() + "archivio/";
+    app.WriteProfileString("Program Setting", "PCMCIA Label", "E");
+    app.WriteProfileInt("Program Setting", "Manual Scan", 1);
+    std::filesystem::create_directories(app.m_strDatabasePath);
+    const std::string card = test.Folder() + "card/";
+    std::filesystem::create_directories(card + "DCIM");
+    std::ofstream(card + "film.ini", std::ios::binary) << "OPERATOR=ROSSI\r\nFILM=7\r\nEVENT=SPOSI\r\n";
+    CImage photo;
+    ASSERT_TRUE(photo.Create(800, 600));
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800 * 3; ++x)
+            photo.GetRow(y)[x] = static_cast<BYTE>(x + y);
+    ASSERT_TRUE(SaveJpeg(photo, card + "DCIM/IMG1.JPG", 90));
+    drives.SetDrive('E', card);
+
+    CMainSheet sheet;
+    app.m_pMainSheet = &sheet; // the import's notices go to this sheet
+    // The operator closes every notice of the import.
+    std::vector<std::string> notices;
+    QTimer operatorHand;
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<CMessageBoxDlg*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        notices.push_back(box->m_strMessage);
+        box->EndDialog(1);
+    });
+    operatorHand.start(10);
+    KeyNotes* widget = nullptr;
+    std::string rowsAfterF2;
+    QTimer::singleShot(0, &sheet, [&] {
+        widget = new KeyNotes(sheet.GetActivePage());
+        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QApplication::sendEvent(widget, &f2);
+        // The import ends with its notice, which the operator closes.
+        AwaitWith(
+            "the card's import",
+            [&] { return !notices.empty() && notices.back().rfind("Copia rullino 7 terminata.", 0) == 0; },
+            [] { QApplication::processEvents(QEventLoop::AllEvents, 20); });
+        rowsAfterF2 =
+            archive.Archive().Sql("SELECT operatore, rullino, contatore, nome_file FROM fotografie");
+        // The scanner's wait for a request ends at once; its next pass scans no drive and waits in automatic
+        // mode, which the sheet's shutdown cuts short.
+        app.WriteProfileString("Program Setting", "PCMCIA Label", "");
+        app.WriteProfileInt("Program Setting", "Manual Scan", 0);
+        sheet.m_cardScanner.ScanNow();
+        sheet.EndDialog(0);
+    });
+    sheet.DoModal();
+    app.m_pMainSheet = nullptr;
+    EXPECT_EQ(notices.front(), "Inizio copia rullino 7 dell'operatore ROSSI");
+    EXPECT_EQ(rowsAfterF2, "ROSSI|7|1|IMG1.jpg");
+    EXPECT_TRUE(std::filesystem::exists(app.m_strDatabasePath + "images/ROSSI/7/IMG1.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(card + "DCIM/IMG1.JPG"));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->keys, std::vector<int>{Qt::Key_F2});
 }
 
 } // namespace

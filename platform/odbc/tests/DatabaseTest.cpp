@@ -146,6 +146,23 @@ TEST(DatabaseTest, TheOdbcPrefixIsDroppedAndTheEngineKnown)
     EXPECT_FALSE(db.IsOpen());
 }
 
+// The embedded engine's commits are on disk when they return, whatever level the data source asks for
+// (the driver's default is NORMAL, which leaves them to the next checkpoint).
+TEST(DatabaseTest, EveryCommitOfTheEmbeddedEngineIsOnDiskWhenItReturns)
+{
+    TestArchive archive(TestEngine::SQLite);
+    FP_REQUIRE_ARCHIVE(archive);
+    for (const std::string& connect : {archive.Connect(), archive.Connect() + ";SyncPragma=NORMAL"}) {
+        SCOPED_TRACE(connect);
+        CDatabase db;
+        ASSERT_TRUE(db.OpenEx(connect));
+        OdbcStatement level(db.Connection());
+        level.Execute("PRAGMA synchronous", {});
+        ASSERT_TRUE(level.Fetch());
+        EXPECT_EQ(std::get<std::int32_t>(level.Read(1, FieldKind::Long)), 2); // FULL
+    }
+}
+
 TEST(DatabaseTest, ADataSourceThatCannotBeReachedRaisesWithANegativeCode)
 {
     TempFolder folder;
