@@ -212,6 +212,24 @@ void CSpoolerSet::DeleteJob(LONG nJobId)
     });
 }
 
+void CSpoolerSet::PutBackJob(LONG nJobId, LONG nCopies)
+{
+    RunDbOperation(*this, [&] {
+        try {
+            if (FindJob(*this, nJobId) && m_STATO == kJobPrinting) {
+                Edit();
+                m_STATO = kJobQueued;
+                m_PRIORITA = kPriorityPutBack;
+                m_NUMERO_COPIE = nCopies;
+                Update();
+            }
+        } catch (const DBConflictException&) {
+            // Deleted or changed by the operator meanwhile.
+        }
+        Close();
+    });
+}
+
 LONG CSpoolerSet::ResetPrintingJobs()
 {
     std::vector<LONG> printing;

@@ -51,6 +51,9 @@ public:
     void SetJobPriority(LONG nJobId, LONG nPriority);
     // Deletes the job whatever its state.
     void DeleteJob(LONG nJobId);
+    // Sends the rest of a printing job back to the queue, first in line, on its own row: queued, priority 0,
+    // the copies given. A row gone or changed meanwhile is left alone.
+    void PutBackJob(LONG nJobId, LONG nCopies);
     // Puts this station's printing jobs back in the queue; returns how many of its jobs it walked.
     LONG ResetPrintingJobs();
     LONG CountJobs();

@@ -473,6 +473,13 @@ bool ReadPicture(TIFF* tif, CImage& image, int alphaMode, bool& created)
     const bool alpha = alphaMode == 2 || (alphaMode == 1 && fileAlpha);
     if (!image.Create(int(d.width), int(d.height), alpha ? TRUE : FALSE, FALSE)) return false;
     created = true;
+    // JPEG-coded YCbCr is colour-converted and upsampled by the JPEG codec itself: its raw clumps do not come
+    // out of the library in the order of uncompressed ones.
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (d.photometric == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG &&
+        TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB))
+        d.photometric = PHOTOMETRIC_RGB;
     // 7. Tables, conversion, pixels.
     if (!BuildTables(d)) return false;
     d.convert = ChooseConversion(d);

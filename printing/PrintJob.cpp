@@ -44,11 +44,17 @@ void CopyRows(const CImage& from, int rows, CImage& to, int at)
         std::memcpy(to.GetRow(r + at), from.GetRow(r), static_cast<size_t>(bytes));
 }
 
-void DeleteRows(const CSpoolJob& job)
+// The printed rows go; the copies the sheet left over go back to the queue on the last job's own row. Each
+// row changes in one statement, so no copy is both put back and still kept printing.
+void SettleRows(const CSpoolJob& job)
 {
     CSpoolerSet set;
-    set.DeleteJob(job.nJobId1);
-    if (job.nKind == kJobPair) set.DeleteJob(job.nJobId2);
+    const LONG nLast = job.nKind == kJobPair ? job.nJobId2 : job.nJobId1;
+    if (job.nKind == kJobPair) set.DeleteJob(job.nJobId1);
+    if (job.nRemainder > 0)
+        set.PutBackJob(nLast, job.nRemainder);
+    else
+        set.DeleteJob(nLast);
 }
 
 } // namespace
@@ -118,7 +124,7 @@ void PrintJobThread(CSpoolJob& job, CPrinterPool& pool)
         bPrintReturned = true;
 
         // 9. The rows go, also when nothing printed: the operator declined every retry.
-        DeleteRows(job);
+        SettleRows(job);
         bRowsDeleted = true;
 
         // 10. The prints in the activity totals.
@@ -131,7 +137,7 @@ void PrintJobThread(CSpoolJob& job, CPrinterPool& pool)
         }
     } catch (const std::exception&) {
         // Before the print the rows stay printing for the next recovery.
-        if (bPrintReturned && !bRowsDeleted) DeleteRows(job);
+        if (bPrintReturned && !bRowsDeleted) SettleRows(job);
     }
     // 11. The claims and the printer go.
     ReleaseJobClaims(job);

@@ -21,4 +21,7 @@ struct CSpoolJob
     LONG nJobId1 = -1;
     LONG nJobId2 = -1; // kJobPair
     LONG nKind = kJobSingle;
+    // Copies of the last job's row (job id 2 for a pair, else job id 1) left over by this sheet: they go back
+    // to the queue on that row once the sheet has printed, so a sheet cut short leaves the whole job queued.
+    LONG nRemainder = 0;
 };

@@ -27,14 +27,6 @@ bool StillQueued(LONG nJobId)
     return item.m_nCopies >= 0;
 }
 
-// Sends the rest of a job back to the queue, first in line.
-void PutBack(CSpoolItem item, LONG nCopies)
-{
-    item.m_nCopies = nCopies;
-    item.m_nPriority = kPriorityPutBack;
-    CSpoolerSet().AddJob(item, FALSE);
-}
-
 } // namespace
 
 // Every caller passes no completion message, so a print-job thread never sends one.
@@ -129,7 +121,8 @@ void CSpoolerDlg::SpoolerLoop()
     try {
         // 2. Every kind of printer, the operator through the main sheet.
         m_printerPool.SetTypeMask(kEveryPrinterType);
-        m_printerPool.SetMainSheet(GetOperatorRequests());
+        OperatorRequests* pOperator = m_pOperator;
+        m_printerPool.SetMainSheet(pOperator ? pOperator : GetOperatorRequests());
         m_nPrinters = m_printerPool.RefreshCount();
 
         // Printers found without a job for their paper since the last wait: when one comes round again, every
@@ -190,7 +183,7 @@ void CSpoolerDlg::SpoolerLoop()
                     StartPrintJob(std::move(job));
                 } else if (!partner) {
                     // 3.6 The first half: one copy waits for a partner (its row still reads printing), more
-                    // copies print twice a sheet and an odd one goes back.
+                    // copies print twice a sheet and an odd one goes back once the sheets have printed.
                     if (item.m_nCopies <= 1) {
                         job->printer = nullptr;
                         pHeld = nullptr;
@@ -199,17 +192,17 @@ void CSpoolerDlg::SpoolerLoop()
                     } else {
                         job->nKind = kJobHalfTwice;
                         job->item1.m_nCopies = item.m_nCopies / 2;
-                        if (item.m_nCopies % 2) PutBack(item, 1);
+                        job->nRemainder = item.m_nCopies % 2;
                         StartPrintJob(std::move(job));
                     }
                 } else {
                     // 3.7 The partner of the waiting half prints with it on this printer; its other copies go
-                    // back.
+                    // back once the sheet has printed.
                     partner->item2 = item;
                     partner->nJobId2 = nJobId;
                     partner->printer = printer;
                     partner->nKind = kJobPair;
-                    if (item.m_nCopies > 1) PutBack(item, item.m_nCopies - 1);
+                    partner->nRemainder = item.m_nCopies - 1;
                     StartPrintJob(std::move(partner));
                 }
                 pHeld = nullptr;

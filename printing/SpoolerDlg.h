@@ -35,6 +35,9 @@ public:
     // The spooler thread's passes, until the gate stops or no printer is left.
     void SpoolerLoop();
     BOOL IsSpoolerStarted();
+    // Who answers the printers' notices and questions from the next start of the spooler thread on; until
+    // set, the main sheet.
+    void SetOperator(OperatorRequests* pOperator) { m_pOperator = pOperator; }
 
     CPrintErrorReporter m_printerPool;
     // The printers found when the spooler thread started.
@@ -53,6 +56,7 @@ private:
     std::mutex m_csStarted;
     BOOL m_bSpoolerStarted = FALSE;
     std::atomic<int> m_nOpenWindows{0};
+    std::atomic<OperatorRequests*> m_pOperator{nullptr};
 };
 
 // The spooler thread's body.

@@ -3,6 +3,7 @@
 #include "imaging/Image.h"
 #include "printing/Kodak8650.h"
 #include "printing/PrinterClasses.h"
+#include "printing/PrinterPool.h"
 
 #include <thread>
 
@@ -48,6 +49,11 @@ public:
     }
     void SetupFromResource(int copies, int, int, int, int laminate, int) override
     {
+        {
+            auto lock = g_printers->Lock();
+            ScriptedDevice* device = g_printers->Find(m_nAdapter, m_nTarget);
+            if (device && device->onSetup) device->onSetup();
+        }
         m_nCopies = copies;
         m_nLaminate = laminate;
     }
@@ -60,19 +66,31 @@ public:
         print.height = sheet.GetHeight();
         print.scaleMode = scaleMode;
         print.mirror = mirror;
-        print.start = std::chrono::steady_clock::now();
         std::chrono::milliseconds printTime{0};
-        {
-            auto lock = g_printers->Lock();
-            ScriptedDevice* device = g_printers->Find(m_nAdapter, m_nTarget);
-            if (!device || !device->on || !m_bLocked || !sheet.IsValid()) {
-                if (device) ++device->refused;
-                return 0;
+        for (;;) {
+            std::string failure;
+            {
+                auto lock = g_printers->Lock();
+                ScriptedDevice* device = g_printers->Find(m_nAdapter, m_nTarget);
+                if (!device || !device->on || !m_bLocked || !sheet.IsValid()) {
+                    if (device) ++device->refused;
+                    return 0;
+                }
+                print.start = std::chrono::steady_clock::now();
+                print.sinceMedia = print.start - device->lastMedia;
+                print.lower = PixelAt(sheet, sheet.GetWidth() / 2, sheet.GetHeight() / 4);
+                print.upper = PixelAt(sheet, sheet.GetWidth() / 2, 3 * sheet.GetHeight() / 4);
+                printTime = device->printTime;
+                if (device->failures.empty()) break;
+                failure = device->failures.front();
+                device->failures.erase(device->failures.begin());
             }
-            print.sinceMedia = print.start - device->lastMedia;
-            print.lower = PixelAt(sheet, sheet.GetWidth() / 2, sheet.GetHeight() / 4);
-            print.upper = PixelAt(sheet, sheet.GetWidth() / 2, 3 * sheet.GetHeight() / 4);
-            printTime = device->printTime;
+            // Asked without the lock: the operator may switch devices meanwhile.
+            if (AskListener(failure + "\nSi vuole ritentare", kPrinterRetry)) continue;
+            auto lock = g_printers->Lock();
+            if (ScriptedDevice* device = g_printers->Find(m_nAdapter, m_nTarget))
+                device->abandoned.push_back(print);
+            return 0;
         }
         if (g_printers->onPrint) g_printers->onPrint(m_nAdapter, m_nTarget, true);
         std::this_thread::sleep_for(printTime);

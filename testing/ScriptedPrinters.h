@@ -42,7 +42,15 @@ struct ScriptedDevice
     std::function<int(const ScriptedPrint&)> result;
     // Called, under the lock, at each question for the paper; it may throw, as a lost status does.
     std::function<void()> onMedia;
+    // Called, under the lock, at each setup for a print (only a job sets up); it may throw.
+    std::function<void()> onSetup;
+    // Each print attempt takes the first of these and fails with it: nothing comes out, and the driver asks
+    // its listener whether to try again ("...\nSi vuole ritentare", code -5). A no ends the print with no
+    // copies.
+    std::vector<std::string> failures;
     std::vector<ScriptedPrint> prints;
+    // The sheets of prints that failed and were not tried again.
+    std::vector<ScriptedPrint> abandoned;
     std::chrono::steady_clock::time_point lastMedia;
     int refused = 0; // prints refused: unlocked, switched off or an empty sheet
 };

@@ -75,7 +75,9 @@ TEST_F(BmpFileTest, LinesRunFromTheBottomOfThePictureUp)
         pixels.append(reinterpret_cast<const char*>(like.GetRow(y)), 18);
         pixels.append(2, '\0');
     }
-    const std::string path = Write(Bmp(6, 4, 24, 0, "", pixels));
+    // Under a JPEG's name, read as what it holds.
+    const std::string path = m_folder.Path() + "photo.jpg";
+    ASSERT_TRUE(fp::WriteFileAtomic(path, Bmp(6, 4, 24, 0, "", pixels)));
     int w = 0;
     int h = 0;
     ASSERT_EQ(GetImageFileType(path, w, h), IMAGE_FILE_BMP);

@@ -309,6 +309,41 @@ TEST_F(TiffReaderTest, YCbCrClumpsCoverOnlyThePixelsThatExist)
     EXPECT_LT(green[2], 60);
 }
 
+TEST_F(TiffReaderTest, JpegCodedYCbCrIsConvertedByTheCodec)
+{
+    // The library encodes R, G, B input as subsampled YCbCr JPEG strips.
+    CImage like;
+    ASSERT_TRUE(quadrants::Make(like, 32, 24, 3));
+    const std::string path = m_folder.Path() + "jpeg.tif";
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 32);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 24);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+    TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, 2, 2);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16);
+    TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 95);
+    TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    const Bytes samples = QuadrantSamples(like, 3);
+    for (std::uint32_t y = 0; y < 24; ++y)
+        ASSERT_EQ(TIFFWriteScanline(tif, const_cast<BYTE*>(samples.data() + y * 32 * 3), y, 0), 1);
+    TIFFClose(tif);
+
+    CImage image;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(LoadTiff(image, path, 0, 1)) << testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStdout();
+    for (const auto& [x, y] : {std::pair{3, 3}, std::pair{28, 3}, std::pair{3, 20}, std::pair{28, 20}}) {
+        const auto& c = quadrants::kColors[quadrants::QuadrantOf(image, x, y)];
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(quadrants::PixelAt(image, x, y)[k], c[std::size_t(k)], 8)
+                << x << "," << y << " " << k;
+    }
+}
+
 TEST_F(TiffReaderTest, OrientationsReadAsTopLeftOrBottomLeftAndNeverMirror)
 {
     CImage like;

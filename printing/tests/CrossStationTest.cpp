@@ -1,13 +1,17 @@
-// Two printing stations on one PostgreSQL archive, each a process of its own with its printers: a mixed
-// queue is printed once and never lost, through a throwing print job, a station killed mid-print and
-// restarted, and a last restart that takes what was left.
+// Printing stations on one PostgreSQL archive, each a process of its own with its printers and a scripted
+// operator: a mixed queue of full and half sheets is printed once and never lost, through a print error
+// answered yes and one answered no, a printer switched off and on, a throwing print job, a station killed
+// mid-print and restarted, and a last restart that takes what was left.
 #include "archive/PaperFormatMask.h"
 #include "archive/SpoolerSet.h"
+#include "archive/StoryCode.h"
 #include "archive/tests/ArchiveFixture.h"
 #include "platform/testing/TestArchive.h"
 #include "printing/SpoolerDlg.h"
+#include "station/App.h"
 #include "testing/PrinterTestSheets.h"
 #include "testing/ScriptedPrinters.h"
+#include "testing/SimulatedAspi.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <poll.h>
 #include <stdexcept>
@@ -31,14 +36,36 @@ using namespace std::chrono_literals;
 
 constexpr MediaCode kPaper = 4;
 constexpr MediaCode kOtherPaper = 5;
-constexpr int kJobs = 16;
+// Only the station whose printer is switched off and on, and the last one, print on it.
+constexpr MediaCode kThirdPaper = 6;
 // A station with no print started for this long, and nothing printing, has done what it can.
 constexpr auto kIdle = 2s;
+constexpr int kYes = 1;
+constexpr int kNo = 2;
+// The title of the pool's question whether to search for printers again (the others name an address).
+constexpr const char* kRescanTitle = "FOTO PIAZZA: errore in stampa|";
 
-// Each job's photo has a colour of its own, 70 apart in red or green from every other.
+struct QueuedJob
+{
+    MediaCode paper;
+    LONG copies;
+    bool half;
+};
+
+// Halves of one paper add up to an even number of copies, so each finds a partner in the end.
+constexpr QueuedJob kQueue[] = {
+    {kPaper, 1, false},      {kOtherPaper, 2, false}, {kPaper, 1, true},       {kOtherPaper, 1, true},
+    {kThirdPaper, 1, false}, {kPaper, 3, false},      {kOtherPaper, 4, true},  {kPaper, 3, true},
+    {kOtherPaper, 1, false}, {kPaper, 2, false},      {kThirdPaper, 2, false}, {kOtherPaper, 1, true},
+    {kPaper, 2, true},       {kOtherPaper, 3, false}, {kPaper, 1, false},      {kOtherPaper, 2, true},
+    {kThirdPaper, 1, false}, {kPaper, 2, false},      {kOtherPaper, 1, false},
+};
+constexpr int kJobs = static_cast<int>(std::size(kQueue));
+
+// Each job's photo has a colour of its own, 70 apart in red, green or blue from every other.
 COLORREF JobColour(int job)
 {
-    return RGB(30 + 70 * (job % 4), 30 + 70 * (job / 4), 120);
+    return RGB(30 + 70 * (job % 4), 30 + 70 * (job / 4 % 4), 120 + 70 * (job / 16));
 }
 
 int JobOf(COLORREF colour)
@@ -53,63 +80,143 @@ int JobOf(COLORREF colour)
     return -1;
 }
 
-// One station of the test: its printers, its spooler, and on standard output a line for each print begun
-// ("start") and ended ("end <job> <copies>"), "threw" where its fault struck, then "idle" once it has
-// nothing left to do.
+// The operator of a station without windows: each notice and question is told to `onAnswer` as it was
+// asked (title and text, lines joined by '|') and answered by the first rule whose words it holds, after the
+// rule's deed; what no rule answers gets a no.
+class ScriptedOperator : public OperatorRequests
+{
+public:
+    struct Rule
+    {
+        std::string words;
+        int answer;
+        std::function<void()> deed;
+    };
+
+    int ShowMessageBox(const std::string& title, const std::string& message, DWORD, LONG) override
+    {
+        return Answer(title + "|" + message);
+    }
+    int ShowEventSelector(const std::string& title, const std::string& message, std::string&, std::string&,
+                          DWORD) override
+    {
+        return Answer(title + "|" + message);
+    }
+    int ShowSpooler(const std::string& message, const std::optional<std::string>& detail, DWORD) override
+    {
+        return Answer(message + "|" + detail.value_or(""));
+    }
+
+    std::vector<Rule> rules;
+    std::function<void(const std::string& asked, int answer)> onAnswer;
+
+private:
+    int Answer(std::string asked)
+    {
+        std::replace(asked.begin(), asked.end(), '\n', '|');
+        int answer = kNo;
+        for (Rule& rule : rules)
+            if (asked.find(rule.words) != std::string::npos) {
+                if (rule.deed) rule.deed();
+                answer = rule.answer;
+                break;
+            }
+        onAnswer(asked, answer);
+        return answer;
+    }
+};
+
+// One station of the test: its printers, its operator, its spooler, and on standard output a line for each
+// print begun ("start") and ended ("end <lower job> <upper job> <copies>"), each question and its answer
+// ("asked <answer> <question>"), "threw" where its print job threw, then the sheets given up ("abandoned
+// <lower job> <upper job> <copies>") and "idle" once it has nothing left to do.
+//   faults  printers for the first two papers; the first fails its first print (retried), and its job
+//           throws at the second setup; the second fails its first print (not retried)
+//   slow    one slow printer for the first paper, for a wide moment in which to end it mid-print
+//   offon   one printer for the third paper, switched off after its first print and on again by the operator
+//           when the pool asks whether to search again
+//   (none)  printers for the three papers
 TEST(StationProcess, PrintsWhatItCanOfTheQueue)
 {
     const char* connect = std::getenv("FP_STATION_ARCHIVE");
-    if (!connect) GTEST_SKIP() << "run by the test of two stations";
+    if (!connect) GTEST_SKIP() << "run by the test of the stations";
     const std::string fault = std::getenv("FP_STATION_FAULT") ? std::getenv("FP_STATION_FAULT") : "";
     ArchiveFixture archive;
     archive.SetConnect(connect);
     CPhotoStationApp& app = archive.App();
     app.m_nSpoolerId = 0;
-    // The slow station has one printer: when it begins a print, its last job has gone from the queue.
-    const bool slow = fault == "slow";
-    app.WriteProfileString("SCSI", "Targets", slow ? "[0,1]" : "[0,1 2]");
     app.WriteProfileInt("Program Setting", "Spool Time", 50);
 
+    SimulatedAspi aspi;
     ScriptedPrinters printers;
-    ScriptedDevice& first = printers.Add(0, 1);
-    ScriptedDevice* second = slow ? nullptr : &printers.Add(0, 2);
-    int throws = fault == "throw" ? 1 : 0;
-    {
+    std::map<int, MediaCode> papers; // by target on adapter 0
+    if (fault == "faults")
+        papers = {{1, kPaper}, {2, kOtherPaper}};
+    else if (fault == "slow")
+        papers = {{1, kPaper}};
+    else if (fault == "offon")
+        papers = {{1, kThirdPaper}};
+    else
+        papers = {{1, kPaper}, {2, kOtherPaper}, {3, kThirdPaper}};
+    std::map<int, ScriptedDevice*> devices;
+    std::string targets;
+    for (const auto& [target, paper] : papers) {
+        devices[target] = &printers.Add(0, target);
         auto lock = printers.Lock();
-        first.paper = kPaper;
-        // A slow station leaves a wide moment in which to end it mid-print.
-        first.printTime = slow ? 1500ms : 100ms;
-        if (second) {
-            second->paper = kOtherPaper;
-            second->printTime = 100ms;
-        }
-        // The second job of the first printer throws in its thread before it prints.
-        int questions = 0;
-        first.onMedia = [&throws, questions]() mutable {
-            if (++questions != 3 || throws-- <= 0) return;
-            std::printf("threw\n");
-            std::fflush(stdout);
+        devices[target]->paper = paper;
+        devices[target]->printTime = fault == "slow" ? 1500ms : 100ms;
+        targets += (targets.empty() ? "" : " ") + std::to_string(target);
+    }
+    app.WriteProfileString("SCSI", "Targets", "[0," + targets + "]");
+
+    std::mutex outputMutex;
+    const auto say = [&](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    ScriptedOperator scripted;
+    scripted.onAnswer = [&](const std::string& asked, int answer) {
+        std::lock_guard lock(outputMutex);
+        say("asked " + std::to_string(answer) + " " + asked);
+    };
+    if (fault == "faults") {
+        auto lock = printers.Lock();
+        devices[1]->failures = {"Carta inceppata"};
+        devices[2]->failures = {"Nastro esaurito"};
+        int setups = 0;
+        devices[1]->onSetup = [&, setups]() mutable {
+            if (++setups != 2) return;
+            say("threw");
             throw std::runtime_error("status lost");
         };
+        scripted.rules = {{"Carta inceppata", kYes, nullptr}, {"Nastro esaurito", kNo, nullptr}};
     }
+    if (fault == "offon") scripted.rules = {{kRescanTitle, kYes, [&] { printers.Switch(0, 1, true); }}};
+
     std::atomic<int> printing{0};
     auto lastStart = std::chrono::steady_clock::now();
-    std::mutex outputMutex;
+    bool switchedOff = false;
     printers.onPrint = [&](int adapter, int target, bool started) {
         std::lock_guard lock(outputMutex);
         if (started) {
             ++printing;
             lastStart = std::chrono::steady_clock::now();
-            std::printf("start\n");
-        } else {
-            const ScriptedPrint print = printers.Prints(adapter, target).back();
-            std::printf("end %d %d\n", JobOf(print.lower), print.copies);
-            --printing;
+            say("start");
+            return;
         }
-        std::fflush(stdout);
+        const ScriptedPrint print = printers.Prints(adapter, target).back();
+        say("end " + std::to_string(JobOf(print.lower)) + " " + std::to_string(JobOf(print.upper)) + " " +
+            std::to_string(print.copies));
+        --printing;
+        // Its only printer goes away between two jobs.
+        if (fault == "offon" && !switchedOff) {
+            switchedOff = true;
+            printers.Switch(adapter, target, false);
+        }
     };
 
     CSpoolerDlg spooler;
+    spooler.SetOperator(&scripted);
     spooler.RecoverQueue(TRUE);
     ASSERT_TRUE(spooler.StartSpooler(0));
     for (;;) {
@@ -119,8 +226,17 @@ TEST(StationProcess, PrintsWhatItCanOfTheQueue)
     }
     app.m_threadGate.Stop();
     printers.onPrint = nullptr;
-    std::printf("idle\n");
-    std::fflush(stdout);
+    std::lock_guard lock(outputMutex);
+    auto devicesLock = printers.Lock();
+    for (const auto& [target, device] : devices) {
+        for (const ScriptedPrint& print : device->abandoned)
+            say("abandoned " + std::to_string(JobOf(print.lower)) + " " + std::to_string(JobOf(print.upper)) +
+                " " + std::to_string(print.copies));
+        EXPECT_EQ(device->refused, 0) << "target " << target;
+    }
+    // The first search without a printer rescans silently, the next one after the operator's yes.
+    if (fault == "offon") EXPECT_EQ(aspi.Bus().Rescans(), (std::vector<int>{0, 0}));
+    say("idle");
     EXPECT_TRUE(archive.Boxes().empty());
 }
 
@@ -231,15 +347,51 @@ void ReadUntilEnded(std::vector<Station*> stations)
     }
 }
 
-TEST(CrossStationTest, EveryJobPrintsOnceThroughAThrowAKillAndRestarts)
+// What the stations said they printed and gave up, in pictures per job: a full sheet is a picture per copy,
+// a half sheet one per copy on each half.
+struct Pictures
+{
+    std::map<int, int> printed;
+    std::map<int, int> abandoned;
+    std::map<LONG, int> booked; // by Story code
+    int unknown = 0;            // sheets with a colour of no job
+};
+
+Pictures Count(const std::vector<std::string>& lines)
+{
+    Pictures pictures;
+    for (const std::string& line : lines) {
+        int lower = -1, upper = -1, copies = 0;
+        char kind[16] = {};
+        if (std::sscanf(line.c_str(), "%15s %d %d %d", kind, &lower, &upper, &copies) != 4) continue;
+        const std::string what = kind;
+        if (what != "end" && what != "abandoned") continue;
+        if (lower < 0 || upper < 0) {
+            ++pictures.unknown;
+            continue;
+        }
+        std::map<int, int>& count = what == "end" ? pictures.printed : pictures.abandoned;
+        const QueuedJob& job = kQueue[lower];
+        count[lower] += copies;
+        if (job.half) count[upper] += copies;
+        if (what == "end")
+            pictures.booked[PrintStoryCode(job.paper, false, job.half)] += job.half ? 2 * copies : copies;
+    }
+    return pictures;
+}
+
+bool Said(const Station& station, const std::string& line)
+{
+    return std::find(station.lines.begin(), station.lines.end(), line) != station.lines.end();
+}
+
+TEST(CrossStationTest, EveryJobPrintsOnceThroughErrorsAPrinterOffAndOnAThrowAKillAndRestarts)
 {
     TestArchive db(TestEngine::PostgreSQL);
     FP_REQUIRE_ARCHIVE(db);
     ArchiveFixture archive;
     archive.SetConnect(db.Connect());
     archive.App().m_nSpoolerId = 0;
-    std::map<int, int> copies;
-    std::map<MediaCode, int> booked;
     for (int job = 0; job < kJobs; ++job) {
         const std::string path = archive.Folder() + "job" + std::to_string(job) + ".jpg";
         ASSERT_TRUE(SaveOneColourPhoto(path, JobColour(job)));
@@ -247,65 +399,74 @@ TEST(CrossStationTest, EveryJobPrintsOnceThroughAThrowAKillAndRestarts)
         item.m_strPath = path;
         item.m_strOperator = "OP" + std::to_string(job % 3);
         item.m_fAspectRatio = 1.37f;
-        item.m_nCopies = 1 + job % 3;
+        item.m_nCopies = kQueue[job].copies;
         item.m_nPriority = kPriorityNormal;
-        const MediaCode paper = job % 2 ? kOtherPaper : kPaper;
-        item.m_dwPaperMask = PaperBit(paper);
+        item.m_dwPaperMask = PaperBit(kQueue[job].paper) | (kQueue[job].half ? PAPER_SPLIT : 0);
         ASSERT_TRUE(CSpoolerSet().AddJob(item, FALSE));
-        copies[job] = item.m_nCopies;
-        booked[paper] += item.m_nCopies;
     }
 
     std::vector<std::string> lines;
     {
-        // One station throws once in a print job; the other prints slowly and is ended mid-print, then
-        // started again.
-        Station throwing(db.Connect(), "throw");
+        // One station meets the print errors and the throw; the other prints slowly and is ended mid-print,
+        // then started again, and its printer goes away and comes back.
+        Station faults(db.Connect(), "faults");
         Station slow(db.Connect(), "slow");
         const auto end = std::chrono::steady_clock::now() + 60s;
         while (!slow.MidPrint() && std::chrono::steady_clock::now() < end) {
-            throwing.Read(5ms);
+            faults.Read(5ms);
             slow.Read(5ms);
         }
         ASSERT_TRUE(slow.MidPrint()) << "the slow station never printed";
         slow.Kill();
         while (slow.Read(0ms)) {
         }
-        Station restarted(db.Connect(), "");
-        ReadUntilEnded({&throwing, &restarted});
-        EXPECT_NE(std::find(throwing.lines.begin(), throwing.lines.end(), "threw"), throwing.lines.end());
-        EXPECT_EQ(throwing.Wait(), 0);
+        Station restarted(db.Connect(), "offon");
+        ReadUntilEnded({&faults, &restarted});
+        EXPECT_TRUE(Said(faults, "threw"));
+        EXPECT_TRUE(
+            Said(faults, "asked 1 FOTO PIAZZA: errore in stampa (0,1)|Carta inceppata|Si vuole ritentare"));
+        EXPECT_TRUE(
+            Said(faults, "asked 2 FOTO PIAZZA: errore in stampa (0,2)|Nastro esaurito|Si vuole ritentare"));
+        // The printer switched off is found again after the operator's yes, and prints on.
+        const auto rescan =
+            std::find_if(restarted.lines.begin(), restarted.lines.end(), [](const std::string& l) {
+                return l.starts_with(std::string("asked 1 ") + kRescanTitle);
+            });
+        ASSERT_NE(rescan, restarted.lines.end());
+        EXPECT_TRUE(std::any_of(rescan, restarted.lines.end(),
+                                [](const std::string& l) { return l.starts_with("end "); }));
+        EXPECT_EQ(faults.Wait(), 0);
         EXPECT_EQ(restarted.Wait(), 0);
-        for (Station* s : {&throwing, &slow, &restarted})
+        for (Station* s : {&faults, &slow, &restarted})
             lines.insert(lines.end(), s->lines.begin(), s->lines.end());
     }
     {
-        // The last start takes back what the others left printing.
+        // The last start takes back what the others left printing or waiting for a partner.
         Station last(db.Connect(), "");
         ReadUntilEnded({&last});
         EXPECT_EQ(last.Wait(), 0);
         lines.insert(lines.end(), last.lines.begin(), last.lines.end());
     }
 
-    std::map<int, int> printed;
-    std::map<int, int> prints;
-    for (const std::string& line : lines) {
-        int job = -1, n = 0;
-        if (std::sscanf(line.c_str(), "end %d %d", &job, &n) != 2) continue;
-        printed[job] += n;
-        ++prints[job];
-    }
     std::string said;
     for (const std::string& line : lines)
         said += line + "\n";
+    const Pictures pictures = Count(lines);
+    EXPECT_EQ(pictures.unknown, 0) << said;
+    // One sheet was given up: the no.
+    EXPECT_FALSE(pictures.abandoned.empty()) << said;
     for (int job = 0; job < kJobs; ++job) {
-        EXPECT_EQ(prints[job], 1) << "job " << job << "\n" << said;
-        EXPECT_EQ(printed[job], copies[job]) << "job " << job;
+        const auto count = [job](const std::map<int, int>& m) { return m.contains(job) ? m.at(job) : 0; };
+        EXPECT_EQ(count(pictures.printed) + count(pictures.abandoned), kQueue[job].copies)
+            << "job " << job << "\n"
+            << said;
     }
+    std::string story;
+    for (const auto& [code, sum] : pictures.booked)
+        story += (story.empty() ? "" : "\n") + std::to_string(code) + "|" + std::to_string(sum);
     EXPECT_EQ(db.Sql("SELECT COUNT(*) FROM spooler"), "0");
     EXPECT_EQ(db.Sql("SELECT formato_carta, SUM(stampate) FROM story GROUP BY formato_carta ORDER BY 1"),
-              std::to_string(kPaper) + "|" + std::to_string(booked[kPaper]) + "\n" +
-                  std::to_string(kOtherPaper) + "|" + std::to_string(booked[kOtherPaper]));
+              story);
 }
 
 } // namespace

@@ -278,4 +278,33 @@ TEST_F(SpoolerTest, AJobThreadFailingBeforeThePrintKeepsItsRowsAndAfterItDeletes
     EXPECT_EQ(m_db.Sql("SELECT operatore, stampate FROM story_gone"), "MARIO|1");
 }
 
+TEST_F(SpoolerTest, APairCutShortBeforeThePrintLeavesBothJobsWholeForTheRecovery)
+{
+    ScriptedDevice& device = m_printers.Add(0, 1);
+    int setups = 0;
+    {
+        auto lock = m_printers.Lock();
+        device.onSetup = [&setups] {
+            if (++setups == 1) throw std::runtime_error("status lost");
+        };
+    }
+    const LONG first = Queue(Job("ANNA", kRed, 1, PaperBit(kPaper) | PAPER_SPLIT));
+    const LONG second = Queue(Job("BEPPE", kBlue, 4, PaperBit(kPaper) | PAPER_SPLIT));
+    m_dlg.StartSpooler(0);
+    // No copy of the partner went back for a sheet that never printed.
+    Await("the spooler", [&] {
+        return Rows() == "1|1|200\n1|4|200" && !JobClaims::Station().IsClaimed(first) &&
+               !JobClaims::Station().IsClaimed(second);
+    });
+    EXPECT_EQ(Printed(), 0u);
+    // Recovered: the pair, a sheet of the partner twice, and its last copy waits on its own row.
+    m_dlg.RecoverQueue(TRUE);
+    Await("the spooler", [&] { return Printed() == 2 && Rows() == "1|1|0"; });
+    const std::vector<ScriptedPrint> prints = m_printers.Prints(0, 1);
+    EXPECT_TRUE(Near(prints[0].lower, kRed));
+    EXPECT_TRUE(Near(prints[0].upper, kBlue));
+    EXPECT_EQ(prints[1].copies, 1);
+    EXPECT_EQ(m_db.Sql("SELECT id FROM spooler"), std::to_string(second));
+}
+
 } // namespace
