@@ -94,6 +94,7 @@ void ScriptedSmtpServer::Serve()
 void ScriptedSmtpServer::Session(int fd)
 {
     std::string buffer;
+    bool inData = false;
     const auto problem = [this](const std::string& what) {
         std::lock_guard lock(m_mutex);
         m_problems.push_back(what);
@@ -114,7 +115,9 @@ void ScriptedSmtpServer::Session(int fd)
                     line.pop_back();
                 return true;
             }
-            char chunk[4096];
+            if (inData && m_script.dataPauseMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(m_script.dataPauseMs));
+            char chunk[64 * 1024];
             if (!fp::pipe::WaitReady(fd, POLLIN, fp::pipe::DeadlineIn(kTestDeadlineMs))) return false;
             const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
             if (n <= 0) return false;
@@ -206,6 +209,7 @@ void ScriptedSmtpServer::Session(int fd)
             send("354 End data with <CR><LF>.<CR><LF>\r\n");
             std::string message;
             bool ended = false;
+            inData = true;
             while (!ended && readLine(line)) {
                 if (line == ".") {
                     ended = true;
@@ -215,6 +219,7 @@ void ScriptedSmtpServer::Session(int fd)
                 }
             }
             if (!ended) return;
+            inData = false;
             state = Greeted;
             if (m_script.closeAfter == "END") return;
             const auto end = m_script.codes.find("END");

@@ -25,8 +25,9 @@ public:
         // server answers with instead of its own; the command is then not carried out.
         std::map<std::string, int> codes;
         std::set<std::string> refusedRecipients; // answered 550
-        std::string closeAfter;  // the verb after which the server closes without a reply; "GREETING" too
-        std::string silentAfter; // the verb that the server never answers
+        std::string closeAfter;   // the verb after which the server closes without a reply; "GREETING" too
+        std::string silentAfter;  // the verb that the server never answers
+        unsigned dataPauseMs = 0; // a slow line: the pause after each receive of the data
     };
 
     explicit ScriptedSmtpServer(Script script);

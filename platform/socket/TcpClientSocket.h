@@ -21,12 +21,15 @@ public:
     bool IsOpen() const { return m_socket.IsOpen(); }
     void Close() { m_socket.Close(); }
 
-    // Sends all of the bytes; false when the connection fails or the peer takes none within the time-out.
+    // Sends all of the bytes; false when the connection fails or the peer stops taking them for the time-out.
     bool Send(const std::string& bytes, unsigned timeoutMs);
     // Up to `size` bytes as soon as some arrive: their count; 0 when the peer has closed the connection;
-    // -1 on an error or when nothing arrived within the time-out.
+    // -1 on an error, or when for the time-out nothing arrived and the peer took none of the bytes sent.
     long Receive(char* buffer, size_t size, unsigned timeoutMs);
 
 private:
+    // The bytes sent that the peer has not yet acknowledged.
+    int Unsent() const;
+
     fp::pipe::CSocket m_socket;
 };

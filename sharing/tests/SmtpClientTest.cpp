@@ -1,12 +1,15 @@
 // The SMTP client against a scripted server on this computer: the dialogue of a mailing, each reply the
 // client checks, servers that close or go silent, and the data that reaches the server.
 #include "sharing/SmtpClient.h"
+#include "platform/testing/TempFolder.h"
 #include "sharing/MimeMailMsg.h"
 #include "testing/ScriptedSmtpServer.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <netinet/in.h>
+#include <random>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -276,6 +279,31 @@ TEST(SmtpClient, ASilentServerFailsTheStepAfterTheTimeOut)
         EXPECT_EQ(client.GetLastErrorText(), c.lastError);
         EXPECT_EQ(client.Disconnect(), !c.connected);
     }
+}
+
+TEST(SmtpClient, ALargeMessageOverASlowLineIsNotCutOffByTheTimeOut)
+{
+    // Longer in all than the time-out, though the server never stops taking bytes for that long.
+    TempFolder folder;
+    std::string photo(4 << 20, '\0');
+    std::mt19937 random(53);
+    for (char& c : photo)
+        c = static_cast<char>(random());
+    std::ofstream(folder.Path() + "P1.JPG", std::ios::binary) << photo;
+    Script slow;
+    slow.dataPauseMs = 20;
+    ScriptedSmtpServer server(slow);
+    CMimeMailMsg msg;
+    Fill(msg, "a1@x.it", "Ciao");
+    msg.AddPart(folder.Path() + "P1.JPG", MimeFile, "", 4, 1);
+    CSmtpClient client("127.0.0.1", server.Port());
+    client.SetTimeouts(CSmtpClient::kConnectTimeoutMs, kShortReplyMs);
+    ASSERT_TRUE(client.Connect());
+    EXPECT_TRUE(client.SendMail(msg));
+    EXPECT_TRUE(client.Disconnect());
+    const std::vector<std::string> messages = server.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], msg.m_strHeader + msg.m_strBody + "\r\n");
 }
 
 TEST(SmtpClient, AMultiLineGreetingSplitOverSeveralReceivesIsOneReply)
