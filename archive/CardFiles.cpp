@@ -1,5 +1,6 @@
 #include "archive/CardFiles.h"
 
+#include "imaging/Image.h"
 #include "imaging/ImageFileType.h"
 #include "platform/volume/Volumes.h"
 #include "platform/win/FileOps.h"
@@ -20,6 +21,17 @@ bool HoldsOnePicture(int type)
 {
     return type == IMAGE_FILE_JPEG || type == IMAGE_FILE_BMP || type == IMAGE_FILE_PCX ||
            type == IMAGE_FILE_TGA;
+}
+
+// Whether a too-small picture may go from the card. The BMP, PCX and TGA probes look at a few header bytes
+// only (the TGA one at no magic at all), so another file of the card could pass them: such a file goes
+// only when it reads whole as the picture its header claims.
+bool IsSmallPictureToDelete(int type, const std::string& path)
+{
+    if (!HoldsOnePicture(type)) return false;
+    if (type == IMAGE_FILE_JPEG) return true;
+    CImage picture;
+    return ReadImageFile(type, picture, path, 0, 1) == TRUE;
 }
 
 void ListFolder(const std::string& folder, BOOL bRecursive, std::vector<std::string>& list,
@@ -49,7 +61,7 @@ void ListFolder(const std::string& folder, BOOL bRecursive, std::vector<std::str
         const int type = GetImageFileType(path, width, height);
         if (type == IMAGE_FILE_UNKNOWN) continue;
         if (width < minX || height < minY) {
-            if (HoldsOnePicture(type)) files.Unlink(path);
+            if (IsSmallPictureToDelete(type, path)) files.Unlink(path);
             continue;
         }
         list.push_back(path);

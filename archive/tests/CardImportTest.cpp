@@ -5,6 +5,7 @@
 #include "imaging/ImageFileType.h"
 #include "imaging/JpegFile.h"
 #include "imaging/PreviewTrailer.h"
+#include "platform/win/Files.h"
 
 #include <filesystem>
 #include <fstream>
@@ -163,6 +164,11 @@ TEST_F(CardImportTest, PicturesOfEveryFormatAreFiledAsJpegs)
     CardPicture("S.BMP", IMAGE_FILE_BMP, 500, 300);
     CardPicture("T.PCX", IMAGE_FILE_PCX, 500, 300);
     CardPicture("U.TGA", IMAGE_FILE_TGA, 500, 300);
+    // A clip whose first bytes pass for a small TGA header (type 1, 100 x 50) but whose colour map does not
+    // read: no picture, so it stays.
+    std::string clip(18, '\0');
+    clip[2] = 1, clip[5] = 4, clip[7] = 8, clip[12] = 100, clip[14] = 50, clip[16] = 8;
+    ASSERT_TRUE(fp::WriteFileAtomic(m_card + "CLIP.MOV", clip + std::string(5000, '\x11')));
     const std::string cut = CardPicture("V.BMP", IMAGE_FILE_BMP);
     std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 1000);
     CardJpeg("DCIM/100/IMG1.JPG");
@@ -172,7 +178,7 @@ TEST_F(CardImportTest, PicturesOfEveryFormatAreFiledAsJpegs)
 
     EXPECT_EQ(Rows(), "ROSSI|SPOSI|12|1|P.jpg\nROSSI|SPOSI|12|2|Q.jpg\nROSSI|SPOSI|12|3|R.jpg\n"
                       "ROSSI|SPOSI|12|4|IMG1.jpg\nROSSI|SPOSI|12|5|IMG10.jpg");
-    EXPECT_EQ(CardPictures(), std::vector<std::string>{"V.BMP"});
+    EXPECT_EQ(CardPictures(), (std::vector<std::string>{"CLIP.MOV", "V.BMP"}));
     CImage painted;
     PaintCardPicture(painted, 800, 600);
     const std::string roll = RollFolder("ROSSI", 12);
