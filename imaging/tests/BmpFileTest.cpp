@@ -3,6 +3,7 @@
 #include "imaging/Image.h"
 #include "imaging/ImageFileType.h"
 #include "imaging/tests/FileBytes.h"
+#include "imaging/tests/PictureFileTest.h"
 #include "imaging/tests/QuadrantPicture.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/win/Files.h"
@@ -42,28 +43,16 @@ std::string Palette(int n, bool quads = true)
     return f.bytes;
 }
 
-class BmpFileTest : public ::testing::Test
+class BmpFileTest : public PictureFileTest
 {
 protected:
-    std::string Write(const std::string& bytes)
-    {
-        const std::string path = m_folder.Path() + "t.bmp";
-        EXPECT_TRUE(fp::WriteFileAtomic(path, bytes));
-        return path;
-    }
+    BmpFileTest() : PictureFileTest("t.bmp", LoadBmp) {}
 
-    // Loads with the warnings kept in m_out.
+    // The bytes written and read.
     BOOL Load(CImage& image, const std::string& bytes, int alphaMode = 0, int step = 1)
     {
-        const std::string path = Write(bytes);
-        testing::internal::CaptureStdout();
-        const BOOL read = LoadBmp(image, path, alphaMode, step);
-        m_out = testing::internal::GetCapturedStdout();
-        return read;
+        return LoadFile(image, Write(bytes), alphaMode, step);
     }
-
-    TempFolder m_folder;
-    std::string m_out;
 };
 
 TEST_F(BmpFileTest, LinesRunFromTheBottomOfThePictureUp)

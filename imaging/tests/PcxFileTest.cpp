@@ -4,6 +4,7 @@
 #include "imaging/ImageFileType.h"
 #include "imaging/PreviewTrailer.h"
 #include "imaging/tests/FileBytes.h"
+#include "imaging/tests/PictureFileTest.h"
 #include "imaging/tests/QuadrantPicture.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/win/Files.h"
@@ -38,27 +39,10 @@ std::string Literal(const std::vector<int>& bytes)
     return out;
 }
 
-class PcxFileTest : public ::testing::Test
+class PcxFileTest : public PictureFileTest
 {
 protected:
-    std::string Write(const std::string& bytes)
-    {
-        const std::string path = m_folder.Path() + "t.pcx";
-        EXPECT_TRUE(fp::WriteFileAtomic(path, bytes));
-        return path;
-    }
-
-    // Loads with the warnings kept in m_out.
-    BOOL Load(CImage& image, const std::string& path, int alphaMode = 0, int step = 1)
-    {
-        testing::internal::CaptureStdout();
-        const BOOL read = LoadPcx(image, path, alphaMode, step);
-        m_out = testing::internal::GetCapturedStdout();
-        return read;
-    }
-
-    TempFolder m_folder;
-    std::string m_out;
+    PcxFileTest() : PictureFileTest("t.pcx", LoadPcx) {}
 };
 
 // B, G, R of the picture's pixel (x, y from the top).
@@ -73,7 +57,7 @@ TEST_F(PcxFileTest, PlanesCombineIntoPaletteIndices)
     // 4 planes of 1 bit, 8 pixels: plane k holds bit k of each index, so pixel x has index x + 8.
     const std::string sixteen = PcxHeader(8, 1, 1, 4, 1).Raw(Literal({0x55, 0x33, 0x0F, 0xFF})).bytes;
     CImage image;
-    ASSERT_TRUE(Load(image, Write(sixteen))) << m_out;
+    ASSERT_TRUE(LoadFile(image, Write(sixteen))) << m_out;
     for (int x = 0; x < 8; ++x) {
         const int index = x + 8;
         EXPECT_EQ(Bgr(image, x, 0), (std::vector<int>{16 * index + 2, 16 * index + 1, 16 * index})) << x;
@@ -81,14 +65,14 @@ TEST_F(PcxFileTest, PlanesCombineIntoPaletteIndices)
 
     // One plane of 1 bit: black and white, whatever the header's palette says.
     CImage mono;
-    ASSERT_TRUE(Load(mono, Write(PcxHeader(8, 1, 1, 1, 1).Raw(Literal({0xA0})).bytes)));
+    ASSERT_TRUE(LoadFile(mono, Write(PcxHeader(8, 1, 1, 1, 1).Raw(Literal({0xA0})).bytes)));
     EXPECT_EQ(Bgr(mono, 0, 0), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(Bgr(mono, 1, 0), (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(Bgr(mono, 2, 0), (std::vector<int>{255, 255, 255}));
 
     // 2 bits in 2 planes: 16 colours from the header.
     CImage twoBit;
-    ASSERT_TRUE(Load(twoBit, Write(PcxHeader(4, 1, 2, 2, 1).Raw(Literal({0x1B, 0xC0})).bytes)));
+    ASSERT_TRUE(LoadFile(twoBit, Write(PcxHeader(4, 1, 2, 2, 1).Raw(Literal({0x1B, 0xC0})).bytes)));
     const int indices[4] = {3 << 2, 1, 2, 3};
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(Bgr(twoBit, x, 0)[2], 16 * indices[x]) << x;
@@ -115,7 +99,7 @@ TEST_F(PcxFileTest, TrueColourPlanesKeepRedInRed)
         i += run;
     }
     CImage image;
-    ASSERT_TRUE(Load(image, Write(f.bytes), 2)) << m_out;
+    ASSERT_TRUE(LoadFile(image, Write(f.bytes), 2)) << m_out;
     ASSERT_EQ(image.GetChannels(), 4);
     EXPECT_EQ(quadrants::WrongPixels(image), 0);
     EXPECT_EQ(quadrants::PixelAt(image, 5, 0)[3], 255);
@@ -136,7 +120,7 @@ TEST_F(PcxFileTest, TwoHundredFiftySixColoursComeFromTheEndOfThePictureEvenWithA
     EXPECT_EQ(h, 2);
     for (int pass = 0; pass < 2; ++pass) {
         CImage image;
-        ASSERT_TRUE(Load(image, path, 0, 1)) << pass << m_out;
+        ASSERT_TRUE(LoadFile(image, path, 0, 1)) << pass << m_out;
         EXPECT_EQ(Bgr(image, 0, 0), (std::vector<int>{0, 255, 0})) << pass;
         EXPECT_EQ(Bgr(image, 1, 0), (std::vector<int>{0, 254, 1})) << pass;
         EXPECT_EQ(Bgr(image, 2, 1), (std::vector<int>{0, 254, 1})) << pass;
@@ -155,7 +139,7 @@ TEST_F(PcxFileTest, StepKeepsEveryStepthPixelOfEveryStepthLine)
     for (int i = 0; i < 256; ++i)
         f.U8(i).U8(i).U8(i);
     CImage image;
-    ASSERT_TRUE(Load(image, Write(f.bytes), 0, 2));
+    ASSERT_TRUE(LoadFile(image, Write(f.bytes), 0, 2));
     ASSERT_EQ(image.GetWidth(), 2);
     ASSERT_EQ(image.GetHeight(), 2);
     EXPECT_EQ(Bgr(image, 0, 0)[0], 0);
@@ -190,12 +174,12 @@ TEST_F(PcxFileTest, MalformedFilesFailWithTheirWarning)
     };
     for (const auto& c : cases) {
         CImage image;
-        EXPECT_FALSE(Load(image, Write(c.bytes))) << c.what;
+        EXPECT_FALSE(LoadFile(image, Write(c.bytes))) << c.what;
         EXPECT_FALSE(image.IsValid()) << c.what;
         EXPECT_EQ(m_out, std::string("\n\nimg_warning : ") + c.warning) << c.what;
     }
     CImage image;
-    EXPECT_FALSE(Load(image, m_folder.Path() + "missing.pcx"));
+    EXPECT_FALSE(LoadFile(image, m_folder.Path() + "missing.pcx"));
     EXPECT_EQ(m_out, "\n\nimg_warning : PCX file not found");
 }
 
@@ -203,7 +187,7 @@ TEST_F(PcxFileTest, LongerPlaneLinesThanThePictureAreReadPast)
 {
     // 3 pixels of 1 bit, but 4 bytes a plane line: 32 pixels of which 29 are dropped.
     CImage image;
-    ASSERT_TRUE(Load(
+    ASSERT_TRUE(LoadFile(
         image, Write(PcxHeader(3, 2, 1, 1, 4).Raw(Literal({0x40, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0})).bytes)))
         << m_out;
     EXPECT_EQ(Bgr(image, 0, 0)[0], 0);

@@ -3,6 +3,7 @@
 #include "imaging/Image.h"
 #include "imaging/ImageFileType.h"
 #include "imaging/tests/FileBytes.h"
+#include "imaging/tests/PictureFileTest.h"
 #include "imaging/tests/QuadrantPicture.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/win/Files.h"
@@ -77,17 +78,10 @@ std::string RunLength(const std::vector<std::string>& pixels)
     return out;
 }
 
-class TgaFileTest : public ::testing::Test
+class TgaFileTest : public PictureFileTest
 {
 protected:
-    std::string Write(const std::string& bytes)
-    {
-        const std::string path = m_folder.Path() + "t.tga";
-        EXPECT_TRUE(fp::WriteFileAtomic(path, bytes));
-        return path;
-    }
-
-    TempFolder m_folder;
+    TgaFileTest() : PictureFileTest("t.tga", LoadTga) {}
 };
 
 TEST_F(TgaFileTest, DescriptorChoosesTheOriginAndMirrorsEachLine)
