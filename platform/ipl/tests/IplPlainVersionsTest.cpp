@@ -296,4 +296,29 @@ TEST(IplPlainVersions, AffineWarp)
             }
 }
 
+TEST(IplPlainVersions, ResampleWritesTheSameSamplesIntoATargetWithMoreChannels)
+{
+    // A target of as many channels takes the sums as they lie; one with an alpha channel more goes pixel by
+    // pixel, leaving its alpha alone. The colours must agree.
+    TestImage src(613, 437, 3);
+    Noise(src, 3u);
+    src.SetRoi(3, 2, 600, 430);
+    for (const bool decimate : {false, true})
+        for (const auto& [w, h] : {std::pair{1001, 777}, std::pair{211, 97}}) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << (decimate ? ", decimated" : ""));
+            TestImage same(w, h, 3), wider(w, h, 4);
+            for (const TestImage* target : {&same, &wider}) {
+                if (decimate)
+                    iplDecimate(src.get(), target->get(), IPL_INTER_CUBIC);
+                else
+                    iplResize(src.get(), target->get(), IPL_INTER_LINEAR);
+            }
+            int wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    wrong += !std::equal(same.At(x, y), same.At(x, y) + 3, wider.At(x, y));
+            EXPECT_EQ(wrong, 0);
+        }
+}
+
 } // namespace
