@@ -26,8 +26,8 @@ constexpr double kMaxElementPixels = 1 << 24;
 constexpr std::int64_t kSideBySidePixels = 1 << 18;
 
 // The strips of a large print's caption drawn side by side: each costs its share of the text's area and a
-// little more for the layout of the lines.
-constexpr int kCaptionStrips = 8;
+// little more for the layout of its lines, so a few strips gain most of what there is to gain.
+constexpr int kCaptionStrips = 4;
 
 // 1.02^exponent print heights; false when that is no usable size on a print of printHeight pixels, and the
 // element is left out.
