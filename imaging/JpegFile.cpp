@@ -6,15 +6,21 @@
 #include "imaging/ImageWarning.h"
 #include "imaging/PreviewTrailer.h"
 #include "imaging/RowsRead.h"
+#include "platform/ipl/Ipl.h"
 #include "platform/ipl/IplImage.h"
 #include "platform/win/Files.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 // clang-format off
 #include <jpeglib.h>
@@ -262,8 +268,92 @@ void InksToBgr(const JSAMPLE* inks, BYTE* target, int width, int channels)
     }
 }
 
+enum class Row
+{
+    Direct,     // the library writes the image's row
+    FirstThree, // B, G, R of the station's B, G, R, A
+    Inks,       // converted from CMYK
+};
+
+// The library's output for the file and alphaMode, and what each of its rows still needs.
+Row SetUpOutput(j_decompress_ptr cinfo, int alphaMode, bool* alphaWanted)
+{
+    // The station's own four-component files hold B, G, R, A; any other four-component file is a colour
+    // photo in inks, without alpha, and reads as every colour file does.
+    const bool own = IsOwnFourChannelFile(*cinfo);
+    const bool inks = cinfo->num_components == 4 && !own;
+    *alphaWanted = alphaMode == 0 ? false : alphaMode == 1 ? own : true;
+    if (own || inks)
+        cinfo->out_color_space = JCS_CMYK;
+    else
+        cinfo->out_color_space = *alphaWanted ? JCS_EXT_BGRA : JCS_EXT_BGR;
+    return inks ? Row::Inks : own && !*alphaWanted ? Row::FirstThree : Row::Direct;
+}
+
+// The library's row of four components, for the rows it cannot write into the image itself.
+JSAMPARRAY FourComponentRow(j_decompress_ptr cinfo, Row kind, int width)
+{
+    return kind != Row::Direct
+               ? (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                             static_cast<JDIMENSION>(width) * 4, 1)
+               : nullptr;
+}
+
+// The library's row into the image's row, where the library did not write it there itself.
+void FinishRow(Row kind, const JSAMPLE* row, BYTE* target, int width, int channels)
+{
+    if (kind == Row::FirstThree) {
+        for (int x = 0; x < width; ++x)
+            std::memcpy(target + 3 * x, row + 4 * x, 3);
+    } else if (kind == Row::Inks) {
+        InksToBgr(row, target, width, channels);
+    }
+}
+
+// A large sequential picture is decoded in horizontal bands side by side, each by its own decompressor on the
+// file's bytes: a band's decompressor skips to its first row, which still reads every block above it but
+// leaves out the inverse transform, the upsampling and the colour conversion of those rows. Progressive and
+// arithmetic-coded files cannot skip without decoding the rows, and reduced decodes stay in one pass as well.
+constexpr long kBandMinPixels = 1L << 20;
+constexpr int kBandMinRows = 128;
+constexpr int kMaxBands = 3;
+// A row skipped costs about this share of a row decoded: the entropy decoding left in a skip, for photos.
+constexpr double kSkipCost = 0.4;
+
+int Bands(const jpeg_decompress_struct& cinfo)
+{
+    const int threads = iplGetNumThreads();
+    if (threads <= 1 || cinfo.progressive_mode || cinfo.arith_code || cinfo.scale_denom != 1) return 1;
+    if (static_cast<long>(cinfo.image_width) * cinfo.image_height < kBandMinPixels) return 1;
+    return std::clamp(std::min(threads, static_cast<int>(cinfo.image_height) / kBandMinRows), 1, kMaxBands);
+}
+
+// The first row of each band, on whole rows of coding units so that no band starts within one. A later band
+// skips more rows before its own, so it is shorter: band b ends about when band 0 does, at a time T with
+// first(b + 1) = first(b) * (1 - kSkipCost) + T.
+std::vector<int> BandFirstRows(int height, int unitRows, int bands)
+{
+    double sum = 0;
+    for (int b = 0; b < bands; ++b)
+        sum = sum * (1 - kSkipCost) + 1;
+    const double time = 1 / sum;
+    std::vector<int> firsts;
+    double first = 0;
+    const int units = (height + unitRows - 1) / unitRows;
+    for (int b = 0; b < bands; ++b) {
+        const int unit = std::clamp(static_cast<int>(first * units + 0.5),
+                                    firsts.empty() ? 0 : firsts.back() / unitRows, units);
+        firsts.push_back(std::min(height, unit * unitRows));
+        first = first * (1 - kSkipCost) + time;
+    }
+    return firsts;
+}
+
+// kDecodeInBands, without decoding anything, when bandsWanted and the picture gains from DecodeInBands.
+constexpr BOOL kDecodeInBands = 2;
+
 BOOL Decode(DecodeSession* s, CImage* image, std::FILE* stream, int alphaMode, int scaleDenom,
-            std::uint64_t byteLimit, long* warnings = nullptr)
+            std::uint64_t byteLimit, long* warnings = nullptr, bool bandsWanted = false)
 {
     InstallErrorManager(s->err, kReadError);
     s->cinfo.err = &s->err.pub;
@@ -276,22 +366,12 @@ BOOL Decode(DecodeSession* s, CImage* image, std::FILE* stream, int alphaMode, i
         jpeg_destroy_decompress(&s->cinfo);
         return FALSE;
     }
-    // The station's own four-component files hold B, G, R, A; any other four-component file is a colour
-    // photo in inks, without alpha, and reads as every colour file does.
-    const bool own = IsOwnFourChannelFile(s->cinfo);
-    const bool inks = s->cinfo.num_components == 4 && !own;
-    const bool alphaWanted = alphaMode == 0 ? false : alphaMode == 1 ? own : true;
-    enum class Row
-    {
-        Direct,     // the library writes the image's row
-        FirstThree, // B, G, R of the station's B, G, R, A
-        Inks,       // converted from CMYK
-    };
-    const Row kind = inks ? Row::Inks : own && !alphaWanted ? Row::FirstThree : Row::Direct;
-    if (own || inks)
-        s->cinfo.out_color_space = JCS_CMYK;
-    else
-        s->cinfo.out_color_space = alphaWanted ? JCS_EXT_BGRA : JCS_EXT_BGR;
+    if (bandsWanted && Bands(s->cinfo) > 1) {
+        jpeg_destroy_decompress(&s->cinfo);
+        return kDecodeInBands;
+    }
+    bool alphaWanted = false;
+    const Row kind = SetUpOutput(&s->cinfo, alphaMode, &alphaWanted);
     jpeg_start_decompress(&s->cinfo);
 
     const int width = static_cast<int>(s->cinfo.output_width);
@@ -299,29 +379,230 @@ BOOL Decode(DecodeSession* s, CImage* image, std::FILE* stream, int alphaMode, i
     if (!image->Create(width, height, alphaWanted ? TRUE : FALSE, FALSE))
         ERREXIT(&s->cinfo, JERR_OUT_OF_MEMORY);
     const int channels = image->GetChannels();
-    JSAMPARRAY fourComponentRow =
-        kind != Row::Direct
-            ? (*s->cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&s->cinfo), JPOOL_IMAGE,
-                                            static_cast<JDIMENSION>(width) * 4, 1)
-            : nullptr;
+    JSAMPARRAY fourComponentRow = FourComponentRow(&s->cinfo, kind, width);
 
     ImageProgressHook(0, height, "Loading JPEG");
     for (int i = 1; i <= height; ++i) {
         BYTE* target = image->GetRow(height - i);
         JSAMPROW row = kind == Row::Direct ? target : fourComponentRow[0];
         jpeg_read_scanlines(&s->cinfo, &row, 1);
-        if (kind == Row::FirstThree) {
-            for (int x = 0; x < width; ++x)
-                std::memcpy(target + 3 * x, row + 4 * x, 3);
-        } else if (kind == Row::Inks) {
-            InksToBgr(row, target, width, channels);
-        }
+        FinishRow(kind, row, target, width, channels);
         ReportRowsRead(*image, i, height);
     }
     ImageProgressHook(height, height, nullptr);
     jpeg_finish_decompress(&s->cinfo);
     if (warnings) *warnings = s->err.pub.num_warnings;
     jpeg_destroy_decompress(&s->cinfo);
+    return TRUE;
+}
+
+// How far each band has come, for the reading thread that reports the picture's rows in order.
+struct BandRows
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> done; // rows finished, from the band's first
+    std::vector<char> over;
+};
+
+void Publish(BandRows* rows, int band, int done, bool over)
+{
+    {
+        const std::lock_guard<std::mutex> lock(rows->mutex);
+        rows->done[band] = done;
+        rows->over[band] = over;
+    }
+    rows->changed.notify_all();
+}
+
+struct BandJob
+{
+    const std::string* bytes;
+    CImage* image;
+    int alphaMode;
+    int band;
+    int first; // the picture's rows [first, end) from its top
+    int end;
+    bool last;
+    BandRows* rows;
+    long warnings;
+};
+
+// Only the last band, which reads the picture to its end as a single pass does, shows the library's
+// warnings; the others count them.
+void CountWarning(j_common_ptr cinfo, int level)
+{
+    if (level < 0) ++cinfo->err->num_warnings;
+}
+
+struct BandSession
+{
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+};
+
+constexpr int kBandReportRows = 16;
+
+BOOL DecodeBand(BandSession* s, BandJob* job)
+{
+    InstallErrorManager(s->err, kReadError);
+    if (!job->last) s->err.pub.emit_message = CountWarning;
+    s->cinfo.err = &s->err.pub;
+    if (setjmp(s->err.jump)) {
+        jpeg_destroy_decompress(&s->cinfo);
+        return FALSE;
+    }
+    jpeg_create_decompress(&s->cinfo);
+    s->cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+    jpeg_mem_src(&s->cinfo, reinterpret_cast<const unsigned char*>(job->bytes->data()),
+                 static_cast<unsigned long>(job->bytes->size()));
+    jpeg_read_header(&s->cinfo, TRUE);
+    bool alphaWanted = false;
+    const Row kind = SetUpOutput(&s->cinfo, job->alphaMode, &alphaWanted);
+    jpeg_start_decompress(&s->cinfo);
+    CImage* image = job->image;
+    const int width = image->GetWidth();
+    const int height = image->GetHeight();
+    if (static_cast<int>(s->cinfo.output_width) != width ||
+        static_cast<int>(s->cinfo.output_height) != height || alphaWanted != (image->GetChannels() == 4))
+        ERREXIT(&s->cinfo, JERR_NOTIMPL);
+    const int channels = image->GetChannels();
+    JSAMPARRAY fourComponentRow = FourComponentRow(&s->cinfo, kind, width);
+    if (job->first > 0 &&
+        jpeg_skip_scanlines(&s->cinfo, static_cast<JDIMENSION>(job->first)) != JDIMENSION(job->first))
+        ERREXIT(&s->cinfo, JERR_BAD_STATE);
+    for (int y = job->first; y < job->end; ++y) {
+        BYTE* target = image->GetRow(height - 1 - y);
+        JSAMPROW row = kind == Row::Direct ? target : fourComponentRow[0];
+        jpeg_read_scanlines(&s->cinfo, &row, 1);
+        FinishRow(kind, row, target, width, channels);
+        const int done = y + 1 - job->first;
+        if (done % kBandReportRows == 0 && y + 1 < job->end) Publish(job->rows, job->band, done, false);
+    }
+    if (job->last)
+        jpeg_finish_decompress(&s->cinfo);
+    else
+        jpeg_abort_decompress(&s->cinfo);
+    job->warnings = s->err.pub.num_warnings;
+    jpeg_destroy_decompress(&s->cinfo);
+    return TRUE;
+}
+
+// The output size, the rows of a coding unit, whether the image holds alpha, and the number of bands, from
+// the header of the picture's bytes.
+BOOL ProbeBands(BandSession* s, BandJob* job, int* width, int* height, int* unitRows, bool* alphaWanted,
+                int* bands)
+{
+    InstallErrorManager(s->err, kReadError);
+    s->cinfo.err = &s->err.pub;
+    if (setjmp(s->err.jump)) {
+        jpeg_destroy_decompress(&s->cinfo);
+        return FALSE;
+    }
+    jpeg_create_decompress(&s->cinfo);
+    jpeg_mem_src(&s->cinfo, reinterpret_cast<const unsigned char*>(job->bytes->data()),
+                 static_cast<unsigned long>(job->bytes->size()));
+    jpeg_read_header(&s->cinfo, TRUE);
+    SetUpOutput(&s->cinfo, job->alphaMode, alphaWanted);
+    jpeg_calc_output_dimensions(&s->cinfo);
+    *width = static_cast<int>(s->cinfo.output_width);
+    *height = static_cast<int>(s->cinfo.output_height);
+    *unitRows = s->cinfo.max_v_samp_factor * DCTSIZE;
+    *bands = Bands(s->cinfo);
+    jpeg_destroy_decompress(&s->cinfo);
+    return IsPictureSize(*width, *height) ? TRUE : FALSE;
+}
+
+// The picture's bytes from the stream's position, at most byteLimit of them.
+std::string ReadPictureBytes(std::FILE* stream, std::uint64_t byteLimit)
+{
+    std::string bytes;
+    char buffer[1 << 16];
+    while (bytes.size() < byteLimit) {
+        const auto want =
+            static_cast<size_t>(std::min<std::uint64_t>(sizeof buffer, byteLimit - bytes.size()));
+        const size_t n = std::fread(buffer, 1, want, stream);
+        if (n == 0) break;
+        bytes.append(buffer, n);
+    }
+    return bytes;
+}
+
+// The picture in bands side by side; the rows are reported from the top down on this thread, as far as every
+// band above has finished, so that work on the first rows starts as in a single pass. The pixels and the
+// warnings are those of a single pass.
+BOOL DecodeInBands(CImage& image, std::FILE* stream, std::uint64_t byteLimit, int alphaMode, long* warnings)
+{
+    const std::string bytes = ReadPictureBytes(stream, byteLimit);
+    BandSession header;
+    BandJob probe{&bytes, nullptr, alphaMode, 0, 0, 0, true, nullptr, 0};
+    int width = 0;
+    int height = 0;
+    int unitRows = 0;
+    bool alphaWanted = false;
+    int bands = 1;
+    if (!ProbeBands(&header, &probe, &width, &height, &unitRows, &alphaWanted, &bands)) return FALSE;
+    if (!image.Create(width, height, alphaWanted ? TRUE : FALSE, FALSE)) {
+        img_warning("%s (%s)", kReadError, "Insufficient memory");
+        return FALSE;
+    }
+
+    BandRows rows;
+    rows.done.assign(bands, 0);
+    rows.over.assign(bands, 0);
+    std::vector<BandJob> jobs;
+    const std::vector<int> firsts = BandFirstRows(height, unitRows, bands);
+    for (int b = 0; b < bands; ++b) {
+        const int end = b + 1 == bands ? height : firsts[b + 1];
+        jobs.push_back({&bytes, &image, alphaMode, b, firsts[b], end, b + 1 == bands, &rows, 0});
+    }
+    std::vector<BOOL> decoded(bands, FALSE);
+    std::vector<std::thread> threads;
+    for (int b = 1; b < bands; ++b) {
+        threads.emplace_back([&, b] {
+            BandSession session;
+            decoded[b] = DecodeBand(&session, &jobs[b]);
+            Publish(&rows, b, decoded[b] ? jobs[b].end - jobs[b].first : 0, true);
+        });
+    }
+
+    ImageProgressHook(0, height, "Loading JPEG");
+    int reported = 0;
+    // Row by row, as a single pass reports them.
+    const auto report = [&](int through) {
+        while (reported < through) {
+            ++reported;
+            ReportRowsRead(image, reported, height);
+            ImageProgressHook(reported, height, nullptr);
+        }
+    };
+    {
+        BandSession session;
+        decoded[0] = DecodeBand(&session, &jobs[0]);
+    }
+    bool ok = decoded[0] != FALSE;
+    if (ok) report(jobs[0].end);
+    for (int b = 1; b < bands && ok; ++b) {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(rows.mutex);
+            rows.changed.wait(lock, [&] { return rows.over[b] || jobs[b].first + rows.done[b] > reported; });
+            const bool over = rows.over[b];
+            const int through = jobs[b].first + rows.done[b];
+            lock.unlock();
+            if (over) {
+                ok = decoded[b] != FALSE;
+                if (ok) report(jobs[b].end);
+                break;
+            }
+            report(through);
+        }
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (int b = 0; b < bands; ++b)
+        ok = ok && decoded[b];
+    if (!ok) return FALSE;
+    if (warnings) *warnings = jobs.back().warnings;
     return TRUE;
 }
 
@@ -398,10 +679,15 @@ BOOL LoadJpegCountingWarnings(CImage& image, const std::string& path, int alphaM
     // A file with a preview trailer is decoded from the picture's bytes only: a picture cut short would
     // otherwise run on into the trailer's own stream.
     const std::int64_t pictureSize = PictureSizeBeforeTrailer(fileno(stream));
+    const std::uint64_t byteLimit =
+        pictureSize >= 0 ? std::uint64_t(pictureSize) : std::numeric_limits<std::uint64_t>::max();
     DecodeSession session;
-    const BOOL read = Decode(
-        &session, &image, stream, alphaMode, scaleDenom,
-        pictureSize >= 0 ? std::uint64_t(pictureSize) : std::numeric_limits<std::uint64_t>::max(), pWarnings);
+    BOOL read = Decode(&session, &image, stream, alphaMode, scaleDenom, byteLimit, pWarnings, true);
+    if (read == kDecodeInBands)
+        read = std::fseek(stream, 0, SEEK_SET) == 0 &&
+                       DecodeInBands(image, stream, byteLimit, alphaMode, pWarnings)
+                   ? TRUE
+                   : FALSE;
     std::fclose(stream);
     return read;
 }
