@@ -36,10 +36,12 @@ using namespace std::chrono_literals;
 
 constexpr MediaCode kPaper = 4;
 constexpr MediaCode kOtherPaper = 5;
-// Only the station whose printer is switched off and on, and the last one, print on it.
+// Only the station killed mid-print, its restart and the last station print on it.
 constexpr MediaCode kThirdPaper = 6;
-// A station with no print started for this long, and nothing printing, has done what it can.
+// A station with nothing printing has done what it can once the queue is empty, or when no print started for
+// this long since its last; before its first print it waits longer, as a loaded machine may start it slowly.
 constexpr auto kIdle = 2s;
+constexpr auto kFirstPrintWait = 20s;
 constexpr int kYes = 1;
 constexpr int kNo = 2;
 // The title of the pool's question whether to search for printers again (the others name an address).
@@ -58,7 +60,7 @@ constexpr QueuedJob kQueue[] = {
     {kThirdPaper, 1, false}, {kPaper, 3, false},      {kOtherPaper, 4, true},  {kPaper, 3, true},
     {kOtherPaper, 1, false}, {kPaper, 2, false},      {kThirdPaper, 2, false}, {kOtherPaper, 1, true},
     {kPaper, 2, true},       {kOtherPaper, 3, false}, {kPaper, 1, false},      {kOtherPaper, 2, true},
-    {kThirdPaper, 1, false}, {kPaper, 2, false},      {kOtherPaper, 1, false},
+    {kThirdPaper, 1, false}, {kPaper, 2, false},      {kOtherPaper, 1, false}, {kThirdPaper, 1, false},
 };
 constexpr int kJobs = static_cast<int>(std::size(kQueue));
 
@@ -132,9 +134,9 @@ private:
 // <lower job> <upper job> <copies>") and "idle" once it has nothing left to do.
 //   faults  printers for the first two papers; the first fails its first print (retried), and its job
 //           throws at the second setup; the second fails its first print (not retried)
-//   slow    one slow printer for the first paper, for a wide moment in which to end it mid-print
-//   offon   one printer for the third paper, switched off after its first print and on again by the operator
-//           when the pool asks whether to search again
+//   slow    one slow printer for the third paper, for a wide moment in which to end it mid-print
+//   offon   the same station started again: its printer is switched off after its first print and on again
+//           by the operator when the pool asks whether to search again
 //   (none)  printers for the three papers
 TEST(StationProcess, PrintsWhatItCanOfTheQueue)
 {
@@ -152,9 +154,7 @@ TEST(StationProcess, PrintsWhatItCanOfTheQueue)
     std::map<int, MediaCode> papers; // by target on adapter 0
     if (fault == "faults")
         papers = {{1, kPaper}, {2, kOtherPaper}};
-    else if (fault == "slow")
-        papers = {{1, kPaper}};
-    else if (fault == "offon")
+    else if (fault == "slow" || fault == "offon")
         papers = {{1, kThirdPaper}};
     else
         papers = {{1, kPaper}, {2, kOtherPaper}, {3, kThirdPaper}};
@@ -195,11 +195,13 @@ TEST(StationProcess, PrintsWhatItCanOfTheQueue)
 
     std::atomic<int> printing{0};
     auto lastStart = std::chrono::steady_clock::now();
+    bool printed = false;
     bool switchedOff = false;
     printers.onPrint = [&](int adapter, int target, bool started) {
         std::lock_guard lock(outputMutex);
         if (started) {
             ++printing;
+            printed = true;
             lastStart = std::chrono::steady_clock::now();
             say("start");
             return;
@@ -222,7 +224,9 @@ TEST(StationProcess, PrintsWhatItCanOfTheQueue)
     for (;;) {
         std::this_thread::sleep_for(100ms);
         std::lock_guard lock(outputMutex);
-        if (printing == 0 && std::chrono::steady_clock::now() - lastStart > kIdle) break;
+        const auto quiet = std::chrono::steady_clock::now() - lastStart;
+        if (printing == 0 && (quiet > (printed ? kIdle : kFirstPrintWait) || CSpoolerSet().CountJobs() == 0))
+            break;
     }
     app.m_threadGate.Stop();
     printers.onPrint = nullptr;
@@ -407,8 +411,9 @@ TEST(CrossStationTest, EveryJobPrintsOnceThroughErrorsAPrinterOffAndOnAThrowAKil
 
     std::vector<std::string> lines;
     {
-        // One station meets the print errors and the throw; the other prints slowly and is ended mid-print,
-        // then started again, and its printer goes away and comes back.
+        // One station meets the print errors and the throw; the other, the only one for the third paper,
+        // prints slowly and is ended mid-print, then started again, and its printer goes away and comes
+        // back.
         Station faults(db.Connect(), "faults");
         Station slow(db.Connect(), "slow");
         const auto end = std::chrono::steady_clock::now() + 60s;

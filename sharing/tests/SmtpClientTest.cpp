@@ -55,6 +55,20 @@ void Fill(CMailMsg& msg, const std::string& recipients, const std::string& body)
     msg.ParseRecipientList(recipients);
 }
 
+// A server that plays the script, a message to the recipients, and a client of that server.
+struct Mailing
+{
+    explicit Mailing(Script script, const std::string& recipients = "a1@x.it")
+        : server(std::move(script)), client("127.0.0.1", server.Port())
+    {
+        Fill(msg, recipients, "Ciao");
+    }
+
+    ScriptedSmtpServer server;
+    CMimeMailMsg msg;
+    CSmtpClient client;
+};
+
 // A TCP socket bound to a free port of this computer, and that port.
 int BoundLoopbackSocket(sockaddr_in& address)
 {
@@ -126,10 +140,8 @@ TEST(SmtpClient, EachReplyThatFailsItsCheckGivesItsError)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScriptedSmtpServer server(c.script);
-        CMimeMailMsg msg;
-        Fill(msg, "a1@x.it", "Ciao");
-        CSmtpClient client("127.0.0.1", server.Port());
+        Mailing mailing(c.script);
+        auto& [server, msg, client] = mailing;
         const BOOL connected = client.Connect();
         const BOOL sent = connected && client.SendMail(msg);
         const BOOL disconnected = client.Disconnect();
@@ -153,10 +165,8 @@ TEST(SmtpClient, ARefusedRecipientDoesNotStopTheMail)
 {
     Script script;
     script.refusedRecipients = {"a1@x.it"};
-    ScriptedSmtpServer server(script);
-    CMimeMailMsg msg;
-    Fill(msg, "a1@x.it;a2@x.it", "Ciao");
-    CSmtpClient client("127.0.0.1", server.Port());
+    Mailing mailing(script, "a1@x.it;a2@x.it");
+    auto& [server, msg, client] = mailing;
     ASSERT_TRUE(client.Connect());
     EXPECT_TRUE(client.SendMail(msg));
     EXPECT_EQ(client.GetLastErrorText(), "550:SMTP server error");
@@ -237,10 +247,8 @@ TEST(SmtpClient, AServerThatClosesEarlyFailsTheStepAsASocketError)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScriptedSmtpServer server(c.script);
-        CMimeMailMsg msg;
-        Fill(msg, "a1@x.it", "Ciao");
-        CSmtpClient client("127.0.0.1", server.Port());
+        Mailing mailing(c.script);
+        auto& [server, msg, client] = mailing;
         const BOOL connected = client.Connect();
         // Writing to the closed connection must not end the process.
         const BOOL sent = connected && client.SendMail(msg);
@@ -267,10 +275,8 @@ TEST(SmtpClient, ASilentServerFailsTheStepAfterTheTimeOut)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScriptedSmtpServer server(c.script);
-        CMimeMailMsg msg;
-        Fill(msg, "a1@x.it", "Ciao");
-        CSmtpClient client("127.0.0.1", server.Port());
+        Mailing mailing(c.script);
+        auto& [server, msg, client] = mailing;
         client.SetTimeouts(CSmtpClient::kConnectTimeoutMs, kShortReplyMs);
         EXPECT_EQ(client.Connect(), c.connected);
         if (c.connected) {
