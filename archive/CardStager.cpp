@@ -1,12 +1,19 @@
 #include "archive/CardStager.h"
 
+#include <system_error>
+
 CardStager::CardStager(const std::vector<std::string>& pictures, Stage stage, Discard discard,
                        unsigned threads, std::size_t ahead)
     : m_pictures(pictures), m_stage(std::move(stage)), m_discard(std::move(discard)), m_ahead(ahead),
       m_staged(pictures.size()), m_ready(pictures.size(), 0)
 {
-    for (unsigned i = 0; i < (threads ? threads : 1); ++i)
-        m_threads.emplace_back([this] { Work(); });
+    // Fewer threads than asked for only make the staging slower; with none there is no import.
+    try {
+        for (unsigned i = 0; i < (threads ? threads : 1); ++i)
+            m_threads.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+        if (m_threads.empty()) throw;
+    }
 }
 
 CardStager::~CardStager()

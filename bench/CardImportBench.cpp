@@ -4,14 +4,15 @@
 // target is within 2x (counter `ratio`). "Stretch" 1 (every picture re-encoded with levels) beside it. The
 // pause before the final notice is the operator's, not the import's work, and is left out.
 // The card is a folder on the archive's own disk (card:0), or a volume of its own as a real card is: an
-// image file mounted through a loop device (card:1, needs root).
+// image file mounted through a loop device (card:1, needs root). The drive is the system's view of that
+// folder, as the station has it: its kind and medium asked, and the card synced before the final notice.
 #include "archive/CardScanner.h"
 #include "imaging/Image.h"
 #include "imaging/JpegFile.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/testing/TestArchive.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/volume/FakeVolumes.h"
+#include "platform/volume/SystemVolumes.h"
 #include "platform/win/Files.h"
 #include "testing/TestApp.h"
 
@@ -185,8 +186,7 @@ void BM_CardImport(benchmark::State& state)
         }
     }
 
-    FakeVolumes volumes;
-    volumes.SetDrive('E', card);
+    SystemVolumes volumes([&card](char letter) { return letter == 'E' ? card : std::string(); });
     SilentOperator op;
     CardImportPlatform platform;
     platform.volumes = &volumes;

@@ -1,5 +1,7 @@
 #include "imaging/Image.h"
 
+#include "imaging/RowsRead.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -70,6 +72,7 @@ BOOL CImage::Build(int nChannels, int alphaChannel, int depth, const char* color
 
 void CImage::Destroy()
 {
+    if (m_pIplImage) ReportImageReleased(*this);
     ReleaseMemDC(TRUE);
     m_bitmapInfo.Release();
     iplDeallocate(m_pIplImage, m_nFreeMask);

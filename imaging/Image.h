@@ -17,6 +17,7 @@
 
 class CDC;
 class CFont;
+struct IplLUT;
 struct TextLinesMetrics;
 
 class CImage
@@ -62,17 +63,33 @@ public:
     // Pixel operations; placements are in the normalised frame of the target.
     // Every channel of the ROI (only the channel of interest when set) becomes the value's low 8 bits.
     void Fill(int value);
-    // This ROI into the target's ROI; when both have alpha, the source's alpha is copied unchanged.
-    void ApplyColorTwist(const ColorMatrix& matrix, CImage& target);
+    // This ROI into the target's ROI; when both have alpha, the source's alpha is copied unchanged. With
+    // stretch (a table per target channel) the contrast stretch of the result is done in the same pass.
+    void ApplyColorTwist(const ColorMatrix& matrix, CImage& target, IplLUT** stretch = nullptr);
     // This ROI stretched onto the target's ROI, linear.
     void ResizeTo(CImage& target);
     // This ROI placed in the whole target; pixels outside keep their values. The matrix becomes the pixel
     // matrix.
     void WarpInto(AffineMatrix& matrix, CImage& target);
+    // The same placement a part of the target at a time, for work that goes on while the source is still
+    // being made: WarpMatrix turns the matrix into the pixel matrix once; WarpPartInto places the target's
+    // columns x..x + w - 1 of its rows y..y + h - 1 (the pixels the whole placement gives there; the
+    // target's ROI ends whole); WarpPartSource tells which rows of this ROI (from..to, a row more each way)
+    // that part reads, or FALSE when none.
+    void WarpMatrix(AffineMatrix& matrix, const CImage& target) const;
+    void WarpPartInto(const AffineMatrix& pixelMatrix, CImage& target, int x, int y, int w, int h);
+    BOOL WarpPartSource(const AffineMatrix& pixelMatrix, CImage& target, int x, int y, int w, int h,
+                        int& from, int& to);
     // This ROI stretched over the target's ROI and composited (premultiplied OVER).
     void CompositeOnto(CImage& target);
     // The whole image placed as WarpInto and composited; the target's ROI stays on the composited part.
     void WarpCompositeOnto(AffineMatrix& matrix, CImage& target);
+    // The same in two steps, the first apart from the target's pixels: WarpForComposite warps the whole image
+    // into placed (transparent round it) for a target of that size and tells where placed goes (FALSE: it
+    // draws nothing); CompositeAt lays this image on the target there, the target's ROI staying on it.
+    BOOL WarpForComposite(AffineMatrix& matrix, int targetWidth, int targetHeight, CImage& placed, int& x,
+                          int& y);
+    void CompositeAt(CImage& target, int x, int y);
     static AffineMatrix& BuildTransform(float scaleX, float scaleY, float angle, float offsetX, float offsetY,
                                         AffineMatrix& matrix);
     CFRect& GetTransformedBounds(float scaleX, float scaleY, float angle, CFRect& bounds) const;
@@ -104,6 +121,8 @@ public:
     // Draws the block centred x and y image heights right of and above the image centre; alignment 0 left, 1
     // centre, 2 right. The context's text colour and background mode are the caller's.
     void DrawTextLines(const std::string& text, float x, float y, CFont& font, int alignment);
+    // The same on a context of the caller's over this image's pixels (each thread its own).
+    void DrawTextLines(CDC* pDC, const std::string& text, float x, float y, CFont& font, int alignment) const;
 
     // ---- Loading and saving (ImageLoad.cpp) ----
     // Reads the file with the reader its content calls for; step reduces (every step-th pixel, for JPEG the

@@ -23,14 +23,17 @@ void CImage::Fill(int value)
     if (m_pIplImage) iplSet(m_pIplImage, value);
 }
 
-void CImage::ApplyColorTwist(const ColorMatrix& matrix, CImage& target)
+void CImage::ApplyColorTwist(const ColorMatrix& matrix, CImage& target, IplLUT** stretch)
 {
     if (!m_pIplImage || !target.m_pIplImage) return;
     int data[16];
     std::transform(matrix.begin(), matrix.end(), data, FixedPoint);
     IplColorTwist* twist = iplCreateColorTwist(data, 24);
     if (!twist) return;
-    iplApplyColorTwist(m_pIplImage, target.m_pIplImage, twist);
+    if (stretch)
+        iplApplyColorTwistStretch(m_pIplImage, target.m_pIplImage, twist, stretch);
+    else
+        iplApplyColorTwist(m_pIplImage, target.m_pIplImage, twist);
     iplDeleteColorTwist(twist);
     if (HasAlpha() && target.HasAlpha()) {
         const int coi = m_roi.coi;

@@ -41,9 +41,8 @@ void CImage::ResizeTo(CImage& target)
         iplResize(m_pIplImage, target.m_pIplImage, IPL_INTER_LINEAR);
 }
 
-void CImage::WarpInto(AffineMatrix& matrix, CImage& target)
+void CImage::WarpMatrix(AffineMatrix& matrix, const CImage& target) const
 {
-    if (!m_pIplImage || !target.m_pIplImage) return;
     const double width = target.GetWidth();
     const double height = target.GetHeight();
     const double tx = matrix[0][2];
@@ -53,8 +52,35 @@ void CImage::WarpInto(AffineMatrix& matrix, CImage& target)
     const double cy = m_roi.yOffset + m_roi.height / 2.0;
     matrix[0][2] = height * tx + width / 2 - (matrix[0][0] * cx + matrix[0][1] * cy);
     matrix[1][2] = height * ty + height / 2 - (matrix[1][0] * cx + matrix[1][1] * cy);
+}
+
+void CImage::WarpInto(AffineMatrix& matrix, CImage& target)
+{
+    if (!m_pIplImage || !target.m_pIplImage) return;
+    WarpMatrix(matrix, target);
     target.ResetROI(0);
     iplWarpAffine(m_pIplImage, target.m_pIplImage, matrix, IPL_INTER_LINEAR);
+}
+
+void CImage::WarpPartInto(const AffineMatrix& pixelMatrix, CImage& target, int x, int y, int w, int h)
+{
+    if (!m_pIplImage || !target.m_pIplImage) return;
+    // Each target row is worked out from its own position, so a band of rows gives the rows the whole
+    // would; the columns are limited within the whole row.
+    if (target.SetROI(0, 0, y, target.GetWidth(), h))
+        iplWarpAffineColumns(m_pIplImage, target.m_pIplImage, pixelMatrix, IPL_INTER_LINEAR, x, w);
+    target.ResetROI(0);
+}
+
+BOOL CImage::WarpPartSource(const AffineMatrix& pixelMatrix, CImage& target, int x, int y, int w, int h,
+                            int& from, int& to)
+{
+    if (!m_pIplImage || !target.m_pIplImage) return FALSE;
+    bool reads = false;
+    if (target.SetROI(0, 0, y, target.GetWidth(), h))
+        reads = iplWarpAffineSourceRows(m_pIplImage, target.m_pIplImage, pixelMatrix, x, w, &from, &to);
+    target.ResetROI(0);
+    return reads ? TRUE : FALSE;
 }
 
 void CImage::CompositeOnto(CImage& target)
@@ -78,8 +104,18 @@ void CImage::CompositeOnto(CImage& target)
 void CImage::WarpCompositeOnto(AffineMatrix& matrix, CImage& target)
 {
     if (!m_pIplImage || !target.m_pIplImage) return;
-    const double width = target.GetWidth();
-    const double height = target.GetHeight();
+    CImage placed;
+    int x = 0, y = 0;
+    if (WarpForComposite(matrix, target.GetWidth(), target.GetHeight(), placed, x, y))
+        placed.CompositeAt(target, x, y);
+}
+
+BOOL CImage::WarpForComposite(AffineMatrix& matrix, int targetWidth, int targetHeight, CImage& placed, int& x,
+                              int& y)
+{
+    if (!m_pIplImage || targetWidth < 1 || targetHeight < 1) return FALSE;
+    const double width = targetWidth;
+    const double height = targetHeight;
     const double w = GetWidth();
     const double h = GetHeight();
     ScaleLinearPart(matrix, height / h);
@@ -88,11 +124,12 @@ void CImage::WarpCompositeOnto(AffineMatrix& matrix, CImage& target)
     matrix[1][2] = height / 2 + height * matrix[1][2] - (matrix[1][0] * w / 2 + matrix[1][1] * h / 2) + 2.0;
     ResetROI(0);
     // A zoom from the database can overflow to infinity: such a placement draws nothing.
-    if (!IsFinite(matrix)) return;
+    if (!IsFinite(matrix)) return FALSE;
     double xmin = 1e300, ymin = 1e300, xmax = -1e300, ymax = -1e300;
-    for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{w, 0.0}, std::pair{0.0, h}, std::pair{w, h}}) {
-        const double px = matrix[0][0] * x + matrix[0][1] * y + matrix[0][2];
-        const double py = matrix[1][0] * x + matrix[1][1] * y + matrix[1][2];
+    for (const auto& [px0, py0] :
+         {std::pair{0.0, 0.0}, std::pair{w, 0.0}, std::pair{0.0, h}, std::pair{w, h}}) {
+        const double px = matrix[0][0] * px0 + matrix[0][1] * py0 + matrix[0][2];
+        const double py = matrix[1][0] * px0 + matrix[1][1] * py0 + matrix[1][2];
         xmin = std::min(xmin, px);
         xmax = std::max(xmax, px);
         ymin = std::min(ymin, py);
@@ -102,14 +139,20 @@ void CImage::WarpCompositeOnto(AffineMatrix& matrix, CImage& target)
     xmax = std::clamp(xmax, 0.0, width - 1);
     ymin = std::clamp(ymin, 0.0, height - 1);
     ymax = std::clamp(ymax, 0.0, height - 1);
-    if (xmax - xmin < 1 || ymax - ymin < 1) return;
+    if (xmax - xmin < 1 || ymax - ymin < 1) return FALSE;
     // New pixels are zero: what the warp leaves out stays transparent.
-    CImage placed;
-    if (!placed.Create(int(xmax - xmin + 1), int(ymax - ymin + 1), TRUE)) return;
+    if (!placed.Create(int(xmax - xmin + 1), int(ymax - ymin + 1), TRUE)) return FALSE;
     AffineMatrix shifted = {{matrix[0][0], matrix[0][1], matrix[0][2] - xmin},
                             {matrix[1][0], matrix[1][1], matrix[1][2] - ymin}};
     iplWarpAffine(m_pIplImage, placed.m_pIplImage, shifted, IPL_INTER_LINEAR);
-    target.SetROI(0, int(xmin), int(ymin), placed.GetWidth(), placed.GetHeight());
-    iplAlphaComposite(placed.m_pIplImage, target.m_pIplImage, target.m_pIplImage, IPL_COMPOSITE_OVER, nullptr,
-                      true);
+    x = int(xmin);
+    y = int(ymin);
+    return TRUE;
+}
+
+void CImage::CompositeAt(CImage& target, int x, int y)
+{
+    if (!m_pIplImage || !target.m_pIplImage) return;
+    target.SetROI(0, x, y, GetWidth(), GetHeight());
+    iplAlphaComposite(m_pIplImage, target.m_pIplImage, target.m_pIplImage, IPL_COMPOSITE_OVER, nullptr, true);
 }

@@ -5,6 +5,7 @@
 #include "imaging/ImageProgress.h"
 #include "imaging/ImageWarning.h"
 #include "imaging/PreviewTrailer.h"
+#include "imaging/RowsRead.h"
 #include "platform/ipl/IplImage.h"
 #include "platform/win/Files.h"
 
@@ -315,6 +316,7 @@ BOOL Decode(DecodeSession* s, CImage* image, std::FILE* stream, int alphaMode, i
         } else if (kind == Row::Inks) {
             InksToBgr(row, target, width, channels);
         }
+        ReportRowsRead(*image, i, height);
     }
     ImageProgressHook(height, height, nullptr);
     jpeg_finish_decompress(&s->cinfo);

@@ -3,14 +3,13 @@
 #include "imaging/LayoutPhoto.h"
 
 #include "imaging/CaptionFormat.h"
-#include "imaging/ColorMatrix.h"
-#include "imaging/GainCurve.h"
-#include "imaging/IplLut.h"
+#include "imaging/PrintAssembly.h"
 #include "platform/gdi/DC.h"
 #include "platform/ipl/Ipl.h"
 #include "platform/ipl/WorkerPool.h"
 #include "platform/share/PathMapper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -25,6 +24,10 @@ constexpr double kMaxElementPixels = 1 << 24;
 // Below this many pixels (a thumbnail, a small preview) the picture files are read and made ready in turn:
 // their work is shorter than handing it to other threads.
 constexpr std::int64_t kSideBySidePixels = 1 << 18;
+
+// The strips of a large print's caption drawn side by side: each costs its share of the text's area and a
+// little more for the layout of its lines, so a few strips gain most of what there is to gain.
+constexpr int kCaptionStrips = 4;
 
 // 1.02^exponent print heights; false when that is no usable size on a print of printHeight pixels, and the
 // element is left out.
@@ -42,42 +45,13 @@ bool LoadPicture(CImage& image, const std::string& path, int alphaMode, int nMax
     return image.LoadWithPreview(local, alphaMode, FALSE, nMaxLoadSide, TRUE);
 }
 
-// 4. Preparation: the crop first, so colour work runs only over it. The image to place is work when it was
-// made, else the photo with its crop region.
-void PreparePhoto(const CLayoutPhoto& layout, CImage& photo, CImage& work)
+// Runs a call when its scope ends, by an exception too: the assembly hears of every layer's end.
+template <typename F> struct AtScopeEnd
 {
-    const bool alpha = photo.HasAlpha() != 0;
-    if (alpha) iplPreMultiplyAlpha(photo.GetIplImage(), -1);
-    CFRect crop(layout.m_nCropLeft / 1000.0f, layout.m_nCropTop / 1000.0f, layout.m_nCropRight / 1000.0f,
-                layout.m_nCropBottom / 1000.0f);
-    crop.Normalize();
-    photo.SetROIFromCrop(0, crop);
-
-    const bool twist =
-        layout.m_nRed || layout.m_nGreen || layout.m_nBlue || layout.m_nSaturation || layout.m_nBrightness;
-    const bool contrast = layout.m_nContrast != 0;
-    // A photo with alpha is composited whole (the composite resets its region), so its crop is copied into
-    // the working image too: the print crops as the edit page's preview does.
-    const RECT roi = photo.GetROIRect();
-    if (!(twist || contrast || alpha) ||
-        !work.Create(roi.right - roi.left, roi.bottom - roi.top, alpha ? TRUE : FALSE, FALSE))
-        return;
-    if (twist) {
-        ColorMatrix matrix;
-        ColorAdjustmentMatrix(layout.m_nRed, layout.m_nGreen, layout.m_nBlue, layout.m_nSaturation,
-                              layout.m_nBrightness, matrix);
-        photo.ApplyColorTwist(matrix, work);
-    } else if (!contrast) {
-        iplCopy(photo.GetIplImage(), work.GetIplImage());
-    }
-    if (contrast) {
-        CIplLut lut;
-        FillContrastLut((layout.m_nContrast / 100.0f + 1) / 2, lut);
-        CIplLut identity;
-        IplLUT* luts[4] = {lut.GetLut(), lut.GetLut(), lut.GetLut(), identity.GetLut()};
-        iplContrastStretch((twist ? work : photo).GetIplImage(), work.GetIplImage(), luts);
-    }
-}
+    F call;
+    ~AtScopeEnd() { call(); }
+};
+template <typename F> AtScopeEnd(F) -> AtScopeEnd<F>;
 
 } // namespace
 
@@ -93,34 +67,43 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
     if (!target.Create(width, height, FALSE, FALSE)) return;
 
     // The picture files are read and made ready side by side, for a large print; they meet on the print in
-    // stacking order below.
+    // stacking order, a band of rows at a time while the photo is still being read.
     float scale = 0;
     const bool drawPhoto = ElementScale(m_nZoom, height, scale);
     float iconScale = 0;
     const bool drawIcon = !m_strIconImageName.empty() && ElementScale(m_nIconZoom, height, iconScale);
-    CImage photo, work, frameOnPrint, icon;
-    bool havePhoto = false, haveFrame = false, haveIcon = false;
+    CImage photo, work, frameOnPrint, placedIcon;
+    bool haveIcon = false;
+    int iconX = 0, iconY = 0;
+    // 2. Background, or white.
+    const auto drawBackground = [&] {
+        CImage background;
+        target.ResetROI();
+        if (!m_strBgImageName.empty() && LoadPicture(background, m_strBgImageName, 0, nMaxLoadSide)) {
+            background.ResetROI();
+            background.ResizeTo(target);
+        } else {
+            target.Fill(255);
+        }
+    };
+    PrintAssembly assembly(*this, target, photo, work, frameOnPrint, scale, drawBackground);
     const std::function<void()> layers[] = {
-        // 2. Background, or white.
         [&] {
-            CImage background;
-            target.ResetROI();
-            if (!m_strBgImageName.empty() && LoadPicture(background, m_strBgImageName, 0, nMaxLoadSide)) {
-                background.ResetROI();
-                background.ResizeTo(target);
-            } else {
-                target.Fill(255);
-            }
+            const AtScopeEnd done{[&] { assembly.BackgroundDone(); }};
+            drawBackground();
         },
-        // 3. Photo source: the file, or a grey placeholder for a print without a photo. 4. Its preparation.
+        // 3. Photo source: the file, or a grey placeholder for a print without a photo.
         [&] {
-            if (!drawPhoto) return;
-            havePhoto = m_strPath.empty() ? photo.Create(75, 50, FALSE, TRUE, 192) != FALSE
-                                          : LoadPicture(photo, m_strPath, 1, nMaxLoadSide);
-            if (havePhoto) PreparePhoto(*this, photo, work);
+            assembly.ReadPhoto([&] {
+                if (!drawPhoto) return false;
+                return m_strPath.empty() ? photo.Create(75, 50, FALSE, TRUE, 192) != FALSE
+                                         : LoadPicture(photo, m_strPath, 1, nMaxLoadSide) != FALSE;
+            });
         },
         // 7. Frame, stretched to the print's size.
         [&] {
+            bool haveFrame = false;
+            const AtScopeEnd done{[&] { assembly.FrameDone(haveFrame); }};
             CImage frame;
             if (m_strFgImageName.empty() || !LoadPicture(frame, m_strFgImageName, 2, nMaxLoadSide) ||
                 !frame.HasAlpha() || !frameOnPrint.Create(width, height, TRUE))
@@ -130,67 +113,57 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
             frame.ResizeTo(frameOnPrint);
             haveFrame = true;
         },
-        // 8. Icon.
+        // 8. Icon, placed on an image of its own until the print is ready for it.
         [&] {
-            haveIcon = drawIcon && LoadPicture(icon, m_strIconImageName, 2, nMaxLoadSide) && icon.HasAlpha();
-            if (!haveIcon) return;
+            CImage icon;
+            if (!drawIcon || !LoadPicture(icon, m_strIconImageName, 2, nMaxLoadSide) || !icon.HasAlpha())
+                return;
             iplPreMultiplyAlpha(icon.GetIplImage(), -1);
             icon.ResetROI();
+            AffineMatrix matrix;
+            CImage::BuildTransform(iconScale, iconScale, m_nIconRotation / 100.0f, m_nIconX / 1000.0f,
+                                   m_nIconY / 1000.0f, matrix);
+            haveIcon = icon.WarpForComposite(matrix, width, height, placedIcon, iconX, iconY) != FALSE;
         },
+        // 4. Preparation, 5. placement and 7. the frame over the whole print, band by band.
+        [&] { assembly.Run(); },
     };
     if (std::int64_t(width) * height < kSideBySidePixels)
         for (const std::function<void()>& layer : layers)
             layer();
     else
         RunSideBySide(layers, std::size(layers));
-
-    // 5. Placement: the crop's height becomes scale print heights, its centre lands at the photo position.
-    if (havePhoto) {
-        CImage& placed = work.IsValid() ? work : photo;
-        AffineMatrix matrix;
-        CImage::BuildTransform(scale, scale, m_nRotation / 100.0f, m_nImageX / 1000.0f, m_nImageY / 1000.0f,
-                               matrix);
-        if (placed.HasAlpha())
-            placed.WarpCompositeOnto(matrix, target);
-        else
-            placed.WarpInto(matrix, target);
-    }
-    // 6. The photo and its working image go before the frame is laid on.
+    // 6. The photo and its working image go, and the frame with them.
     work.Destroy();
     photo.Destroy();
-
-    // 7. Frame, over the whole print.
-    if (haveFrame) {
-        target.ResetROI();
-        frameOnPrint.CompositeOnto(target);
-        frameOnPrint.Destroy();
-    }
+    frameOnPrint.Destroy();
 
     // 8. Icon.
-    if (haveIcon) {
-        AffineMatrix matrix;
-        CImage::BuildTransform(iconScale, iconScale, m_nIconRotation / 100.0f, m_nIconX / 1000.0f,
-                               m_nIconY / 1000.0f, matrix);
-        icon.WarpCompositeOnto(matrix, target);
-    }
+    if (haveIcon) placedIcon.CompositeAt(target, iconX, iconY);
     target.ResetROI();
 
     // 9. Caption, its date codes formatted with the moment of printing. A size that gives no font height is
-    // left out.
+    // left out. A large print's caption is drawn in strips side by side: each strip clips the same text,
+    // which gives its rows as drawing it whole does; each has a context and font of its own.
     float textSize = 0;
     if (!m_strText.empty() && ElementScale(m_nTextZoom, height, textSize) &&
         static_cast<int>(height * textSize) >= 1) {
-        CDC* dc = target.GetMemDC();
-        CFont font;
-        target.CreateTextFont(m_strFontName, textSize, m_nTextRotation / 100.0f, m_nFontStyle, font);
-        dc->SetTextColor(m_crTextColor);
-        dc->SetBkMode(TRANSPARENT);
-        CRgn clip;
-        clip.CreateRectRgn(0, 0, width, height);
-        dc->SelectClipRgn(&clip);
-        target.DrawTextLines(FormatCaptionText(m_strText, CurrentLocalTime()), m_nTextX / 1000.0f,
-                             m_nTextY / 1000.0f, font, m_nTextAlign);
-        dc->SelectClipRgn(nullptr);
-        target.ReleaseMemDC();
+        const std::string text = FormatCaptionText(m_strText, CurrentLocalTime());
+        const int strips = std::int64_t(width) * height < kSideBySidePixels
+                               ? 1
+                               : std::min(kCaptionStrips, iplGetNumThreads());
+        RunOnWorkers(strips, iplGetNumThreads(), [&](int strip) {
+            CDC dc;
+            dc.CreateMemoryDC(target.GetBitmapInfo(), target.GetBits());
+            CFont font;
+            target.CreateTextFont(m_strFontName, textSize, m_nTextRotation / 100.0f, m_nFontStyle, font);
+            dc.SetTextColor(m_crTextColor);
+            dc.SetBkMode(TRANSPARENT);
+            CRgn clip;
+            clip.CreateRectRgn(0, height * strip / strips, width, height * (strip + 1) / strips);
+            dc.SelectClipRgn(&clip);
+            target.DrawTextLines(&dc, text, m_nTextX / 1000.0f, m_nTextY / 1000.0f, font, m_nTextAlign);
+            dc.SelectClipRgn(nullptr);
+        });
     }
 }

@@ -68,6 +68,9 @@ struct IplColorTwist
 IplColorTwist* iplCreateColorTwist(const int data[16], int scalingValue);
 void iplApplyColorTwist(const IplImage* src, IplImage* dst, const IplColorTwist* twist);
 void iplDeleteColorTwist(IplColorTwist* twist);
+// The twist and then the contrast stretch of its result (lut: one table per channel of dst), in one pass:
+// the same bytes as iplApplyColorTwist and iplContrastStretch of dst in turn.
+void iplApplyColorTwistStretch(const IplImage* src, IplImage* dst, const IplColorTwist* twist, IplLUT** lut);
 
 // Stretches the source ROI onto the target ROI, pixel centres aligned. IPL_INTER_LINEAR or IPL_INTER_CUBIC.
 void iplResize(const IplImage* src, IplImage* dst, int interpolate);
@@ -80,6 +83,14 @@ void iplDecimate(const IplImage* src, IplImage* dst, int interpolate);
 // its ROI is written when its centre maps back inside the source ROI; others keep their values. IPL_INTER_NN
 // or IPL_INTER_LINEAR. A non-finite or singular matrix draws nothing.
 void iplWarpAffine(const IplImage* src, IplImage* dst, const double coeffs[2][3], int interpolate);
+// The warp of dst's ROI columns firstColumn..firstColumn + columns - 1 only: the pixels the whole warp gives
+// there, for a target made part by part.
+void iplWarpAffineColumns(const IplImage* src, IplImage* dst, const double coeffs[2][3], int interpolate,
+                          int firstColumn, int columns);
+// The rows of src's ROI (first..last, counted in the ROI) that iplWarpAffine may read for those columns of
+// dst's ROI: the rows their pixel centres map to, a row more each way; false when it reads none.
+bool iplWarpAffineSourceRows(const IplImage* src, const IplImage* dst, const double coeffs[2][3],
+                             int firstColumn, int columns, int* first, int* last);
 // Counter-clockwise turn by angle degrees about the origin (rows counted upward), then the shift; multiples
 // of 90 degrees use exact matrices.
 void iplRotate(const IplImage* src, IplImage* dst, double angle, double xShift, double yShift,

@@ -20,6 +20,75 @@ int ColourChannels(const IplImage* image)
     return image->nChannels - (image->alphaChannel ? 1 : 0);
 }
 
+// One row of premultiplication; C > 0: B, G, R, A by its own alpha.
+template <int C>
+void PremultiplyRow(unsigned char* p, int width, int channels, int alphaIndex, int alphaValue)
+{
+    if constexpr (C == 4) {
+        for (int x = 0; x < width; ++x, p += 4) {
+            const int a = p[3];
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<unsigned char>(Div255(p[c] * a));
+        }
+    } else {
+        for (int x = 0; x < width; ++x, p += channels) {
+            const int a = alphaValue < 0 ? p[alphaIndex] : alphaValue;
+            for (int c = 0; c < channels; ++c)
+                if (c != alphaIndex) p[c] = static_cast<unsigned char>(Div255(p[c] * a));
+        }
+    }
+}
+
+// The channel layout of a composite: alpha channel indexes (-1 none), colour channels and pixel sizes.
+struct Composite
+{
+    int alphaA, alphaB, alphaD, colours;
+    int channelsA, channelsB, channelsD, channelsMask;
+};
+
+// One row of A over B. With A > 0 the layout is fixed: B, G, R, A over B, G, R (a photo or frame on a
+// print) or over B, G, R, A, without an alpha image; otherwise it is read from c.
+template <bool Premul, int A, int B, int D>
+void CompositeRow(const Composite& c, const unsigned char* pa, const unsigned char* pb,
+                  const unsigned char* pm, unsigned char* pd, int width)
+{
+    const int channelsA = A > 0 ? A : c.channelsA;
+    const int channelsB = B > 0 ? B : c.channelsB;
+    const int channelsD = D > 0 ? D : c.channelsD;
+    const int colours = A > 0 ? 3 : c.colours;
+    const int alphaA = A > 0 ? 3 : c.alphaA;
+    const int alphaB = B > 0 ? (B == 4 ? 3 : -1) : c.alphaB;
+    const int alphaD = D > 0 ? (D == 4 ? 3 : -1) : c.alphaD;
+    for (int x = 0; x < width; ++x, pa += channelsA, pb += channelsB, pd += channelsD) {
+        const int alpha = A == 0 && pm ? pm[x * c.channelsMask] : pa[alphaA];
+        const int rest = 255 - alpha;
+        for (int k = 0; k < colours; ++k) {
+            const int v = Premul ? pa[k] + Div255(pb[k] * rest) : Div255(pa[k] * alpha + pb[k] * rest);
+            pd[k] = static_cast<unsigned char>(std::min(v, 255));
+        }
+        if (alphaD >= 0)
+            pd[alphaD] = static_cast<unsigned char>(alpha + Div255((alphaB >= 0 ? pb[alphaB] : 255) * rest));
+    }
+}
+
+using CompositeRowFunction = void (*)(const Composite&, const unsigned char*, const unsigned char*,
+                                      const unsigned char*, unsigned char*, int);
+
+template <bool Premul> CompositeRowFunction PickCompositeRow(const Composite& c)
+{
+    const bool bgra = c.alphaA == 3 && c.colours == 3 && c.channelsMask == 0;
+    if (bgra && c.channelsA == 4 && c.channelsB == 3 && c.channelsD == 3 && c.alphaB < 0 && c.alphaD < 0)
+        return CompositeRow<Premul, 4, 3, 3>;
+    if (bgra && c.channelsA == 4 && c.channelsB == 4 && c.channelsD == 4 && c.alphaB == 3 && c.alphaD == 3)
+        return CompositeRow<Premul, 4, 4, 4>;
+    return CompositeRow<Premul, 0, 0, 0>;
+}
+
+CompositeRowFunction PickCompositeRow(const Composite& c, bool premul)
+{
+    return premul ? PickCompositeRow<true>(c) : PickCompositeRow<false>(c);
+}
+
 } // namespace
 
 void iplPreMultiplyAlpha(IplImage* image, int alphaValue)
@@ -31,15 +100,12 @@ void iplPreMultiplyAlpha(IplImage* image, int alphaValue)
         return;
     }
     const int alphaIndex = image->alphaChannel - 1;
-    ParallelRows(r.height, std::int64_t(r.width) * r.channels, [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
-            unsigned char* p = r.Row(y);
-            for (int x = 0; x < r.width; ++x, p += r.channels) {
-                const int a = alphaValue < 0 ? p[alphaIndex] : alphaValue;
-                for (int c = 0; c < r.channels; ++c)
-                    if (c != alphaIndex) p[c] = static_cast<unsigned char>(Div255(p[c] * a));
-            }
-        }
+    // B, G, R, A with its own alpha, the usual case, has its layout fixed.
+    const auto row =
+        r.channels == 4 && alphaIndex == 3 && alphaValue < 0 ? PremultiplyRow<4> : PremultiplyRow<0>;
+    ParallelRows(r.height, std::int64_t(r.width) * r.channels / 2, [&](int begin, int end) {
+        for (int y = begin; y < end; ++y)
+            row(r.Row(y), r.width, r.channels, alphaIndex, alphaValue);
     });
 }
 
@@ -62,27 +128,17 @@ void iplAlphaComposite(const IplImage* srcA, const IplImage* srcB, IplImage* dst
         width = std::min(width, m.width);
         height = std::min(height, m.height);
     }
-    const int alphaA = srcA->alphaChannel - 1;
-    const int alphaB = srcB->alphaChannel - 1;
-    const int alphaD = dst->alphaChannel - 1;
+    const Composite c{srcA->alphaChannel - 1,
+                      srcB->alphaChannel - 1,
+                      dst->alphaChannel - 1,
+                      colours,
+                      a.channels,
+                      b.channels,
+                      d.channels,
+                      alphaImageA ? m.channels : 0};
+    const CompositeRowFunction row = PickCompositeRow(c, premulAlpha);
     ParallelRows(height, std::int64_t(width) * d.channels, [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
-            const unsigned char* pa = a.Row(y);
-            const unsigned char* pb = b.Row(y);
-            const unsigned char* pm = alphaImageA ? m.Row(y) : nullptr;
-            unsigned char* pd = d.Row(y);
-            for (int x = 0; x < width; ++x, pa += a.channels, pb += b.channels, pd += d.channels) {
-                const int alpha = pm ? pm[x * m.channels] : pa[alphaA];
-                const int rest = 255 - alpha;
-                for (int c = 0; c < colours; ++c) {
-                    const int v =
-                        premulAlpha ? pa[c] + Div255(pb[c] * rest) : Div255(pa[c] * alpha + pb[c] * rest);
-                    pd[c] = static_cast<unsigned char>(std::min(v, 255));
-                }
-                if (alphaD >= 0)
-                    pd[alphaD] =
-                        static_cast<unsigned char>(alpha + Div255((alphaB >= 0 ? pb[alphaB] : 255) * rest));
-            }
-        }
+        for (int y = begin; y < end; ++y)
+            row(c, a.Row(y), b.Row(y), alphaImageA ? m.Row(y) : nullptr, d.Row(y), width);
     });
 }

@@ -143,12 +143,19 @@ void Resample(const IplImage* src, IplImage* dst, int interpolate, bool widen, c
                         for (int i = 0; i < samples; ++i)
                             sum[i] += weight * in[i];
                     }
-                    for (int x = 0; x < pixels; ++x)
-                        for (int c = 0; c < channels; ++c) {
-                            const int v = sum[x * channels + c] >> kShift;
-                            out[(x0 + x) * d.channels + c] =
-                                static_cast<unsigned char>(std::clamp(v, 0, 255));
-                        }
+                    if (channels == d.channels) {
+                        // The target's samples in a row, as the sums are.
+                        unsigned char* o = out + std::size_t(x0) * channels;
+                        for (int i = 0; i < samples; ++i)
+                            o[i] = static_cast<unsigned char>(std::clamp(sum[i] >> kShift, 0, 255));
+                    } else {
+                        for (int x = 0; x < pixels; ++x)
+                            for (int c = 0; c < channels; ++c) {
+                                const int v = sum[x * channels + c] >> kShift;
+                                out[(x0 + x) * d.channels + c] =
+                                    static_cast<unsigned char>(std::clamp(v, 0, 255));
+                            }
+                    }
                 }
             }
         });

@@ -5,6 +5,7 @@
 #include "platform/ipl/IplRegion.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -32,36 +33,36 @@ void Narrow(double start, double slope, double lo, double hi, double& from, doub
 }
 
 // Writes the target pixels of one row whose centres map inside the source ROI: columns x0..x1, back-projected
-// to (u0 + du x, v0 + dv x) in source ROI pixels. C channels when C > 0.
+// to (u0 + du x, v0 + dv x) in source ROI pixels. C channels on both sides when C > 0.
 template <int C, bool Linear>
 void WarpRow(const Region& s, unsigned char* row, int dstChannels, int channels, int x0, int x1, double u0,
              double du, double v0, double dv)
 {
     const int n = C > 0 ? C : channels;
+    const int inStep = C > 0 ? C : s.channels;
+    const int outStep = C > 0 ? C : dstChannels;
+    const double width = s.width, height = s.height;
+    const int lastColumn = s.width - 1, lastRow = s.height - 1;
     for (int x = x0; x < x1; ++x) {
         const double u = u0 + du * x;
         const double v = v0 + dv * x;
-        if (!(u >= 0 && u < s.width && v >= 0 && v < s.height)) continue;
-        unsigned char* out = row + std::size_t(x) * dstChannels;
+        if (!(u >= 0 && u < width && v >= 0 && v < height)) continue;
+        unsigned char* out = row + std::size_t(x) * outStep;
         if (!Linear) {
-            const unsigned char* p = s.Row(int(v)) + std::size_t(int(u)) * s.channels;
+            const unsigned char* p = s.Row(int(v)) + std::size_t(int(u)) * inStep;
             for (int c = 0; c < n; ++c)
                 out[c] = p[c];
             continue;
         }
         // u - 0.5 >= -0.5, so truncating u + 0.5 and taking one off is the floor.
-        const double sx = u - 0.5;
-        const double sy = v - 0.5;
         const int ix = int(u + 0.5) - 1;
         const int iy = int(v + 0.5) - 1;
-        const int wx = int((sx - ix) * kOne + 0.5);
-        const int wy = int((sy - iy) * kOne + 0.5);
-        const int xa = std::max(ix, 0), xb = std::min(ix + 1, s.width - 1);
-        const int ya = std::max(iy, 0), yb = std::min(iy + 1, s.height - 1);
-        const unsigned char* r0 = s.Row(ya);
-        const unsigned char* r1 = s.Row(yb);
-        const std::size_t c0 = std::size_t(xa) * s.channels;
-        const std::size_t c1 = std::size_t(xb) * s.channels;
+        const int wx = int((u - 0.5 - ix) * kOne + 0.5);
+        const int wy = int((v - 0.5 - iy) * kOne + 0.5);
+        const unsigned char* r0 = s.Row(std::max(iy, 0));
+        const unsigned char* r1 = s.Row(std::min(iy + 1, lastRow));
+        const std::size_t c0 = std::size_t(std::max(ix, 0)) * inStep;
+        const std::size_t c1 = std::size_t(std::min(ix + 1, lastColumn)) * inStep;
         const int w00 = (kOne - wx) * (kOne - wy), w10 = wx * (kOne - wy), w01 = (kOne - wx) * wy,
                   w11 = wx * wy;
         for (int c = 0; c < n; ++c) {
@@ -127,10 +128,11 @@ void WarpLevelRow(const Region& s, unsigned char* row, int dstChannels, int chan
 using WarpRowFunction = void (*)(const Region&, unsigned char*, int, int, int, int, double, double, double,
                                  double);
 
-WarpRowFunction PickWarpRow(int channels, bool linear)
+// Fixed channel counts for the usual images, where both sides have as many.
+WarpRowFunction PickWarpRow(int channels, bool alike, bool linear)
 {
-    if (channels == 3) return linear ? WarpRow<3, true> : WarpRow<3, false>;
-    if (channels == 4) return linear ? WarpRow<4, true> : WarpRow<4, false>;
+    if (alike && channels == 3) return linear ? WarpRow<3, true> : WarpRow<3, false>;
+    if (alike && channels == 4) return linear ? WarpRow<4, true> : WarpRow<4, false>;
     return linear ? WarpRow<0, true> : WarpRow<0, false>;
 }
 
@@ -144,25 +146,41 @@ LevelRowFunction PickLevelRow(int channels)
     return WarpLevelRow<0>;
 }
 
-} // namespace
-
-void iplWarpAffine(const IplImage* src, IplImage* dst, const double coeffs[2][3], int interpolate)
+// The inverse of the matrix's linear part; false when the matrix is not finite or singular.
+bool Invert(const double coeffs[2][3], double& i00, double& i01, double& i10, double& i11)
 {
-    Region s, d;
-    if (!GetRegion(src, s, "iplWarpAffine") || !GetRegion(dst, d, "iplWarpAffine")) return;
-    if (src == dst || !coeffs || (interpolate != IPL_INTER_NN && interpolate != IPL_INTER_LINEAR)) {
-        IPL_ERROR(IPL_StsBadArg, "iplWarpAffine", "needs two images and a nearest or linear kernel");
-        return;
-    }
     const double m00 = coeffs[0][0], m01 = coeffs[0][1], m02 = coeffs[0][2];
     const double m10 = coeffs[1][0], m11 = coeffs[1][1], m12 = coeffs[1][2];
     const double det = m00 * m11 - m01 * m10;
-    const double i00 = m11 / det, i01 = -m01 / det, i10 = -m10 / det, i11 = m00 / det;
-    const bool usable = std::isfinite(m02) && std::isfinite(m12) && std::isfinite(det) && det != 0 &&
-                        std::isfinite(i00) && std::isfinite(i01) && std::isfinite(i10) && std::isfinite(i11);
-    if (!usable) return;
+    i00 = m11 / det, i01 = -m01 / det, i10 = -m10 / det, i11 = m00 / det;
+    return std::isfinite(m02) && std::isfinite(m12) && std::isfinite(det) && det != 0 && std::isfinite(i00) &&
+           std::isfinite(i01) && std::isfinite(i10) && std::isfinite(i11);
+}
+
+} // namespace
+
+namespace {
+
+// The warp over the target ROI's columns columnBegin..columnEnd - 1 only. Each pixel is worked out from its
+// position in the whole ROI, so a part gives the pixels the whole warp gives there.
+void Warp(const IplImage* src, IplImage* dst, const double coeffs[2][3], int interpolate, int columnBegin,
+          int columnEnd, const char* func)
+{
+    Region s, d;
+    if (!GetRegion(src, s, func) || !GetRegion(dst, d, func)) return;
+    if (src == dst || !coeffs || (interpolate != IPL_INTER_NN && interpolate != IPL_INTER_LINEAR)) {
+        IPL_ERROR(IPL_StsBadArg, func, "needs two images and a nearest or linear kernel");
+        return;
+    }
+    columnBegin = std::max(columnBegin, 0);
+    columnEnd = std::min(columnEnd, d.width);
+    if (columnBegin >= columnEnd) return;
+    const double m02 = coeffs[0][2], m12 = coeffs[1][2];
+    double i00, i01, i10, i11;
+    if (!Invert(coeffs, i00, i01, i10, i11)) return;
     const int channels = std::min(s.channels, d.channels);
-    const WarpRowFunction warpRow = PickWarpRow(channels, interpolate == IPL_INTER_LINEAR);
+    const WarpRowFunction warpRow =
+        PickWarpRow(channels, s.channels == d.channels, interpolate == IPL_INTER_LINEAR);
     const LevelRowFunction levelRow = PickLevelRow(channels);
     // The back-projection of a row's first pixel centre, relative to the source ROI.
     const auto rowStart = [&](int y, double& u0, double& v0) {
@@ -185,23 +203,64 @@ void iplWarpAffine(const IplImage* src, IplImage* dst, const double coeffs[2][3]
     }
     // A row over the columns found beforehand costs about half of one that finds them.
     const std::int64_t workPerSample = columns.empty() ? 4 : 2;
-    ParallelRows(d.height, std::int64_t(d.width) * d.channels * workPerSample, [&](int begin, int end) {
+    const std::int64_t workPerRow = std::int64_t(columnEnd - columnBegin) * d.channels * workPerSample;
+    ParallelRows(d.height, workPerRow, [&](int begin, int end) {
         for (int y = begin; y < end; ++y) {
             double u0, v0;
             rowStart(y, u0, v0);
-            double from = 0, to = d.width;
+            double from = columnBegin, to = columnEnd;
             Narrow(u0, i00, 0, s.width, from, to);
             Narrow(v0, i10, 0, s.height, from, to);
             if (!(from < to)) continue;
             // The span is widened by a pixel each way; the exact test in WarpRow decides.
-            const int x0 = int(std::max(std::floor(from) - 1, 0.0));
-            const int x1 = int(std::min(std::ceil(to) + 1, double(d.width)));
+            const int x0 = int(std::max(std::floor(from) - 1, double(columnBegin)));
+            const int x1 = int(std::min(std::ceil(to) + 1, double(columnEnd)));
             if (!columns.empty() && u0 == columnsU0)
                 levelRow(s, d.Row(y), d.channels, channels, x0, x1, columns.data(), v0);
             else
                 warpRow(s, d.Row(y), d.channels, channels, x0, x1, u0, i00, v0, i10);
         }
     });
+}
+
+} // namespace
+
+void iplWarpAffine(const IplImage* src, IplImage* dst, const double coeffs[2][3], int interpolate)
+{
+    Warp(src, dst, coeffs, interpolate, 0, INT_MAX, "iplWarpAffine");
+}
+
+void iplWarpAffineColumns(const IplImage* src, IplImage* dst, const double coeffs[2][3], int interpolate,
+                          int firstColumn, int columns)
+{
+    Warp(src, dst, coeffs, interpolate, firstColumn, firstColumn + std::max(columns, 0),
+         "iplWarpAffineColumns");
+}
+
+bool iplWarpAffineSourceRows(const IplImage* src, const IplImage* dst, const double coeffs[2][3],
+                             int firstColumn, int columns, int* first, int* last)
+{
+    Region s, d;
+    double i00, i01, i10, i11;
+    if (!coeffs || !GetRegion(src, s, "iplWarpAffineSourceRows") ||
+        !GetRegion(dst, d, "iplWarpAffineSourceRows") || !Invert(coeffs, i00, i01, i10, i11))
+        return false;
+    // The map is affine: over the ROI's pixel centres the source row is at its extremes in the corners.
+    double lowest = HUGE_VAL, highest = -HUGE_VAL;
+    firstColumn = std::max(firstColumn, 0);
+    const int endColumn = int(std::min<std::int64_t>(std::int64_t(firstColumn) + columns, d.width));
+    if (firstColumn >= endColumn) return false;
+    for (const double x : {d.x + firstColumn + 0.5, d.x + endColumn - 0.5})
+        for (const double y : {d.y + 0.5, d.y + d.height - 0.5}) {
+            const double v = i10 * (x - coeffs[0][2]) + i11 * (y - coeffs[1][2]) - s.y;
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
+        }
+    if (!(highest >= 0 && lowest < s.height)) return false;
+    // A linear sample reads the rows below and above v - 0.5, a nearest one the row of v.
+    *first = int(std::clamp(std::floor(lowest - 0.5) - 1, 0.0, double(s.height - 1)));
+    *last = int(std::clamp(std::floor(highest - 0.5) + 2, 0.0, double(s.height - 1)));
+    return true;
 }
 
 void iplRotate(const IplImage* src, IplImage* dst, double angle, double xShift, double yShift,

@@ -1,0 +1,30 @@
+#include "imaging/RowsRead.h"
+
+#include <utility>
+
+namespace {
+
+thread_local RowsReadListener* t_listener = nullptr;
+
+} // namespace
+
+RowsReadListener::RowsReadListener(Released released, Read read)
+    : m_released(std::move(released)), m_read(std::move(read)), m_previous(t_listener)
+{
+    t_listener = this;
+}
+
+RowsReadListener::~RowsReadListener()
+{
+    t_listener = m_previous;
+}
+
+void ReportImageReleased(const CImage& image)
+{
+    if (t_listener) t_listener->m_released(image);
+}
+
+void ReportRowsRead(const CImage& image, int rows, int height)
+{
+    if (t_listener) t_listener->m_read(image, rows, height);
+}
