@@ -7,6 +7,7 @@
 #include "platform/win/Files.h"
 #include "station/App.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -34,6 +35,19 @@ bool IsSmallPictureToDelete(int type, const std::string& path)
     return ReadImageFile(type, picture, path, 0, 1) == TRUE;
 }
 
+// Cameras' raw files (.NEF, .CR2, .DNG ...) are TIFF-structured and lead with a preview that the TIFF reader
+// would file in place of the photo, and the raw file would then go from the card. Only files named as TIFF
+// pictures are filed as such; the others stay on the card.
+bool IsNamedAsTiff(const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return extension == "TIF" || extension == "TIFF";
+}
+
 void ListFolder(const std::string& folder, BOOL bRecursive, std::vector<std::string>& list,
                 fp::IFileOps& files, int depth)
 {
@@ -59,7 +73,7 @@ void ListFolder(const std::string& folder, BOOL bRecursive, std::vector<std::str
         int width = 0;
         int height = 0;
         const int type = GetImageFileType(path, width, height);
-        if (type == IMAGE_FILE_UNKNOWN) continue;
+        if (type == IMAGE_FILE_UNKNOWN || (type == IMAGE_FILE_TIFF && !IsNamedAsTiff(name))) continue;
         if (width < minX || height < minY) {
             if (IsSmallPictureToDelete(type, path)) files.Unlink(path);
             continue;

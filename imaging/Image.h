@@ -121,8 +121,6 @@ public:
     // Draws the block centred x and y image heights right of and above the image centre; alignment 0 left, 1
     // centre, 2 right. The context's text colour and background mode are the caller's.
     void DrawTextLines(const std::string& text, float x, float y, CFont& font, int alignment);
-    // The same on a context of the caller's over this image's pixels (each thread its own).
-    void DrawTextLines(CDC* pDC, const std::string& text, float x, float y, CFont& font, int alignment) const;
 
     // ---- Loading and saving (ImageLoad.cpp) ----
     // Reads the file with the reader its content calls for; step reduces (every step-th pixel, for JPEG the

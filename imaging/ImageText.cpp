@@ -118,13 +118,7 @@ CFRect& CImage::GetTextBounds(const std::string& text, CFont& font, CFRect& boun
 
 void CImage::DrawTextLines(const std::string& text, float x, float y, CFont& font, int alignment)
 {
-    DrawTextLines(GetMemDC(), text, x, y, font, alignment);
-    ReleaseMemDC();
-}
-
-void CImage::DrawTextLines(CDC* pDC, const std::string& text, float x, float y, CFont& font,
-                           int alignment) const
-{
+    CDC* pDC = GetMemDC();
     const int saved = pDC->SaveDC();
     TextLinesMetrics metrics;
     MeasureTextLines(pDC, text, font, metrics);
@@ -150,4 +144,5 @@ void CImage::DrawTextLines(CDC* pDC, const std::string& text, float x, float y, 
         pDC->TextOut(Truncate(v * s + u * c + x0), Truncate(v * c + y0 - u * s), lines[i]);
     }
     pDC->RestoreDC(saved);
+    ReleaseMemDC();
 }

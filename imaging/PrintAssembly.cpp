@@ -11,8 +11,8 @@
 
 namespace {
 
-// Rows of the photo read, and rows of the print, taken together while the photo is read: few enough to
-// follow the reader closely, enough to share among the image library's threads.
+// Rows of the photo read, and rows or columns of a strip of the print, taken together while the photo is
+// read: few enough to follow the reader closely, enough to share among the image library's threads.
 constexpr int kBandRows = 64;
 
 } // namespace

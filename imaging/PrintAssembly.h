@@ -1,8 +1,8 @@
 #pragma once
-// The print's photo, background and frame brought together a band of rows at a time, while the photo is
-// still being read: the photo's colour work starts on the rows already read, a band of the print takes the
-// photo as soon as the rows it reads are ready, and the frame follows on each band that has its photo. Every
-// pixel gets what the steps one after another give it; only the order in which the rows are done differs.
+// The print's photo, background and frame brought together a strip at a time, while the photo is still
+// being read: the photo's colour work starts on the rows already read, a strip of the print takes the photo
+// as soon as the rows it reads are ready, and the frame follows on each strip that has its photo. Every
+// pixel gets what the steps one after another give it; only the order in which the pixels are done differs.
 #include "imaging/Image.h"
 #include "imaging/IplLut.h"
 
@@ -16,15 +16,16 @@ class CLayoutPhoto;
 class PrintAssembly
 {
 public:
-    // The layers: the photo placed at scale (drawPhoto false: none), the frame over the whole print.
-    // background draws the background (or white) into the print again, should the photo fail after a band
-    // was placed.
+    // The layers: the photo placed at scale, the frame (premultiplied, the print's size) over the whole
+    // print. background draws the background (or white) into the print again, should the photo fail or be
+    // made anew after a strip was placed.
     PrintAssembly(const CLayoutPhoto& layout, CImage& print, CImage& photo, CImage& work,
                   CImage& frameOnPrint, float scale, std::function<void()> background);
     PrintAssembly(const PrintAssembly&) = delete;
     PrintAssembly& operator=(const PrintAssembly&) = delete;
 
-    // The layer tasks tell when they are done. ReadPhoto reads the photo with read and reports its rows.
+    // The layer tasks tell when they are done. ReadPhoto runs read (false: no photo on the print) on the
+    // calling thread and passes on the photo's rows as they are read; it returns what read returned.
     void BackgroundDone();
     void FrameDone(bool haveFrame);
     bool ReadPhoto(const std::function<bool()>& read);

@@ -9,7 +9,6 @@
 #include "platform/ipl/WorkerPool.h"
 #include "platform/share/PathMapper.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -24,10 +23,6 @@ constexpr double kMaxElementPixels = 1 << 24;
 // Below this many pixels (a thumbnail, a small preview) the picture files are read and made ready in turn:
 // their work is shorter than handing it to other threads.
 constexpr std::int64_t kSideBySidePixels = 1 << 18;
-
-// The strips of a large print's caption drawn side by side: each costs its share of the text's area and a
-// little more for the layout of its lines, so a few strips gain most of what there is to gain.
-constexpr int kCaptionStrips = 4;
 
 // 1.02^exponent print heights; false when that is no usable size on a print of printHeight pixels, and the
 // element is left out.
@@ -143,27 +138,21 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
     target.ResetROI();
 
     // 9. Caption, its date codes formatted with the moment of printing. A size that gives no font height is
-    // left out. A large print's caption is drawn in strips side by side: each strip clips the same text,
-    // which gives its rows as drawing it whole does; each has a context and font of its own.
+    // left out.
     float textSize = 0;
     if (!m_strText.empty() && ElementScale(m_nTextZoom, height, textSize) &&
         static_cast<int>(height * textSize) >= 1) {
-        const std::string text = FormatCaptionText(m_strText, CurrentLocalTime());
-        const int strips = std::int64_t(width) * height < kSideBySidePixels
-                               ? 1
-                               : std::min(kCaptionStrips, iplGetNumThreads());
-        RunOnWorkers(strips, iplGetNumThreads(), [&](int strip) {
-            CDC dc;
-            dc.CreateMemoryDC(target.GetBitmapInfo(), target.GetBits());
-            CFont font;
-            target.CreateTextFont(m_strFontName, textSize, m_nTextRotation / 100.0f, m_nFontStyle, font);
-            dc.SetTextColor(m_crTextColor);
-            dc.SetBkMode(TRANSPARENT);
-            CRgn clip;
-            clip.CreateRectRgn(0, height * strip / strips, width, height * (strip + 1) / strips);
-            dc.SelectClipRgn(&clip);
-            target.DrawTextLines(&dc, text, m_nTextX / 1000.0f, m_nTextY / 1000.0f, font, m_nTextAlign);
-            dc.SelectClipRgn(nullptr);
-        });
+        CDC* dc = target.GetMemDC();
+        CFont font;
+        target.CreateTextFont(m_strFontName, textSize, m_nTextRotation / 100.0f, m_nFontStyle, font);
+        dc->SetTextColor(m_crTextColor);
+        dc->SetBkMode(TRANSPARENT);
+        CRgn clip;
+        clip.CreateRectRgn(0, 0, width, height);
+        dc->SelectClipRgn(&clip);
+        target.DrawTextLines(FormatCaptionText(m_strText, CurrentLocalTime()), m_nTextX / 1000.0f,
+                             m_nTextY / 1000.0f, font, m_nTextAlign);
+        dc->SelectClipRgn(nullptr);
+        target.ReleaseMemDC();
     }
 }

@@ -137,13 +137,20 @@ template <class T> void CResourceList<T>::ThumbnailLoaderProc(CResourceList* lis
     list->m_bRun = TRUE;
     try {
         auto going = [&] { return list->m_bRun && gate.IsRunning(); };
-        for (int c = 0; c < list->m_categories.GetSize() && going(); ++c) {
-            for (T& item : list->m_categories[c].m_items) {
-                if (!going()) break;
+        // Each item is looked up afresh under the lock: the list may be emptied or refilled between two items
+        // (at shutdown, at a rescan), and a position kept from before would point into freed items.
+        bool more = true;
+        for (int c = 0; more && going(); ++c) {
+            for (size_t i = 0; going(); ++i) {
                 CSingleLock lock(list->m_cs);
-                if (!list->m_bRun) break;
-                item.SetMakePreview(TRUE);
-                item.Load(list->m_nThumbSize);
+                if (!list->m_bRun || c >= list->m_categories.GetSize()) {
+                    more = false;
+                    break;
+                }
+                std::vector<T>& items = list->m_categories[c].m_items;
+                if (i >= items.size()) break;
+                items[i].SetMakePreview(TRUE);
+                items[i].Load(list->m_nThumbSize);
             }
         }
     } catch (...) {

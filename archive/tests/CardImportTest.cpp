@@ -140,15 +140,16 @@ TEST_F(CardImportTest, EachCardFileGoesOnlyAfterItsRowIsWritten)
     EXPECT_EQ(rowsAtUnlink, (std::vector<std::string>{"A.jpg", "A.jpg\nB.jpg"}));
 }
 
-TEST_F(CardImportTest, TooSmallJpegsGoFromTheCardWhateverCardDeleteSaysButTiffsStay)
+TEST_F(CardImportTest, TooSmallJpegsGoFromTheCardWhateverCardDeleteSaysButTiffsAndRawFilesStay)
 {
     m_archive.App().WriteProfileInt("Program Setting", "Card Delete", 0);
     WriteFilmIni(kFilmIni);
     CardJpeg("SMALL.JPG", 500, 300);
     CardJpeg("BIG.JPG");
     CardTiff("RAW.TIF", 160, 120); // a raw camera file opens with a small picture
+    CardTiff("RAW.NEF");           // or with a big one, which is not the photo
     Import();
-    EXPECT_EQ(CardPictures(), (std::vector<std::string>{"BIG.JPG", "RAW.TIF"}));
+    EXPECT_EQ(CardPictures(), (std::vector<std::string>{"BIG.JPG", "RAW.NEF", "RAW.TIF"}));
     EXPECT_EQ(Rows(), "ROSSI|SPOSI|12|1|BIG.jpg");
 }
 

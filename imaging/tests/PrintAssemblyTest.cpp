@@ -1,5 +1,5 @@
 // The print put together band by band while its photo is read gives the bytes of the print made one step
-// after another (one thread: every layer ready before the assembly starts, the caption drawn whole).
+// after another (one thread: every layer ready before the assembly starts).
 #include "imaging/PrintAssembly.h"
 #include "imaging/JpegFile.h"
 #include "imaging/LayoutPhoto.h"

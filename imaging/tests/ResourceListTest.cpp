@@ -238,6 +238,23 @@ TEST_F(ThumbnailLoaderTest, FailingItemEndsTheLoaderWhichStillLeavesTheGateOnceA
     }).join();
 }
 
+// The list is emptied under its lock at shutdown and refilled at a rescan, while the loader may be waiting
+// for that lock: it goes on with what the list holds then, never with the items it held before.
+TEST_F(ThumbnailLoaderTest, AListRefilledWhileTheLoaderWaitsForItsLockIsLoadedAsItIsThen)
+{
+    Add({"a", "b"});
+    {
+        CSingleLock lock(m_list.m_cs);
+        ASSERT_TRUE(m_list.StartThumbnailLoader(m_gate));
+        Await("the loader to start", [this] { return m_list.m_bRun.load(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // let it reach the lock
+        m_list.m_categories.SetSize(0);
+        Add({"x"});
+    }
+    WaitForLoader();
+    EXPECT_EQ(m_log.loads, (std::vector<std::string>{"x+128"}));
+}
+
 TEST_F(ThumbnailLoaderTest, StoppedGateStartsNoLoader)
 {
     Add({"a"});

@@ -166,8 +166,12 @@ TEST_F(CompositionTest, TheAntiquePresetOnAFreshStoreTakesAwayTheColourAndWrites
 TEST_F(CompositionTest, PreviewsUseTheChosenTemplateOfTheFirstCategoryOrTheDefault)
 {
     ASSERT_TRUE(resource_tree::Write(Folder()));
-    Sheet().m_listLayouts.m_categories.SetSize(0);
-    Sheet().m_listLayouts.Scan(Folder() + "Layout/", "*.txt");
+    {
+        // The sheet's thumbnail loader may still be walking the list.
+        CSingleLock lock(Sheet().m_listLayouts.m_cs);
+        Sheet().m_listLayouts.m_categories.SetSize(0);
+        Sheet().m_listLayouts.Scan(Folder() + "Layout/", "*.txt");
+    }
     ASSERT_GT(Sheet().m_listLayouts.m_categories[0].m_items.size(), 1u);
     Sheet().SetText("Prova");
 
