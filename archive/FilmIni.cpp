@@ -3,13 +3,12 @@
 #include "archive/CardScanner.h"
 #include "platform/volume/Volumes.h"
 #include "platform/win/FileOps.h"
+#include "platform/win/Strings.h"
 #include "platform/win/TextFile.h"
 #include "station/App.h"
 
 #include <QString>
 
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 
 namespace {
@@ -17,16 +16,6 @@ namespace {
 const char kFileName[] = "film.ini";
 // One name, so that a write cut short leaves at most one stray file on the card, and the next write takes it.
 const char kNewFileName[] = "film.ini.new";
-
-// The leading number of the text, as the C library reads one (blanks and a sign first), held within an int; 0
-// when it has no digits.
-int LeadingNumber(const std::string& text)
-{
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
 
 } // namespace
 
@@ -38,7 +27,7 @@ void ParseFilmIni(const std::vector<std::string>& lines, FilmIni& ini)
         if (upper.contains("OPERATOR="))
             ini.strOperator = value("OPERATOR=");
         else if (upper.contains("FILM="))
-            ini.nRoll = LeadingNumber(value("FILM="));
+            ini.nRoll = fp::LeadingNumber(value("FILM="));
         else if (upper.contains("EVENT="))
             ini.strEvent = value("EVENT=");
     }

@@ -1,5 +1,6 @@
 #include "station/PhotoStationApp.h"
 
+#include "archive/DatabaseUtil.h"
 #include "platform/share/DrivePaths.h"
 #include "platform/ui/KeyState.h"
 #include "platform/ui/MessageBox.h"
@@ -45,6 +46,7 @@ struct CPhotoStationApp::Backends
     }
 
     StationPlatform platform;
+    CDatabaseUtil databaseUtil;
     InstanceLock instanceEvent;
     CShellLock shellLock;
 };
@@ -145,6 +147,13 @@ BOOL CPhotoStationApp::InitInstance()
     // 12. Construct the main sheet.
     CMainSheet sheet;
     m_pMainSheet = &sheet;
+
+    // 13. The check tells the operator what it could not reach; the station then ends through the exit steps
+    // with code 0, the sheet's window never made.
+    if (!m_backends->databaseUtil.CheckDatabases(m_strDatabasePath, m_bUseRemoteServer)) {
+        m_pMainSheet = nullptr;
+        return FALSE;
+    }
 
     // 14. The modal run is the station's main loop.
     if (m_onSheetReady) m_onSheetReady(sheet);

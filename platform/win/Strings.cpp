@@ -1,5 +1,8 @@
 #include "platform/win/Strings.h"
 
+#include <climits>
+#include <cstdlib>
+
 namespace fp {
 
 std::string TrimRight(std::string_view text, std::string_view blanks)
@@ -27,6 +30,14 @@ std::string AsciiLower(std::string text)
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
+}
+
+int LeadingNumber(const std::string& text)
+{
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
 }
 
 } // namespace fp

@@ -17,4 +17,8 @@ std::string Trim(std::string_view text, std::string_view blanks);
 std::string AsciiUpper(std::string text);
 std::string AsciiLower(std::string text);
 
+// The leading number of the text as the C library reads one (blanks and a sign first), held within an int; 0
+// when it has no digits.
+int LeadingNumber(const std::string& text);
+
 } // namespace fp

@@ -1,3 +1,4 @@
+#include "resources/templates/RecoverRollIds.h"
 #include "resources/templates/TemplateList.h"
 
 namespace fp::res {
@@ -7,15 +8,15 @@ const DialogTemplate& RecoverRollTemplate()
 {
     // clang-format off
     static const DialogTemplate t{
-        195, "Recupero rullino", Units::DialogUnits, 180, 90, "MS Sans Serif", 8,
+        RecoverRollIds::Template, "Recupera Rullino", Units::DialogUnits, 180, 90, "MS Sans Serif", 8,
         {
             {-1, ControlKind::Text, 7, 9, 50, 8, "Operatore"},
-            {1046, ControlKind::Edit, 60, 7, 113, 14, ""},
+            {RecoverRollIds::Operator, ControlKind::Edit, 60, 7, 113, 14, ""},
             {-1, ControlKind::Text, 7, 27, 50, 8, "N. Rullino"},
-            {1167, ControlKind::Edit, 60, 25, 113, 14, ""},
-            {1221, ControlKind::CheckBox, 60, 45, 60, 10, "Odierne"},
-            {1, ControlKind::PushButton, 60, 67, 55, 16, "RECUPERA", Default},
-            {2, ControlKind::PushButton, 118, 67, 55, 16, "Annulla"},
+            {RecoverRollIds::Roll, ControlKind::Edit, 60, 25, 113, 14, ""},
+            {RecoverRollIds::TodayOnly, ControlKind::CheckBox, 60, 45, 60, 10, "Odierne"},
+            {RecoverRollIds::Recover, ControlKind::PushButton, 60, 67, 55, 16, "RECUPERA", Default},
+            {RecoverRollIds::Cancel, ControlKind::PushButton, 118, 67, 55, 16, "Annulla"},
         }};
     // clang-format on
     return t;

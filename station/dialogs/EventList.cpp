@@ -33,3 +33,14 @@ void FillEventCombo(QComboBox& combo)
 {
     Fill(combo, true);
 }
+
+void SelectEventByPrefix(QComboBox& combo, const std::string& event)
+{
+    const QString given = QString::fromStdString(event);
+    int found = -1;
+    for (int i = 0; i < combo.count() && found < 0; ++i) {
+        // Every entry begins with the empty text, the empty entry too (which Qt holds as a null text).
+        if (given.isEmpty() || combo.itemText(i).startsWith(given, Qt::CaseInsensitive)) found = i;
+    }
+    combo.setCurrentIndex(found);
+}

@@ -37,20 +37,9 @@ BOOL CEventSelectDlg::OnInitDialog()
     CenterWindow();
     if (m_comboEvent) {
         FillEventCombo(*m_comboEvent);
-        SelectEvent();
+        SelectEventByPrefix(*m_comboEvent, m_strEvent);
     }
     return TRUE;
-}
-
-void CEventSelectDlg::SelectEvent()
-{
-    const QString given = QString::fromStdString(m_strEvent);
-    int found = -1;
-    for (int i = 0; i < m_comboEvent->count() && found < 0; ++i) {
-        // Every entry begins with the empty text, the empty entry too (which Qt holds as a null text).
-        if (given.isEmpty() || m_comboEvent->itemText(i).startsWith(given, Qt::CaseInsensitive)) found = i;
-    }
-    m_comboEvent->setCurrentIndex(found);
 }
 
 // A field the operator could not change keeps the value given: a disabled combo box would otherwise give the

@@ -39,7 +39,4 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
-
-private:
-    void SelectEvent();
 };

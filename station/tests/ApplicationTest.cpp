@@ -201,6 +201,23 @@ TEST(ApplicationTest, DisplayCheckTellsTheOperatorAndFailsThroughTheExitSteps)
     }
 }
 
+TEST(ApplicationTest, AnUnreachableArchiveIsToldAndTheStationEndsThroughTheExitStepsWithZero)
+{
+    StationRun run({{1024, 768, 32}});
+    FP_REQUIRE_ARCHIVE(run.archive->Archive());
+    run.App().WriteProfileString("Program Setting", "ODBC Default Connection",
+                                 "ODBC;DRIVER=SQLite3;Database=" + run.test->Folder() +
+                                     "assente.sqlite;NoCreat=1");
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_FALSE(run.sheetShown);
+    EXPECT_EQ(run.boxes,
+              std::vector<std::string>{
+                  "Impossibile accedere al/i database layout story foto spooler.\nVerificare il server"});
+    EXPECT_EQ(run.display->Restores(), 1);
+    EXPECT_TRUE(run.power->PoweredOff());
+    EXPECT_EQ(GetMainSheet(), nullptr);
+}
+
 TEST(ApplicationTest, SecondInstanceIsToldAndEndsAtOnceWithMinusOne)
 {
     StationRun run({{1024, 768, 32}});
