@@ -1,5 +1,6 @@
 #include "archive/SpoolerSet.h"
 #include "archive/StorySet.h"
+#include "imaging/ResourceList.h"
 #include "imaging/SheetTemplate.h"
 #include "printing/SpoolerDlg.h"
 #include "station/App.h"
@@ -20,9 +21,22 @@ constexpr int kCentred = 1;
 // System printers give their page in millimetres; the sheet is rendered at 12 pixels to the millimetre.
 constexpr int kSystemPixelsPerMm = 12;
 
-// 4. The template at the item's index in the current category of the sheet templates, copied under the
-// list's lock; out of range, the one-cell default.
-CSheetTemplate SheetTemplateOf(const CSpoolItem& item)
+// The template at the index in the list's current category, copied under the list's lock: its loader may be
+// reading the items meanwhile.
+bool CopySheetTemplate(CResourceList<CSheetTemplate>& list, int nIndex, CSheetTemplate& copy)
+{
+    CSingleLock lock(list.m_cs);
+    const int category = list.m_nCurrent;
+    if (category < 0 || category >= list.m_categories.GetSize()) return false;
+    const auto& items = list.m_categories[category].m_items;
+    if (nIndex < 0 || nIndex >= static_cast<int>(items.size())) return false;
+    copy = items[static_cast<size_t>(nIndex)];
+    return true;
+}
+
+// 4. The template at the item's index in the current category of the sheet templates; without a list or out
+// of range, the one-cell default.
+CSheetTemplate SheetTemplateOf(const CSpoolItem& item, CResourceList<CSheetTemplate>* pTemplates)
 {
     static const CSheetTemplate defaultTemplate = [] {
         CSheetTemplate plain;
@@ -30,7 +44,7 @@ CSheetTemplate SheetTemplateOf(const CSpoolItem& item)
         return plain;
     }();
     CSheetTemplate copy;
-    if (!CopySheetTemplate(item.m_nPrintLayout, copy)) return defaultTemplate;
+    if (!pTemplates || !CopySheetTemplate(*pTemplates, item.m_nPrintLayout, copy)) return defaultTemplate;
     // A template that the list's loader has not read yet is read here.
     if (copy.GetCellCount() == 0) copy.Load();
     return copy;
@@ -59,7 +73,7 @@ void SettleRows(const CSpoolJob& job)
 
 } // namespace
 
-void PrintJobThread(CSpoolJob& job, CPrinterPool& pool)
+void PrintJobThread(CSpoolJob& job, CPrinterPool& pool, CResourceList<CSheetTemplate>* pTemplates)
 {
     CPhotoStationApp* app = GetApp();
     // Once the driver has printed, the rows go whatever follows: printed again, the job would print twice.
@@ -91,10 +105,10 @@ void PrintJobThread(CSpoolJob& job, CPrinterPool& pool)
         }
 
         // 5. Render.
-        CSheetTemplate template1 = SheetTemplateOf(job.item1);
+        CSheetTemplate template1 = SheetTemplateOf(job.item1, pTemplates);
         switch (job.nKind) {
         case kJobPair: {
-            CSheetTemplate template2 = SheetTemplateOf(job.item2);
+            CSheetTemplate template2 = SheetTemplateOf(job.item2, pTemplates);
             template2.RenderSheet(job.item2, half, shortSide, 0);
             template1.RenderSheet(job.item1, sheet, shortSide, half.GetHeight());
             CopyRows(half, half.GetHeight(), sheet, half.GetHeight());

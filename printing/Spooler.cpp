@@ -94,7 +94,10 @@ void CSpoolerDlg::StartPrintJob(std::unique_ptr<CSpoolJob> job)
 {
     std::shared_ptr<CSpoolJob> shared(std::move(job));
     CPrinterPool& pool = m_printerPool;
-    if (GetApp()->m_threadGate.StartWorker([shared, &pool] { PrintJobThread(*shared, pool); })) return;
+    CResourceList<CSheetTemplate>* templates = m_pSheetTemplates;
+    if (GetApp()->m_threadGate.StartWorker(
+            [shared, &pool, templates] { PrintJobThread(*shared, pool, templates); }))
+        return;
     ReleaseJobClaims(*shared);
     pool.ReleasePrinter(shared->printer);
 }

@@ -10,6 +10,9 @@
 #include <atomic>
 #include <mutex>
 
+class CSheetTemplate;
+template <class T> class CResourceList;
+
 class CSpoolerDlg
 {
 public:
@@ -38,6 +41,9 @@ public:
     // Who answers the printers' notices and questions from the next start of the spooler thread on; until
     // set, the main sheet.
     void SetOperator(OperatorRequests* pOperator) { m_pOperator = pOperator; }
+    // The list whose current category holds the sheet templates of the jobs started from now on, copied
+    // under its lock; it must outlive them. Until set, every job prints on the one-cell default.
+    void SetSheetTemplates(CResourceList<CSheetTemplate>* pList) { m_pSheetTemplates = pList; }
 
     CPrintErrorReporter m_printerPool;
     // The printers found when the spooler thread started.
@@ -57,11 +63,13 @@ private:
     BOOL m_bSpoolerStarted = FALSE;
     std::atomic<int> m_nOpenWindows{0};
     std::atomic<OperatorRequests*> m_pOperator{nullptr};
+    std::atomic<CResourceList<CSheetTemplate>*> m_pSheetTemplates{nullptr};
 };
 
 // The spooler thread's body.
 UINT SpoolerThreadProc(CSpoolerDlg* pDlg);
 // Lets the job's rows go to whoever takes or recovers them next.
 void ReleaseJobClaims(const CSpoolJob& job);
-// Prints the sheet of the job and lets its printer go.
-void PrintJobThread(CSpoolJob& job, CPrinterPool& pool);
+// Prints the sheet of the job, on the sheet templates of the list (null: the default), and lets its printer
+// go.
+void PrintJobThread(CSpoolJob& job, CPrinterPool& pool, CResourceList<CSheetTemplate>* pTemplates);

@@ -21,7 +21,6 @@ inline constexpr const char* kScsiSetting = "SCSI";
 
 class CMainSheet;
 class CRemoteCounterServer;
-class CSheetTemplate;
 class QEvent;
 class QObject;
 class CShellLock;
@@ -134,6 +133,3 @@ CPhotoStationApp* GetApp();
 CMainSheet* GetMainSheet();
 // The main sheet as the folders below the station reach it; null while there is none.
 OperatorRequests* GetOperatorRequests();
-// A copy, taken under the list's lock, of the main sheet's sheet template at that index of the current
-// category; FALSE when there is no main sheet, no current category or no such template.
-BOOL CopySheetTemplate(int nIndex, CSheetTemplate& copy);

@@ -183,7 +183,8 @@ BOOL CMainSheet::OnInitDialog()
     if (m_spoolerDlg.RecoverQueue(TRUE) > 0)
         ShowSpooler("FOTO PIAZZA: Immagini in stampa", std::nullopt, kSpoolerDetails);
 
-    // 13. Start the spooler.
+    // 13. Start the spooler; its jobs take their sheet templates from the print page's list.
+    m_spoolerDlg.SetSheetTemplates(&m_listLayouts);
     m_spoolerDlg.StartSpooler(0);
 
     // 14. Fill the font list; captions start black and centred.
@@ -364,18 +365,4 @@ void CMainSheet::paintEvent(QPaintEvent*)
     if (m_bmpBackground.isNull()) return;
     QPainter p(this);
     p.drawImage(0, 0, m_bmpBackground);
-}
-
-BOOL CopySheetTemplate(int nIndex, CSheetTemplate& copy)
-{
-    CMainSheet* sheet = GetMainSheet();
-    if (!sheet) return FALSE;
-    CResourceList<CSheetTemplate>& list = sheet->m_listLayouts;
-    CSingleLock lock(list.m_cs);
-    const int category = list.m_nCurrent;
-    if (category < 0 || category >= list.m_categories.GetSize()) return FALSE;
-    const auto& items = list.m_categories[category].m_items;
-    if (nIndex < 0 || nIndex >= static_cast<int>(items.size())) return FALSE;
-    copy = items[static_cast<size_t>(nIndex)];
-    return TRUE;
 }

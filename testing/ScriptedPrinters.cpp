@@ -80,6 +80,9 @@ public:
                 print.sinceMedia = print.start - device->lastMedia;
                 print.lower = PixelAt(sheet, sheet.GetWidth() / 2, sheet.GetHeight() / 4);
                 print.upper = PixelAt(sheet, sheet.GetWidth() / 2, 3 * sheet.GetHeight() / 4);
+                for (int q = 0; q < 4; ++q)
+                    print.quarters[q] = PixelAt(sheet, (1 + 2 * (q % 2)) * sheet.GetWidth() / 4,
+                                                (1 + 2 * (q / 2)) * sheet.GetHeight() / 4);
                 printTime = device->printTime;
                 if (device->failures.empty()) break;
                 failure = device->failures.front();

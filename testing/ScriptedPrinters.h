@@ -24,6 +24,8 @@ struct ScriptedPrint
     // bottom.
     COLORREF lower = 0;
     COLORREF upper = 0;
+    // The pixel at the middle of each quarter of the sheet: lower left, lower right, upper left, upper right.
+    COLORREF quarters[4] = {};
     std::chrono::steady_clock::time_point start;
     std::chrono::steady_clock::time_point end;
     // From the last question for the paper (a job's first step) to this print: the job's render.

@@ -1,13 +1,16 @@
 // Printing stations on one PostgreSQL archive, each a process of its own with its printers and a scripted
-// operator: a mixed queue of full and half sheets is printed once and never lost, through a print error
+// operator: a mixed queue of full sheets of one or several cells and half sheets is printed once and never
+// lost, through a print error
 // answered yes and one answered no, a printer switched off and on, a throwing print job, a station killed
 // mid-print and restarted, and a last restart that takes what was left.
 #include "archive/PaperFormatMask.h"
 #include "archive/SpoolerSet.h"
 #include "archive/StoryCode.h"
 #include "archive/tests/ArchiveFixture.h"
+#include "imaging/ResourceList.h"
 #include "platform/testing/TestArchive.h"
 #include "printing/SpoolerDlg.h"
+#include "resources/starter/ResourceTree.h"
 #include "station/App.h"
 #include "testing/PrinterTestSheets.h"
 #include "testing/ScriptedPrinters.h"
@@ -47,20 +50,43 @@ constexpr int kNo = 2;
 // The title of the pool's question whether to search for printers again (the others name an address).
 constexpr const char* kRescanTitle = "FOTO PIAZZA: errore in stampa|";
 
+// The sheet templates of the stations' list, by index: the one-cell default, then the resource tree's two
+// cells on the lower half and four cells, one to a quarter of the sheet. Past the list's end is the default.
+constexpr int kOneCell = 0;
+constexpr int kTwoCells = 1;
+constexpr int kFourCells = 2;
+constexpr int kPastTheList = 9;
+
 struct QueuedJob
 {
     MediaCode paper;
     LONG copies;
     bool half;
+    int layout = kOneCell;
 };
 
 // Halves of one paper add up to an even number of copies, so each finds a partner in the end.
 constexpr QueuedJob kQueue[] = {
-    {kPaper, 1, false},      {kOtherPaper, 2, false}, {kPaper, 1, true},       {kOtherPaper, 1, true},
-    {kThirdPaper, 1, false}, {kPaper, 3, false},      {kOtherPaper, 4, true},  {kPaper, 3, true},
-    {kOtherPaper, 1, false}, {kPaper, 2, false},      {kThirdPaper, 2, false}, {kOtherPaper, 1, true},
-    {kPaper, 2, true},       {kOtherPaper, 3, false}, {kPaper, 1, false},      {kOtherPaper, 2, true},
-    {kThirdPaper, 1, false}, {kPaper, 2, false},      {kOtherPaper, 1, false}, {kThirdPaper, 1, false},
+    {kPaper, 1, false, kTwoCells},
+    {kOtherPaper, 2, false, kFourCells},
+    {kPaper, 1, true},
+    {kOtherPaper, 1, true},
+    {kThirdPaper, 1, false, kFourCells},
+    {kPaper, 3, false},
+    {kOtherPaper, 4, true},
+    {kPaper, 3, true},
+    {kOtherPaper, 1, false},
+    {kPaper, 2, false, kTwoCells},
+    {kThirdPaper, 2, false},
+    {kOtherPaper, 1, true},
+    {kPaper, 2, true},
+    {kOtherPaper, 3, false, kTwoCells},
+    {kPaper, 1, false},
+    {kOtherPaper, 2, true},
+    {kThirdPaper, 1, false, kTwoCells},
+    {kPaper, 2, false},
+    {kOtherPaper, 1, false, kPastTheList},
+    {kThirdPaper, 1, false},
 };
 constexpr int kJobs = static_cast<int>(std::size(kQueue));
 
@@ -70,8 +96,13 @@ COLORREF JobColour(int job)
     return RGB(30 + 70 * (job % 4), 30 + 70 * (job / 4 % 4), 120 + 70 * (job / 16));
 }
 
+// Where no photo lies, the sheet stays white.
+constexpr int kBlank = -2;
+
+// The job whose colour it is, kBlank for white, else -1.
 int JobOf(COLORREF colour)
 {
+    if (GetRValue(colour) > 250 && GetGValue(colour) > 250 && GetBValue(colour) > 250) return kBlank;
     for (int job = 0; job < kJobs; ++job) {
         const COLORREF c = JobColour(job);
         if (std::abs(GetRValue(c) - GetRValue(colour)) < 24 &&
@@ -128,10 +159,20 @@ private:
     }
 };
 
-// One station of the test: its printers, its operator, its spooler, and on standard output a line for each
-// print begun ("start") and ended ("end <lower job> <upper job> <copies>"), each question and its answer
-// ("asked <answer> <question>"), "threw" where its print job threw, then the sheets given up ("abandoned
-// <lower job> <upper job> <copies>") and "idle" once it has nothing left to do.
+// What a sheet shows: the job (or kBlank) at the middle of each quarter, lower left, lower right, upper left,
+// upper right, then its copies.
+std::string Sheet(const ScriptedPrint& print)
+{
+    std::string sheet;
+    for (COLORREF quarter : print.quarters)
+        sheet += std::to_string(JobOf(quarter)) + " ";
+    return sheet + std::to_string(print.copies);
+}
+
+// One station of the test: its printers, its operator, its spooler on the sheet templates of the resource
+// tree, and on standard output a line for each print begun ("start") and ended ("end <sheet>"), each question
+// and its answer ("asked <answer> <question>"), "threw" where its print job threw, then the sheets given up
+// ("abandoned <sheet>") and "idle" once it has nothing left to do.
 //   faults  printers for the first two papers; the first fails its first print (retried), and its job
 //           throws at the second setup; the second fails its first print (not retried)
 //   slow    one slow printer for the third paper, for a wide moment in which to end it mid-print
@@ -206,9 +247,7 @@ TEST(StationProcess, PrintsWhatItCanOfTheQueue)
             say("start");
             return;
         }
-        const ScriptedPrint print = printers.Prints(adapter, target).back();
-        say("end " + std::to_string(JobOf(print.lower)) + " " + std::to_string(JobOf(print.upper)) + " " +
-            std::to_string(print.copies));
+        say("end " + Sheet(printers.Prints(adapter, target).back()));
         --printing;
         // Its only printer goes away between two jobs.
         if (fault == "offon" && !switchedOff) {
@@ -217,8 +256,12 @@ TEST(StationProcess, PrintsWhatItCanOfTheQueue)
         }
     };
 
+    ASSERT_TRUE(resource_tree::Write(archive.Folder()));
+    CResourceList<CSheetTemplate> templates;
+    templates.Scan(archive.Folder() + "Layout/", "*.txt");
     CSpoolerDlg spooler;
     spooler.SetOperator(&scripted);
+    spooler.SetSheetTemplates(&templates);
     spooler.RecoverQueue(TRUE);
     ASSERT_TRUE(spooler.StartSpooler(0));
     for (;;) {
@@ -234,12 +277,13 @@ TEST(StationProcess, PrintsWhatItCanOfTheQueue)
     auto devicesLock = printers.Lock();
     for (const auto& [target, device] : devices) {
         for (const ScriptedPrint& print : device->abandoned)
-            say("abandoned " + std::to_string(JobOf(print.lower)) + " " + std::to_string(JobOf(print.upper)) +
-                " " + std::to_string(print.copies));
+            say("abandoned " + Sheet(print));
         EXPECT_EQ(device->refused, 0) << "target " << target;
     }
     // The first search without a printer rescans silently, the next one after the operator's yes.
-    if (fault == "offon") EXPECT_EQ(aspi.Bus().Rescans(), (std::vector<int>{0, 0}));
+    if (fault == "offon") {
+        EXPECT_EQ(aspi.Bus().Rescans(), (std::vector<int>{0, 0}));
+    }
     say("idle");
     EXPECT_TRUE(archive.Boxes().empty());
 }
@@ -351,27 +395,47 @@ void ReadUntilEnded(std::vector<Station*> stations)
     }
 }
 
-// What the stations said they printed and gave up, in pictures per job: a full sheet is a picture per copy,
-// a half sheet one per copy on each half.
+// What the stations said they printed and gave up, in pictures per job, as the spooler books them: a full
+// sheet is a picture per copy whatever its cells, a half sheet one per copy on each half.
 struct Pictures
 {
     std::map<int, int> printed;
     std::map<int, int> abandoned;
     std::map<LONG, int> booked; // by Story code
-    int unknown = 0;            // sheets with a colour of no job
+    int misplaced = 0;          // sheets with a colour of no job, or not as its job's template places it
 };
+
+// The job of the lower half and, for a half sheet, that of the upper one; -1 when the quarters are not as
+// the lower job's template, or its pairing, puts them.
+std::pair<int, int> JobsOf(const int quarter[4])
+{
+    const int lower = quarter[0];
+    if (lower < 0 || quarter[1] != lower) return {-1, -1};
+    const QueuedJob& job = kQueue[lower];
+    if (job.half) {
+        const int upper = quarter[2];
+        const bool paired =
+            upper >= 0 && quarter[3] == upper && kQueue[upper].half && kQueue[upper].paper == job.paper;
+        return paired ? std::pair(lower, upper) : std::pair(-1, -1);
+    }
+    const int above = job.layout == kTwoCells ? kBlank : lower;
+    return quarter[2] == above && quarter[3] == above ? std::pair(lower, lower) : std::pair(-1, -1);
+}
 
 Pictures Count(const std::vector<std::string>& lines)
 {
     Pictures pictures;
     for (const std::string& line : lines) {
-        int lower = -1, upper = -1, copies = 0;
+        int quarter[4] = {-1, -1, -1, -1}, copies = 0;
         char kind[16] = {};
-        if (std::sscanf(line.c_str(), "%15s %d %d %d", kind, &lower, &upper, &copies) != 4) continue;
+        if (std::sscanf(line.c_str(), "%15s %d %d %d %d %d", kind, &quarter[0], &quarter[1], &quarter[2],
+                        &quarter[3], &copies) != 6)
+            continue;
         const std::string what = kind;
         if (what != "end" && what != "abandoned") continue;
-        if (lower < 0 || upper < 0) {
-            ++pictures.unknown;
+        const auto [lower, upper] = JobsOf(quarter);
+        if (lower < 0) {
+            ++pictures.misplaced;
             continue;
         }
         std::map<int, int>& count = what == "end" ? pictures.printed : pictures.abandoned;
@@ -404,6 +468,7 @@ TEST(CrossStationTest, EveryJobPrintsOnceThroughErrorsAPrinterOffAndOnAThrowAKil
         item.m_strOperator = "OP" + std::to_string(job % 3);
         item.m_fAspectRatio = 1.37f;
         item.m_nCopies = kQueue[job].copies;
+        item.m_nPrintLayout = kQueue[job].layout;
         item.m_nPriority = kPriorityNormal;
         item.m_dwPaperMask = PaperBit(kQueue[job].paper) | (kQueue[job].half ? PAPER_SPLIT : 0);
         ASSERT_TRUE(CSpoolerSet().AddJob(item, FALSE));
@@ -457,7 +522,7 @@ TEST(CrossStationTest, EveryJobPrintsOnceThroughErrorsAPrinterOffAndOnAThrowAKil
     for (const std::string& line : lines)
         said += line + "\n";
     const Pictures pictures = Count(lines);
-    EXPECT_EQ(pictures.unknown, 0) << said;
+    EXPECT_EQ(pictures.misplaced, 0) << said;
     // One sheet was given up: the no.
     EXPECT_FALSE(pictures.abandoned.empty()) << said;
     for (int job = 0; job < kJobs; ++job) {
