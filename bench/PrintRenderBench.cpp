@@ -2,6 +2,7 @@
 // into a sheet of two cells, in prints per second, on one thread and on every core of the image library. The
 // print's `ratio` is its render time over, in the same run, a plain full decode of the photo plus the encode
 // of the print (target <= 1).
+#include "bench/BenchPhoto.h"
 #include "imaging/Image.h"
 #include "imaging/JpegFile.h"
 #include "imaging/LayoutPhoto.h"
@@ -15,7 +16,6 @@
 
 #include <QGuiApplication>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -26,18 +26,7 @@ struct Fixture
     Fixture()
     {
         resource_tree::Write(folder.Path());
-        CImage photo;
-        photo.Create(4000, 3000);
-        for (int y = 0; y < 3000; ++y) {
-            BYTE* row = photo.GetRow(y);
-            for (int x = 0; x < 4000; ++x) {
-                const double light = 0.5 + 0.5 * std::sin(x * 0.003) * std::cos(y * 0.004);
-                row[3 * x] = static_cast<BYTE>(60 + 120 * light);
-                row[3 * x + 1] = static_cast<BYTE>(90 + 100 * light + 20 * std::sin(x * 0.05));
-                row[3 * x + 2] = static_cast<BYTE>(140 + 90 * light);
-            }
-        }
-        SaveJpeg(photo, folder.Path() + "photo.jpg", 90);
+        WriteBenchPhoto(folder.Path() + "photo.jpg");
     }
 
     // A portrait print of a landscape photo, turned a quarter, with everything a layout can hold.

@@ -3,6 +3,7 @@
 #include "imaging/Image.h"
 #include "imaging/JpegFile.h"
 #include "imaging/RowsRead.h"
+#include "imaging/tests/JpegBytes.h"
 #include "platform/ipl/Ipl.h"
 #include "platform/testing/TempFolder.h"
 
@@ -32,38 +33,21 @@ struct Coding
 
 std::string Encode(const CImage& image, const Coding& c)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(image.GetWidth());
-    cinfo.image_height = static_cast<JDIMENSION>(image.GetHeight());
-    cinfo.input_components = c.components;
-    cinfo.in_color_space = c.components == 1 ? JCS_GRAYSCALE : c.components == 3 ? JCS_EXT_BGR : JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    if (c.components == 4) {
-        const char ids[4] = {'B', 'G', 'R', 'A'};
-        for (int i = 0; i < 4; ++i)
-            cinfo.comp_info[i].component_id = ids[i];
-    }
-    cinfo.comp_info[0].h_samp_factor = c.hSampling;
-    cinfo.comp_info[0].v_samp_factor = c.vSampling;
-    cinfo.restart_in_rows = c.restartRows;
-    jpeg_set_quality(&cinfo, 88, TRUE);
-    if (c.progressive) jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    for (int y = image.GetHeight() - 1; y >= 0; --y) {
-        JSAMPROW row = image.GetRow(y);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string jpeg(reinterpret_cast<char*>(buffer), size);
-    std::free(buffer);
-    return jpeg;
+    const J_COLOR_SPACE space = c.components == 1   ? JCS_GRAYSCALE
+                                : c.components == 3 ? JCS_EXT_BGR
+                                                    : JCS_CMYK;
+    return JpegInMemory(image, c.components, space, [&c](jpeg_compress_struct& cinfo) {
+        if (c.components == 4) {
+            const char ids[4] = {'B', 'G', 'R', 'A'};
+            for (int i = 0; i < 4; ++i)
+                cinfo.comp_info[i].component_id = ids[i];
+        }
+        cinfo.comp_info[0].h_samp_factor = c.hSampling;
+        cinfo.comp_info[0].v_samp_factor = c.vSampling;
+        cinfo.restart_in_rows = c.restartRows;
+        jpeg_set_quality(&cinfo, 88, TRUE);
+        if (c.progressive) jpeg_simple_progression(&cinfo);
+    });
 }
 
 // A picture with detail everywhere, so that every upsampling and every coding unit shows in the bytes.

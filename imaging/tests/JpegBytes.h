@@ -1,14 +1,17 @@
 #pragma once
-// A 3-channel picture encoded by the library straight into memory, baseline or progressive, without the
-// station's writer: for tests that take the bytes apart.
+// A picture encoded by the library straight into memory, without the station's writer: for tests that take
+// the bytes apart.
 #include "imaging/Image.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <jpeglib.h>
 #include <string>
 
-inline std::string JpegInMemory(const CImage& image, bool progressive)
+// The picture's channels as the library takes them; `adjust` changes the library's defaults before it starts.
+inline std::string JpegInMemory(const CImage& image, int components, J_COLOR_SPACE space,
+                                const std::function<void(jpeg_compress_struct&)>& adjust)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
@@ -19,10 +22,10 @@ inline std::string JpegInMemory(const CImage& image, bool progressive)
     jpeg_mem_dest(&cinfo, &buffer, &size);
     cinfo.image_width = static_cast<JDIMENSION>(image.GetWidth());
     cinfo.image_height = static_cast<JDIMENSION>(image.GetHeight());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_EXT_BGR;
+    cinfo.input_components = components;
+    cinfo.in_color_space = space;
     jpeg_set_defaults(&cinfo);
-    if (progressive) jpeg_simple_progression(&cinfo);
+    adjust(cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     for (int y = image.GetHeight() - 1; y >= 0; --y) {
         JSAMPROW row = image.GetRow(y);
@@ -33,4 +36,11 @@ inline std::string JpegInMemory(const CImage& image, bool progressive)
     std::string jpeg(reinterpret_cast<char*>(buffer), size);
     std::free(buffer);
     return jpeg;
+}
+
+inline std::string JpegInMemory(const CImage& image, bool progressive)
+{
+    return JpegInMemory(image, 3, JCS_EXT_BGR, [progressive](jpeg_compress_struct& cinfo) {
+        if (progressive) jpeg_simple_progression(&cinfo);
+    });
 }

@@ -85,7 +85,7 @@ protected:
     EventArchive m_archive{TestEngine::SQLite};
     TempFolder m_cardE, m_cardF;
     FakeVolumes m_volumes;
-    CCardScanner m_scanner{CardImportPlatform{&m_volumes}};
+    CCardScanner m_scanner{CardImportPlatform{.volumes = &m_volumes}};
     CRollSettingsDlg m_dlg{&m_scanner};
 };
 

@@ -95,7 +95,7 @@ TEST(ImageFileDlgTest, ItsFiltersMatchPictureNamesInCapitals)
         const QModelIndex root = model->index(QString::fromStdString(folder.Path()));
         // The model fills the folder on a thread of its own: a loaded signal may be another folder's.
         ASSERT_TRUE(loaded.count() > 0 || loaded.wait(5000));
-        QTest::qWaitFor([&] { return model->rowCount(root) >= 2; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= 2; }, 5000));
         QStringList shown;
         for (int row = 0; row < model->rowCount(root); ++row) {
             const QModelIndex item = model->index(row, 0, root);

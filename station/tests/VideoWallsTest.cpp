@@ -70,10 +70,11 @@ TEST(VideoWallsTest, WallsFollowTheDisplaysAndTheMultiSearchSetting)
         sheet.OnInitDialog();
         EXPECT_EQ(sheet.m_walls.size(), static_cast<size_t>(c.walls));
         EXPECT_EQ(Attached(sheet), c.attached);
-        if (c.refusing >= 0)
+        if (c.refusing >= 0) {
             for (QWidget* window : QApplication::topLevelWidgets())
                 EXPECT_FALSE(window->isVisible() && window->geometry().x() == 1024 * c.refusing)
                     << window->windowTitle().toStdString();
+        }
         if (c.walls > 0) {
             EXPECT_EQ(sheet.m_displayWalls[0].GetWindow()->geometry(), c.firstWall);
             for (auto& wall : sheet.m_walls)
