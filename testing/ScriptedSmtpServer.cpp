@@ -48,6 +48,13 @@ ScriptedSmtpServer::ScriptedSmtpServer(Script script) : m_script(std::move(scrip
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
+    // A slow line holds what it has not carried yet on the sender's side. On the loopback the receiver's
+    // buffer would otherwise take megabytes at once, and the client would wait for a reply while they sit
+    // unread here.
+    if (m_listener >= 0 && m_script.dataPauseMs > 0) {
+        const int bytes = 64 * 1024;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    }
     if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(m_listener, 1) != 0 ||
         ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {

@@ -28,6 +28,13 @@
 
 namespace {
 
+CardImportPlatform WithVolumes(IVolumes* volumes)
+{
+    CardImportPlatform platform;
+    platform.volumes = volumes;
+    return platform;
+}
+
 class RollSettingsDlgTest : public ::testing::Test
 {
 protected:
@@ -85,7 +92,7 @@ protected:
     EventArchive m_archive{TestEngine::SQLite};
     TempFolder m_cardE, m_cardF;
     FakeVolumes m_volumes;
-    CCardScanner m_scanner{CardImportPlatform{.volumes = &m_volumes}};
+    CCardScanner m_scanner{WithVolumes(&m_volumes)};
     CRollSettingsDlg m_dlg{&m_scanner};
 };
 
