@@ -173,7 +173,8 @@ int CameraImageFile::GetImage(std::uint8_t* buffer, int bandRows, const BandCall
     if (status != kStatusOk) return status;
     const int colors = image->colors;
     if (image->type != LIBRAW_IMAGE_BITMAP || image->bits != 8 || (colors != 3 && colors != 1) ||
-        image->width < 1 || image->height < 1)
+        image->width < 1 || image->height < 1 ||
+        image->data_size < std::uint64_t(image->width) * image->height * std::uint64_t(colors))
         return kStatusDecodeFailed;
 
     // The decoded picture may be smaller than the image information says (half size, a sensor's masked
