@@ -54,6 +54,9 @@ TEST_F(KodakSdkTest, RawFileIsTypeSixAndLoadsUprightAtEveryStep)
     EXPECT_EQ(w, kWidth);
     EXPECT_EQ(h, kHeight);
     EXPECT_TRUE(GetImageFileSize(path, w, h));
+    CImage bounded;
+    ASSERT_TRUE(bounded.LoadWithPreview(path, 0, FALSE, 256, TRUE)); // read through the SDK too
+    EXPECT_EQ(bounded.GetWidth(), kWidth);
 
     const struct
     {
