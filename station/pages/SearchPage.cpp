@@ -112,6 +112,7 @@ void CSearchPage::Connect()
     onClick(ids::Delete, [this] { DeleteSelected(); });
     onClick(ids::ResetLayouts, [this] { ResetSelectedLayouts(); });
     onClick(ids::Spooler, [this] { OnSpooler(); });
+    onClick(ids::Options, [this] { OnOptions(); });
     onClick(ids::Shutdown, [this] { OnShutdown(); });
     if (m_preview)
         connect(m_preview, &CBaseImageHolder::Click, this,
