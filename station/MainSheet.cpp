@@ -1,10 +1,14 @@
 #include "station/MainSheet.h"
 
+#include "archive/MultiDaoRecordSet.h"
 #include "archive/PurgeOldFotos.h"
 #include "platform/ui/CrossThreadSend.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/PropertyPage.h"
+#include "platform/ui/WindowMessages.h"
 #include "resources/Bitmaps.h"
 #include "resources/StringTable.h"
+#include "sharing/RemoteSlideShowClient.h"
 #include "station/PhotoStationApp.h"
 #include "station/SplashWnd.h"
 #include "station/pages/EditPage.h"
@@ -154,6 +158,17 @@ BOOL CMainSheet::OnInitDialog()
 
     // 4. Remember the user-interface thread.
     m_pUiThread = std::this_thread::get_id();
+    // And serve the registered messages other threads send the main window: "WM_MULTIDAOMESSAGE", a DAO
+    // operation to carry out on this thread.
+    fp::ui::SetMainWindowHandler([this](UINT message, WPARAM wParam, LPARAM lParam) {
+        LRESULT result = 0;
+        Request([&] {
+            if (message != 0 && message == MultiDaoMessage())
+                result = DispatchMultiDaoOp(static_cast<UINT>(wParam), reinterpret_cast<void*>(lParam));
+            return 0;
+        });
+        return result;
+    });
 
     // 6. The active page's corner on the screen's corner, the sheet just the size of the page background.
     const QSize size =
@@ -324,6 +339,12 @@ bool CMainSheet::eventFilter(QObject* watched, QEvent* event)
 
 void CMainSheet::OnDestroy()
 {
+    // 1. The remote video wall's computer, when there is one, is switched off if the operator says so.
+    const std::string remote = GetApp()->GetSettingString(kProgramSetting, kRemoteVideoWallName, "");
+    if (!remote.empty() &&
+        fp::ui::MessageBox("Spegnere il VideoWall remoto?", kMessageTitle, MB_YESNO) == IDYES)
+        CRemoteSlideShowClient().ShutdownServer(remote);
+
     // 2. The shows go before their displays.
     for (auto& wall : m_walls)
         wall->Stop();
@@ -340,8 +361,10 @@ void CMainSheet::OnDestroy()
 
     if (ICursorClip* clip = GetApp()->Platform().cursorClip.get()) clip->Release();
 
-    // 6. The window is gone: requests still waiting, and every later one, get 0 at once.
+    // 6. The window is gone: requests still waiting, and every later one, get 0 at once; then no message
+    // finds it.
     m_requests->Close();
+    fp::ui::SetMainWindowHandler({});
 }
 
 BOOL CMainSheet::OnSysCommand(UINT nID)
