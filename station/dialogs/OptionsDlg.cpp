@@ -8,7 +8,9 @@
 #include "station/dialogs/DialogBuilder.h"
 #include "station/dialogs/EventEditorDlg.h"
 #include "station/dialogs/RecoverRollDlg.h"
+#include "station/dialogs/ReportDlg.h"
 #include "station/dialogs/RollSettingsDlg.h"
+#include "station/dialogs/StatisticsDlg.h"
 
 #include <QPushButton>
 
@@ -29,6 +31,8 @@ COptionsDlg::COptionsDlg(QWidget* parent) : CDialog(parent)
     };
     onClick(ids::RollSettings, &COptionsDlg::OnRollSettings);
     onClick(ids::ResetCounter, &COptionsDlg::OnResetCounter);
+    onClick(ids::Report, &COptionsDlg::OnReport);
+    onClick(ids::Statistics, &COptionsDlg::OnStatistics);
     onClick(ids::RecoverRoll, &COptionsDlg::OnRecoverRoll);
     onClick(ids::EventEditor, &COptionsDlg::OnEventEditor);
     onClick(ids::Backup, &COptionsDlg::OnBackup);
@@ -60,6 +64,16 @@ void COptionsDlg::OnResetCounter()
                            MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     GetApp()->SetNextFilmNumber(1);
+}
+
+void COptionsDlg::OnReport()
+{
+    CReportDlg(this).DoModal();
+}
+
+void COptionsDlg::OnStatistics()
+{
+    CStatisticsDlg(this).DoModal();
 }
 
 void COptionsDlg::OnRecoverRoll()

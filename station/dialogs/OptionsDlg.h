@@ -14,6 +14,8 @@ public:
 
     void OnRollSettings();
     void OnResetCounter();
+    void OnReport();
+    void OnStatistics();
     void OnRecoverRoll();
     void OnEventEditor();
     void OnBackup();

@@ -6,7 +6,9 @@
 #include "station/dialogs/BackupDlg.h"
 #include "station/dialogs/EventEditorDlg.h"
 #include "station/dialogs/RecoverRollDlg.h"
+#include "station/dialogs/ReportDlg.h"
 #include "station/dialogs/RollSettingsDlg.h"
+#include "station/dialogs/StatisticsDlg.h"
 #include "station/tests/NextModal.h"
 #include "station/tests/SearchStation.h"
 
@@ -61,6 +63,8 @@ TEST(OptionsDlgTest, TheSearchPagesButtonOpensEachTaskAndTheCounterResetAsksFirs
             EXPECT_EQ(options.windowTitle().toStdString(), "Opzioni");
             EXPECT_TRUE(OpensAndCloses<CRollSettingsDlg>(options, OptionsIds::RollSettings));
             EXPECT_TRUE(OpensAndCloses<CRecoverRollDlg>(options, OptionsIds::RecoverRoll));
+            EXPECT_TRUE(OpensAndCloses<CReportDlg>(options, OptionsIds::Report));
+            EXPECT_TRUE(OpensAndCloses<CStatisticsDlg>(options, OptionsIds::Statistics));
             EXPECT_TRUE(OpensAndCloses<CBackupDlg>(options, OptionsIds::Backup));
             // An event added in the editor.
             WhenModal<CEventEditorDlg>([](CEventEditorDlg& editor) {
