@@ -111,7 +111,7 @@ TEST(SearchPageExportTest, ExportWritesEachSelectedPhotoAndASecondExportNumbersT
     EXPECT_EQ(station.opened, (std::vector<std::string>{station.Cdr(), station.Cdr()}));
 }
 
-TEST(SearchPageExportTest, SizeAndLayoutSettingsChooseThePictureAndTheCode)
+TEST(SearchPageExportTest, SizeAndLayoutSettingsChooseThePictureAndTheCodeAndTheBlankRecordIsLeftOut)
 {
     ExportStation station;
     station.App().WriteProfileString("Program Setting", "Export Path", station.Out());
@@ -132,12 +132,15 @@ TEST(SearchPageExportTest, SizeAndLayoutSettingsChooseThePictureAndTheCode)
     station.Run([&](CSearchPage& page) {
         Click(page, ids::Search);
         Click(page, ids::Thumbs9[0]);
+        // The blank record after the two photos: no archive photo, nothing to hand out.
+        Click(page, ids::Thumbs9[2]);
         for (const Case& c : cases) {
             station.App().WriteProfileInt("Program Setting", "Export Size", c.size);
             station.App().WriteProfileInt("Program Setting", "Export Processed", c.processed);
             Click(page, ids::Export);
         }
     });
+    EXPECT_EQ(Names(station.Out()), (std::vector<std::string>{"P1.JPG", "P11.JPG", "P12.JPG", "P13.JPG"}));
     std::vector<std::string> rows;
     for (const Case& c : cases) {
         const QSize size = PictureSize(station.Out() + c.file);
