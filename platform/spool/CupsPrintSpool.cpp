@@ -155,19 +155,25 @@ public:
 
     BOOL CancelJob(int id) override { return Succeeded(cupsCancelJob2(m_http, m_name.c_str(), id, 0)); }
 
-    int StartDoc(const std::string& title) override
+    using ISpoolPrinter::StartDoc;
+    int StartDoc(const std::string& title, int copies) override
     {
         EndDoc();
+        if (copies < 1) return 0;
+        cups_option_t* options = nullptr;
+        const int count = copies > 1 ? cupsAddIntegerOption("copies", copies, 0, &options) : 0;
         int id = 0;
-        if (!Succeeded(cupsCreateDestJob(m_http, m_dest, m_info, &id, title.c_str(), 0, nullptr)) || id <= 0)
-            return 0;
+        const bool created =
+            Succeeded(cupsCreateDestJob(m_http, m_dest, m_info, &id, title.c_str(), count, options));
+        cupsFreeOptions(count, options);
+        if (!created || id <= 0) return 0;
         m_job = id;
         return id;
     }
 
     QImage* StartPage() override
     {
-        if (!m_job || !DefaultMedia(m_size)) return nullptr;
+        if (!m_job || m_bFailed || !DefaultMedia(m_size)) return nullptr;
         m_dpi = Dpi();
         m_page = QImage(Pixels(m_size.width - m_size.left - m_size.right, m_dpi),
                         Pixels(m_size.length - m_size.top - m_size.bottom, m_dpi), QImage::Format_RGB888);
@@ -182,20 +188,50 @@ public:
     BOOL EndPage() override
     {
         if (!m_job || m_page.isNull()) return FALSE;
-        m_bDocumentSent = SendPage();
+        const bool sent = !m_bFailed && SendPage();
+        if (sent)
+            ++m_nPagesSent;
+        else
+            m_bFailed = true;
         m_page = QImage();
-        return m_bDocumentSent;
+        return sent;
     }
 
     BOOL EndDoc() override
     {
         if (!m_job) return FALSE;
-        const bool sent = m_bDocumentSent;
-        // A job without its page is not left waiting in the queue.
+        bool sent = false;
+        if (m_raster) {
+            cupsRasterClose(m_raster);
+            m_raster = nullptr;
+            const bool finished = Succeeded(cupsFinishDestDocument(m_http, m_dest, m_info));
+            sent = finished && !m_bFailed && m_nPagesSent > 0;
+        }
+        // A job without its pages, or with some of them lost, is not left in the queue.
         if (!sent) cupsCancelJob2(m_http, m_name.c_str(), m_job, 0);
         m_job = 0;
-        m_bDocumentSent = false;
+        m_nPagesSent = 0;
+        m_bFailed = false;
         return sent;
+    }
+
+    void AbortDoc() override
+    {
+        if (!m_job) return;
+        if (m_raster) {
+            // The document is still being sent on the printer's connection: the job is cancelled on another,
+            // so that it never prints, before that request is ended.
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, m_name.c_str(), m_job, 0);
+            cupsRasterClose(m_raster);
+            m_raster = nullptr;
+            cupsFinishDestDocument(m_http, m_dest, m_info);
+        } else {
+            cupsCancelJob2(m_http, m_name.c_str(), m_job, 0);
+        }
+        m_page = QImage();
+        m_job = 0;
+        m_nPagesSent = 0;
+        m_bFailed = false;
     }
 
 private:
@@ -221,18 +257,22 @@ private:
         return std::clamp(dpi, 1, CupsPrintSpool::kMaxDpi);
     }
 
-    // The page on the whole sheet, its printable part at the margins, as one PWG raster page.
+    // The page on the whole sheet, its printable part at the margins, as the next page of one PWG raster
+    // document; the document is opened with its first page and stays open until the job ends.
     bool SendPage()
     {
         pwg_media_t* media = pwgMediaForSize(m_size.width, m_size.length);
         cups_page_header2_t header;
         if (!media || !cupsRasterInitPWGHeader(&header, media, "srgb_8", m_dpi, m_dpi, "one-sided", nullptr))
             return false;
-        if (cupsStartDestDocument(m_http, m_dest, m_info, m_job, "page", kRasterFormat, 0, nullptr, 1) !=
-            HTTP_STATUS_CONTINUE)
-            return false;
-        cups_raster_t* raster = cupsRasterOpenIO(WriteRequest, m_http, CUPS_RASTER_WRITE_PWG);
-        bool written = raster && cupsRasterWriteHeader2(raster, &header);
+        if (!m_raster) {
+            if (cupsStartDestDocument(m_http, m_dest, m_info, m_job, "pages", kRasterFormat, 0, nullptr, 1) !=
+                HTTP_STATUS_CONTINUE)
+                return false;
+            m_raster = cupsRasterOpenIO(WriteRequest, m_http, CUPS_RASTER_WRITE_PWG);
+            if (!m_raster) return false;
+        }
+        bool written = cupsRasterWriteHeader2(m_raster, &header);
         const int left = Pixels(m_size.left, m_dpi), top = Pixels(m_size.top, m_dpi);
         const int count = std::min(m_page.width(), int(header.cupsWidth) - left);
         std::vector<unsigned char> line(header.cupsBytesPerLine);
@@ -242,11 +282,9 @@ private:
             if (row >= 0 && row < m_page.height() && count > 0)
                 std::memcpy(line.data() + std::size_t(left) * 3, m_page.constScanLine(row),
                             std::size_t(count) * 3);
-            written = cupsRasterWritePixels(raster, line.data(), unsigned(line.size())) == line.size();
+            written = cupsRasterWritePixels(m_raster, line.data(), unsigned(line.size())) == line.size();
         }
-        if (raster) cupsRasterClose(raster);
-        const bool finished = Succeeded(cupsFinishDestDocument(m_http, m_dest, m_info));
-        return written && finished;
+        return written;
     }
 
     cups_dest_t* const m_dest;
@@ -254,7 +292,9 @@ private:
     cups_dinfo_t* const m_info;
     const std::string m_name;
     int m_job = 0;
-    bool m_bDocumentSent = false;
+    cups_raster_t* m_raster = nullptr; // the job's document, from its first page on
+    int m_nPagesSent = 0;
+    bool m_bFailed = false; // a page of the job did not go out
     cups_size_t m_size{};
     int m_dpi = kDefaultDpi;
     QImage m_page;
@@ -281,6 +321,15 @@ std::vector<std::string> CupsPrintSpool::LocalPrinters()
         return strcasecmp(a.c_str(), b.c_str()) < 0;
     });
     return names;
+}
+
+std::string CupsPrintSpool::DefaultPrinter()
+{
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!dest) return {};
+    const std::string name = dest->name;
+    cupsFreeDests(1, dest);
+    return name;
 }
 
 std::unique_ptr<ISpoolPrinter> CupsPrintSpool::OpenPrinter(const std::string& name)

@@ -1,13 +1,15 @@
 #pragma once
 // The print spooler over CUPS: the local printers are the scheduler's own queues (no instances, no remote or
-// discovered printers, no classes); a document goes out as a job of one PWG raster page; the status and jobs
-// come from the scheduler's IPP answers. The scheduler is the one CUPS_SERVER names, or the machine's.
+// discovered printers, no classes); a document goes out as a job of one PWG raster document, its pages sent
+// as they end; the status and jobs come from the scheduler's IPP answers. The scheduler is the one
+// CUPS_SERVER names, or the machine's.
 #include "platform/spool/PrintSpool.h"
 
 class CupsPrintSpool : public IPrintSpool
 {
 public:
     std::vector<std::string> LocalPrinters() override;
+    std::string DefaultPrinter() override;
     std::unique_ptr<ISpoolPrinter> OpenPrinter(const std::string& name) override;
 
     // Resolutions above this are printed at it: an A3 page at 300 dpi is already 50 MB of pixels.

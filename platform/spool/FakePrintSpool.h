@@ -1,7 +1,8 @@
 #pragma once
-// The print spooler's test double: printers with a page, the documents printed on them (title and page, as
-// drawn), and jobs that behave as scripted: in the queue for a number of looks with a status word, then ended
-// as completed or failed, or refused at the start. A job cancelled is gone at once, as failed.
+// The print spooler's test double: printers with a page, the pages printed on them (the job's title and
+// copies, each page as drawn), and jobs that behave as scripted: in the queue for a number of looks with a
+// status word, then ended as completed or failed, or refused at the start. A job cancelled is gone at once,
+// as failed. A printer removed refuses everything from then on, also through a printer opened before.
 #include "platform/spool/PrintSpool.h"
 
 #include <QImage>
@@ -13,12 +14,15 @@
 class FakePrintSpool : public IPrintSpool
 {
 public:
+    // One page sent: a document of several pages gives one of these for each, in order.
     struct Document
     {
         std::string printer;
         int job = 0;
         std::string title;
         QImage page;
+        int pageNumber = 1; // within its job, from 1
+        int copies = 1;
     };
     struct JobScript
     {
@@ -33,6 +37,8 @@ public:
 
     void AddPrinter(const std::string& name, SpoolPage page);
     void SetPrinterStatus(const std::string& name, DWORD status);
+    void RemovePrinter(const std::string& name);
+    void SetDefaultPrinter(const std::string& name);
     // A job of another program left in the queue; it stays until cancelled.
     int AddQueuedJob(const std::string& printer, const std::string& title);
     // The next documents' jobs, in order; a document without a script completes at once.
@@ -42,6 +48,7 @@ public:
     std::vector<int> Cancelled() const;
 
     std::vector<std::string> LocalPrinters() override;
+    std::string DefaultPrinter() override;
     std::unique_ptr<ISpoolPrinter> OpenPrinter(const std::string& name) override;
 
     struct State;

@@ -1,8 +1,8 @@
 #pragma once
-// The system's print spooler as the system-printer driver uses it: the local printers by name, an open
-// printer's status, its queue and the jobs in it, cancelling, the page the printer prints on, and documents
-// of one page each, drawn on a page image and handed to the spooler as one job. The station uses CUPS; tests
-// use a fake or a private CUPS scheduler.
+// The system's print spooler as the printer drivers and the printouts use it: the local printers by name, an
+// open printer's status, its queue and the jobs in it, cancelling, the page the printer prints on, and
+// documents of one or more pages, each drawn on a page image, handed to the spooler as one job of so many
+// copies. The station uses CUPS; tests use a fake or a private CUPS scheduler.
 #include "platform/win/WinTypes.h"
 
 #include <memory>
@@ -73,12 +73,16 @@ public:
     virtual SpoolJobEnd GetJobEnd(int id) = 0;
     virtual BOOL CancelJob(int id) = 0;
 
-    // A document of one page: StartDoc gives its job id (0 when the spooler refused it), StartPage the page
-    // to draw on (white, its printable part, dots per inch set), EndPage sends it, EndDoc closes the job.
-    virtual int StartDoc(const std::string& title) = 0;
+    // A document: StartDoc gives its job id (0 when the spooler refused it or copies is below 1), StartPage
+    // the page to draw on (white, its printable part, dots per inch set), EndPage sends it, EndDoc closes the
+    // job and tells whether every page went out; AbortDoc drops the job with whatever was sent of it. Between
+    // StartDoc and the end only the page calls are made.
+    virtual int StartDoc(const std::string& title, int copies) = 0;
+    int StartDoc(const std::string& title) { return StartDoc(title, 1); }
     virtual QImage* StartPage() = 0;
     virtual BOOL EndPage() = 0;
     virtual BOOL EndDoc() = 0;
+    virtual void AbortDoc() = 0;
 };
 
 class IPrintSpool
@@ -87,6 +91,8 @@ public:
     virtual ~IPrintSpool() = default;
     // The local printers, sorted by name.
     virtual std::vector<std::string> LocalPrinters() = 0;
+    // The system's default printer; empty when none is set.
+    virtual std::string DefaultPrinter() = 0;
     // Null when there is no printer of that name.
     virtual std::unique_ptr<ISpoolPrinter> OpenPrinter(const std::string& name) = 0;
 };

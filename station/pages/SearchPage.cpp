@@ -113,6 +113,7 @@ void CSearchPage::Connect()
     onClick(ids::ResetLayouts, [this] { ResetSelectedLayouts(); });
     onClick(ids::Spooler, [this] { OnSpooler(); });
     onClick(ids::Shutdown, [this] { OnShutdown(); });
+    onClick(ids::IndexPrint, [this] { OnIndexPrint(); });
     if (m_preview)
         connect(m_preview, &CBaseImageHolder::Click, this,
                 [this](Qt::KeyboardModifiers m) { OnVideoWall(m); });

@@ -71,6 +71,8 @@ public:
     void ResetSelectedLayouts();
     void OnSpooler();
     void OnShutdown();
+    // (SearchPageIndexPrint.cpp)
+    void OnIndexPrint();
 
     // ---- The idle slide show and the video walls (SearchPageWalls.cpp) ----
     void OnVideoWall(Qt::KeyboardModifiers modifiers);

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -38,14 +39,27 @@ protected:
         return false;
     }
 
+    // The title of an ended job of this user's.
+    static std::string EndedTitle(const std::string& queue, int id)
+    {
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 1, CUPS_WHICHJOBS_COMPLETED);
+        std::string title = "?";
+        for (int i = 0; i < count; ++i)
+            if (jobs[i].id == id && jobs[i].title) title = jobs[i].title;
+        if (count > 0) cupsFreeJobs(count, jobs);
+        return title;
+    }
+
     PrivateCups m_cups;
     CupsPrintSpool m_spool;
 };
 
 TEST_F(CupsPrintSpoolTest, LocalPrintersAreTheSchedulersQueuesByNameWithoutClasses)
 {
-    EXPECT_EQ(m_spool.LocalPrinters(), (std::vector<std::string>{"FAULT_ABORT_A4", "FAULT_EMPTY_A4",
-                                                                 "FILE_A4", "PDF_A3", "PDF_A4", "SLOW_A4"}));
+    EXPECT_EQ(m_spool.LocalPrinters(),
+              (std::vector<std::string>{"FAULT_ABORT_A4", "FAULT_EMPTY_A4", "FILE_A4", "INDEX_A4", "PDF_A3",
+                                        "PDF_A4", "SLOW_A4"}));
     EXPECT_EQ(m_spool.OpenPrinter("NO_SUCH_QUEUE"), nullptr);
 }
 
@@ -118,6 +132,42 @@ TEST_F(CupsPrintSpoolTest, AJobCancelledInTheQueueEndsFailed)
     ASSERT_GT(unsent, 0);
     EXPECT_FALSE(printer->EndDoc());
     ASSERT_TRUE(WaitGone(*printer, unsent));
+}
+
+TEST_F(CupsPrintSpoolTest, ADocumentOfSeveralPagesIsOneJobOfItsCopiesAndAnAbortedOneNeverPrints)
+{
+    auto printer = m_spool.OpenPrinter("PDF_A4");
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->StartDoc("Tre pagine", 0), 0);
+    const int id = printer->StartDoc("Tre pagine", 2);
+    ASSERT_GT(id, 0);
+    for (int p = 0; p < 3; ++p) {
+        QImage* drawn = printer->StartPage();
+        ASSERT_NE(drawn, nullptr);
+        QPainter(drawn).fillRect(50 + 100 * p, 50, 50, 50, Qt::red);
+        EXPECT_TRUE(printer->EndPage());
+    }
+    EXPECT_TRUE(printer->EndDoc());
+    ASSERT_TRUE(WaitGone(*printer, id));
+    EXPECT_EQ(printer->GetJobEnd(id), SpoolJobEnd::Completed);
+    const std::string pdf = m_cups.OutFolder() + "/PDF_A4-" + std::to_string(id) + ".pdf";
+    const std::string info = m_cups.PdfInfo(pdf);
+    EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
+    const std::string attributes = m_cups.Run("ipptool -tv \"ipp://$CUPS_SERVER/jobs/" + std::to_string(id) +
+                                              "\" get-job-attributes.test");
+    EXPECT_NE(attributes.find("copies (integer) = 2\n"), std::string::npos) << attributes;
+    EXPECT_EQ(EndedTitle("PDF_A4", id), "Tre pagine");
+
+    // Dropped after its first page: cancelled, and nothing reaches the printer.
+    const int aborted = printer->StartDoc("Interrotto", 1);
+    ASSERT_GT(aborted, 0);
+    ASSERT_NE(printer->StartPage(), nullptr);
+    ASSERT_TRUE(printer->EndPage());
+    ASSERT_NE(printer->StartPage(), nullptr);
+    printer->AbortDoc();
+    ASSERT_TRUE(WaitGone(*printer, aborted));
+    EXPECT_EQ(printer->GetJobEnd(aborted), SpoolJobEnd::Failed);
+    EXPECT_FALSE(std::filesystem::exists(m_cups.OutFolder() + "/PDF_A4-" + std::to_string(aborted) + ".pdf"));
 }
 
 } // namespace
