@@ -2,6 +2,7 @@
 
 #include "archive/ConnectionCounter.h"
 #include "archive/NextFilmNumber.h"
+#include "archive/PipeCallers.h"
 #include "archive/RemotePipeMessage.h"
 #include "platform/pipe/PipeListener.h"
 #include "platform/win/OleDateTime.h"
@@ -9,7 +10,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <system_error>
 
 namespace {
 
@@ -55,7 +55,6 @@ bool CarryOut(CPhotoStationApp& app, RemotePipeMessage& m)
 
 void Converse(CPhotoStationApp& app, PipeConnection& connection)
 {
-    if (!connection.Admit()) return;
     RemotePipeMessage m;
     while (g_running && connection.Read(m.bytes.data(), m.bytes.size())) {
         // A wrong magic, or a counter that could not be stored, ends the connection without a reply.
@@ -63,18 +62,6 @@ void Converse(CPhotoStationApp& app, PipeConnection& connection)
         m.SetCommand(PIPE_REPLY);
         if (!connection.Write(m.bytes.data(), m.bytes.size()) || !g_running) return;
     }
-}
-
-void ServeConnection(CPhotoStationApp& app, std::unique_ptr<PipeConnection> connection)
-{
-    try {
-        Converse(app, *connection);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "fotopiazza: a roll-counter connection failed: %s\n", e.what());
-    }
-    connection.reset();
-    // The last thing the thread does: the server may be gone once the count is down.
-    g_connections.Decrement();
 }
 
 } // namespace
@@ -123,16 +110,6 @@ CCriticalSection& CRemoteCounterServer::CounterLock()
 
 void CRemoteCounterServer::Listen()
 {
-    while (g_running) {
-        g_connections.WaitForRoom(kMaxInstances);
-        std::unique_ptr<PipeConnection> connection = m_listener->Accept();
-        if (!connection) break;
-        g_connections.Increment();
-        try {
-            std::thread(ServeConnection, std::ref(m_app), std::move(connection)).detach();
-        } catch (const std::system_error&) {
-            g_connections.Decrement();
-        }
-    }
-    g_connections.WaitForZero(CConnectionCounter::kInfinite);
+    ServePipeCallers(*m_listener, g_connections, kMaxInstances, "roll-counter",
+                     [this](PipeConnection& connection) { Converse(m_app, connection); });
 }

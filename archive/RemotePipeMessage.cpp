@@ -6,6 +6,7 @@
 namespace {
 
 constexpr size_t kValueOffset = 5;
+constexpr size_t kSecondValueOffset = 9;
 
 template <typename T> void PutLittleEndian(BYTE* at, T value)
 {
@@ -44,6 +45,16 @@ LONG RemotePipeMessage::Value() const
 void RemotePipeMessage::SetValue(LONG value)
 {
     PutLittleEndian(bytes.data() + kValueOffset, static_cast<DWORD>(value));
+}
+
+LONG RemotePipeMessage::SecondValue() const
+{
+    return static_cast<LONG>(GetLittleEndian<DWORD>(bytes.data() + kSecondValueOffset));
+}
+
+void RemotePipeMessage::SetSecondValue(LONG value)
+{
+    PutLittleEndian(bytes.data() + kSecondValueOffset, static_cast<DWORD>(value));
 }
 
 double RemotePipeMessage::DateTime() const

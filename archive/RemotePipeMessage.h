@@ -38,6 +38,9 @@ struct RemotePipeMessage
     // Bytes 5-8, a signed 32-bit number at an unaligned offset.
     LONG Value() const;
     void SetValue(LONG value);
+    // Bytes 9-12, a second signed 32-bit number (the remote slide show's start position).
+    LONG SecondValue() const;
+    void SetSecondValue(LONG value);
     // Bytes 5-12: a date and time as a day count since 30 December 1899.
     double DateTime() const;
     void SetDateTime(double days);

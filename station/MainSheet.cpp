@@ -2,9 +2,11 @@
 
 #include "archive/PurgeOldFotos.h"
 #include "platform/ui/CrossThreadSend.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/PropertyPage.h"
 #include "resources/Bitmaps.h"
 #include "resources/StringTable.h"
+#include "sharing/RemoteSlideShowClient.h"
 #include "station/PhotoStationApp.h"
 #include "station/SplashWnd.h"
 #include "station/pages/EditPage.h"
@@ -324,6 +326,12 @@ bool CMainSheet::eventFilter(QObject* watched, QEvent* event)
 
 void CMainSheet::OnDestroy()
 {
+    // 1. The remote video wall's computer, when there is one, is switched off if the operator says so.
+    const std::string remote = GetApp()->GetSettingString(kProgramSetting, kRemoteVideoWallName, "");
+    if (!remote.empty() &&
+        fp::ui::MessageBox("Spegnere il VideoWall remoto?", kMessageTitle, MB_YESNO) == IDYES)
+        CRemoteSlideShowClient().ShutdownServer(remote);
+
     // 2. The shows go before their displays.
     for (auto& wall : m_walls)
         wall->Stop();

@@ -111,6 +111,7 @@ void CSearchPage::Connect()
 
     onClick(ids::Delete, [this] { DeleteSelected(); });
     onClick(ids::ResetLayouts, [this] { ResetSelectedLayouts(); });
+    onClick(ids::Export, [this](Qt::KeyboardModifiers m) { OnExport(m); });
     onClick(ids::Spooler, [this] { OnSpooler(); });
     onClick(ids::Shutdown, [this] { OnShutdown(); });
     onClick(ids::IndexPrint, [this] { OnIndexPrint(); });

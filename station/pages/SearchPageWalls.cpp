@@ -1,4 +1,5 @@
 // The search page's idle slide show on the customer display and the searches it sends to the video walls.
+#include "sharing/RemoteSlideShowClient.h"
 #include "sharing/SlideShowWnd.h"
 #include "station/MainSheet.h"
 #include "station/PhotoStationApp.h"
@@ -65,6 +66,11 @@ void CSearchPage::OnVideoWall(Qt::KeyboardModifiers modifiers)
     // 2. And on the first wall.
     CMainSheet* sheet = GetMainSheet();
     if (walls && sheet && !sheet->m_walls.empty()) ShowSearch(*sheet->m_walls.front(), filter);
+    // And on the remote wall, whose failure the operator is not shown.
+    if (walls) {
+        const std::string remote = GetApp()->GetSettingString(kProgramSetting, kRemoteVideoWallName, "");
+        if (!remote.empty()) CRemoteSlideShowClient().SendFilter(filter, -1, remote);
+    }
 }
 
 void CSearchPage::ShowOnVideoWall(int n)

@@ -2,7 +2,9 @@
 // customer display and walls on displays 2 and 3.
 #include "archive/FotoSet.h"
 #include "platform/display/FakeDisplayModes.h"
+#include "platform/shell/FakePowerControl.h"
 #include "platform/ui/MessageBox.h"
+#include "sharing/RemoteSlideShowServer.h"
 #include "sharing/SlideShowWnd.h"
 #include "station/MainSheet.h"
 #include "station/controls/EditText.h"
@@ -10,6 +12,7 @@
 #include "testing/SheetArchive.h"
 #include "testing/TestApp.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
@@ -27,6 +30,9 @@ struct WallStation
         for (int n = 1; n < 4; ++n)
             modes->AddDisplay({kMode}, kCurrent);
         platform.displayModes = std::move(modes);
+        auto fakePower = std::make_unique<FakePowerControl>();
+        power = fakePower.get();
+        platform.power = std::move(fakePower);
         test = std::make_unique<TestApp>(std::move(platform));
         archive = std::make_unique<SheetArchive>(test->App());
         test->App().WriteProfileInt("VideoWall Setting", "Multi Search", multiSearch);
@@ -43,8 +49,13 @@ struct WallStation
     }
     ~WallStation()
     {
-        sheet->OnDestroy();
+        Destroy();
         test->App().m_pMainSheet = nullptr;
+    }
+    void Destroy()
+    {
+        if (!destroyed) sheet->OnDestroy();
+        destroyed = true;
     }
 
     CSearchPage& page() { return *sheet->m_pageSearch; }
@@ -57,6 +68,8 @@ struct WallStation
     std::unique_ptr<TestApp> test;
     std::unique_ptr<SheetArchive> archive;
     std::unique_ptr<CMainSheet> sheet;
+    FakePowerControl* power = nullptr;
+    bool destroyed = false;
 };
 
 TEST(SearchPageWallsTest, AltAndADigitSearchesOnThatWallOnlyWithMultiSearch)
@@ -97,6 +110,46 @@ TEST(SearchPageWallsTest, CtrlOnThePreviewShowsTheSearchOnTheCustomerDisplayAndS
     page.OnSearch(Qt::NoModifier);
     EXPECT_EQ(page.m_slideShow->GetState(), SlideShowWaiting);
     EXPECT_EQ(page.m_slideShow->GetPhotoCount(), 3);
+}
+
+TEST(SearchPageWallsTest, ShiftSendsTheSearchToTheRemoteWallAndTheSheetOffersToSwitchItsComputerOff)
+{
+    for (const std::string remote : {"", "."}) {
+        SCOPED_TRACE(remote);
+        WallStation station(0);
+        station.test->App().WriteProfileString("Program Setting", "Remote VideoWall Name", remote);
+        // The remote wall is this computer's own pipe, served in the test.
+        CRemoteSlideShowServer wall(station.test->App());
+        QObject window;
+        std::vector<std::string> shown;
+        CRemoteSlideShowServer::SetRemoteShowTarget(&window, [&](const RemoteShowMessage& m) {
+            shown.emplace_back(reinterpret_cast<const char*>(m.block.data()) + sizeof(LONG));
+        });
+        std::vector<std::string> asked;
+        fp::ui::SetMessageBoxHandler([&](const std::string& text, const std::string&, UINT flags) {
+            asked.push_back(text);
+            EXPECT_EQ(flags, MB_YESNO);
+            return IDYES;
+        });
+
+        station.page().OnVideoWall(Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        std::string filter, photoNumber;
+        ASSERT_TRUE(station.page().BuildFilter(filter, photoNumber));
+        station.Destroy();
+        fp::ui::SetMessageBoxHandler({});
+        CRemoteSlideShowServer::SetRemoteShowTarget(nullptr, {});
+
+        if (remote.empty()) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_TRUE(asked.empty());
+            EXPECT_FALSE(station.power->PoweredOff());
+            continue;
+        }
+        EXPECT_EQ(shown, std::vector<std::string>{filter});
+        EXPECT_EQ(asked, std::vector<std::string>{"Spegnere il VideoWall remoto?"});
+        EXPECT_TRUE(station.power->PoweredOff());
+    }
 }
 
 } // namespace
