@@ -54,21 +54,23 @@ TEST(SearchPageIndexPrintTest, IndexPrintsTheFoundPhotosAsOneJobOnTheChosenQueue
         EXPECT_EQ(pages[0].copies, 2);
         return;
     }
-    // The job, once it has left the queue, and the PDF the queue made of it.
+    // The job, once it has left the queue (at most a minute on a loaded machine), and the PDF the queue made.
     int id = 0;
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
     std::string title;
-    for (int i = 0; i < 300 && !id; ++i) {
+    for (int i = 0; i < 600 && !id; ++i) {
         cups_job_t* jobs = nullptr;
         const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "INDEX_A4", 1, CUPS_WHICHJOBS_COMPLETED);
-        for (int j = 0; j < count; ++j)
-            if (jobs[j].state == IPP_JSTATE_COMPLETED) {
-                id = jobs[j].id;
-                title = jobs[j].title ? jobs[j].title : "";
-            }
+        for (int j = 0; j < count; ++j) {
+            id = jobs[j].id;
+            state = jobs[j].state;
+            title = jobs[j].title ? jobs[j].title : "";
+        }
         if (count > 0) cupsFreeJobs(count, jobs);
         if (!id) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    ASSERT_GT(id, 0);
+    ASSERT_GT(id, 0) << cups.Run("lpstat -l -o INDEX_A4; lpstat -l -p INDEX_A4");
+    EXPECT_EQ(state, IPP_JSTATE_COMPLETED);
     EXPECT_EQ(title, "Fotopiazza Index Print");
     const std::string info = cups.PdfInfo(cups.OutFolder() + "/INDEX_A4-" + std::to_string(id) + ".pdf");
     EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
