@@ -87,7 +87,8 @@ public:
     }
     ~CupsPrinter() override
     {
-        EndDoc();
+        // A document left open is not sent half-made.
+        AbortDoc();
         cupsFreeDestInfo(m_info);
         httpClose(m_http);
         cupsFreeDests(1, m_dest);
@@ -173,7 +174,7 @@ public:
 
     QImage* StartPage() override
     {
-        if (!m_job || m_bFailed || !DefaultMedia(m_size)) return nullptr;
+        if (!m_job || !DefaultMedia(m_size)) return nullptr;
         m_dpi = Dpi();
         m_page = QImage(Pixels(m_size.width - m_size.left - m_size.right, m_dpi),
                         Pixels(m_size.length - m_size.top - m_size.bottom, m_dpi), QImage::Format_RGB888);
@@ -188,29 +189,23 @@ public:
     BOOL EndPage() override
     {
         if (!m_job || m_page.isNull()) return FALSE;
-        const bool sent = !m_bFailed && SendPage();
-        if (sent)
-            ++m_nPagesSent;
+        const bool written = !m_bFailed && SendPage();
+        if (written)
+            ++m_nPages;
         else
             m_bFailed = true;
         m_page = QImage();
-        return sent;
+        return written;
     }
 
     BOOL EndDoc() override
     {
         if (!m_job) return FALSE;
-        bool sent = false;
-        if (m_raster) {
-            cupsRasterClose(m_raster);
-            m_raster = nullptr;
-            const bool finished = Succeeded(cupsFinishDestDocument(m_http, m_dest, m_info));
-            sent = finished && !m_bFailed && m_nPagesSent > 0;
-        }
-        // A job without its pages, or with some of them lost, is not left in the queue.
+        const bool sent = FinishDocument() && !m_bFailed && m_nPages > 0;
+        // A job without its pages, or with a page lost, is not left waiting in the queue.
         if (!sent) cupsCancelJob2(m_http, m_name.c_str(), m_job, 0);
         m_job = 0;
-        m_nPagesSent = 0;
+        m_nPages = 0;
         m_bFailed = false;
         return sent;
     }
@@ -222,15 +217,13 @@ public:
             // The document is still being sent on the printer's connection: the job is cancelled on another,
             // so that it never prints, before that request is ended.
             cupsCancelJob2(CUPS_HTTP_DEFAULT, m_name.c_str(), m_job, 0);
-            cupsRasterClose(m_raster);
-            m_raster = nullptr;
-            cupsFinishDestDocument(m_http, m_dest, m_info);
+            FinishDocument();
         } else {
             cupsCancelJob2(m_http, m_name.c_str(), m_job, 0);
         }
         m_page = QImage();
         m_job = 0;
-        m_nPagesSent = 0;
+        m_nPages = 0;
         m_bFailed = false;
     }
 
@@ -257,8 +250,8 @@ private:
         return std::clamp(dpi, 1, CupsPrintSpool::kMaxDpi);
     }
 
-    // The page on the whole sheet, its printable part at the margins, as the next page of one PWG raster
-    // document; the document is opened with its first page and stays open until the job ends.
+    // The page on the whole sheet, its printable part at the margins, as the next PWG raster page of the
+    // job's one document; the first page starts the document.
     bool SendPage()
     {
         pwg_media_t* media = pwgMediaForSize(m_size.width, m_size.length);
@@ -266,9 +259,10 @@ private:
         if (!media || !cupsRasterInitPWGHeader(&header, media, "srgb_8", m_dpi, m_dpi, "one-sided", nullptr))
             return false;
         if (!m_raster) {
-            if (cupsStartDestDocument(m_http, m_dest, m_info, m_job, "pages", kRasterFormat, 0, nullptr, 1) !=
+            if (cupsStartDestDocument(m_http, m_dest, m_info, m_job, "page", kRasterFormat, 0, nullptr, 1) !=
                 HTTP_STATUS_CONTINUE)
                 return false;
+            m_bDocumentStarted = true;
             m_raster = cupsRasterOpenIO(WriteRequest, m_http, CUPS_RASTER_WRITE_PWG);
             if (!m_raster) return false;
         }
@@ -287,14 +281,25 @@ private:
         return written;
     }
 
+    // Ends the document that the first page started; TRUE when the scheduler took it.
+    bool FinishDocument()
+    {
+        if (m_raster) cupsRasterClose(m_raster);
+        m_raster = nullptr;
+        if (!m_bDocumentStarted) return false;
+        m_bDocumentStarted = false;
+        return Succeeded(cupsFinishDestDocument(m_http, m_dest, m_info));
+    }
+
     cups_dest_t* const m_dest;
     http_t* const m_http;
     cups_dinfo_t* const m_info;
     const std::string m_name;
     int m_job = 0;
-    cups_raster_t* m_raster = nullptr; // the job's document, from its first page on
-    int m_nPagesSent = 0;
-    bool m_bFailed = false; // a page of the job did not go out
+    cups_raster_t* m_raster = nullptr;
+    bool m_bDocumentStarted = false;
+    int m_nPages = 0;
+    bool m_bFailed = false;
     cups_size_t m_size{};
     int m_dpi = kDefaultDpi;
     QImage m_page;

@@ -1,7 +1,7 @@
 #pragma once
 // The print spooler over CUPS: the local printers are the scheduler's own queues (no instances, no remote or
-// discovered printers, no classes); a document goes out as a job of one PWG raster document, its pages sent
-// as they end; the status and jobs come from the scheduler's IPP answers. The scheduler is the one
+// discovered printers, no classes); a document goes out as a job of one PWG raster document with a page for
+// each page drawn; the status and jobs come from the scheduler's IPP answers. The scheduler is the one
 // CUPS_SERVER names, or the machine's.
 #include "platform/spool/PrintSpool.h"
 

@@ -32,7 +32,6 @@ struct FakePrintSpool::State
 namespace {
 
 using State = FakePrintSpool::State;
-using Document = FakePrintSpool::Document;
 
 class FakePrinter : public ISpoolPrinter
 {
@@ -107,7 +106,6 @@ public:
         m_job = m_state->nextJob++;
         m_title = title;
         m_nCopies = copies;
-        m_nPages = 0;
         m_state->jobs[m_job] = {m_name, title, script, script.looksInQueue > 0, false};
         return m_job;
     }
@@ -127,19 +125,30 @@ public:
     BOOL EndPage() override
     {
         if (!m_job || m_page.isNull()) return FALSE;
-        std::lock_guard lock(m_state->lock);
         const QImage page = std::exchange(m_page, QImage());
+        // A printer that is gone takes nothing more.
+        std::lock_guard lock(m_state->lock);
         if (!m_state->printers.count(m_name)) return FALSE;
-        m_state->documents.push_back({m_name, m_job, m_title, page, ++m_nPages, m_nCopies});
+        m_pages.push_back(page);
         return TRUE;
     }
 
     BOOL EndDoc() override
     {
+        if (!m_job) return FALSE;
         std::lock_guard lock(m_state->lock);
-        const bool open = m_job != 0;
+        const bool printed = !m_pages.empty() && m_state->printers.count(m_name);
+        if (printed) {
+            m_state->documents.push_back({m_name, m_job, m_title, m_pages.front(), m_pages, m_nCopies});
+        } else {
+            // A job without pages leaves the queue unprinted, as the spooler cancels it.
+            State::Job& job = m_state->jobs[m_job];
+            job.queued = false;
+            job.cancelled = true;
+        }
         m_job = 0;
-        return open && m_state->printers.count(m_name);
+        m_pages.clear();
+        return printed;
     }
 
     // The job is cancelled, and what was sent of it is not printed.
@@ -147,13 +156,12 @@ public:
     {
         if (!m_job) return;
         std::lock_guard lock(m_state->lock);
-        auto& documents = m_state->documents;
-        std::erase_if(documents, [this](const Document& d) { return d.job == m_job; });
         State::Job& job = m_state->jobs[m_job];
         job.queued = false;
         job.cancelled = true;
         m_state->cancelled.push_back(m_job);
         m_page = QImage();
+        m_pages.clear();
         m_job = 0;
     }
 
@@ -163,8 +171,8 @@ private:
     int m_job = 0;
     std::string m_title;
     int m_nCopies = 1;
-    int m_nPages = 0;
     QImage m_page;
+    std::vector<QImage> m_pages;
 };
 
 } // namespace

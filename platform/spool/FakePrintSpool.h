@@ -1,8 +1,8 @@
 #pragma once
-// The print spooler's test double: printers with a page, the pages printed on them (the job's title and
-// copies, each page as drawn), and jobs that behave as scripted: in the queue for a number of looks with a
-// status word, then ended as completed or failed, or refused at the start. A job cancelled is gone at once,
-// as failed. A printer removed refuses everything from then on, also through a printer opened before.
+// The print spooler's test double: printers with a page, the documents printed on them (title, pages as
+// drawn and copies, once the document is closed), and jobs that behave as scripted: in the queue for a
+// number of looks with a status word, then ended as completed or failed, or refused at the start. A job
+// cancelled is gone at once, as failed.
 #include "platform/spool/PrintSpool.h"
 
 #include <QImage>
@@ -14,14 +14,13 @@
 class FakePrintSpool : public IPrintSpool
 {
 public:
-    // One page sent: a document of several pages gives one of these for each, in order.
     struct Document
     {
         std::string printer;
         int job = 0;
         std::string title;
-        QImage page;
-        int pageNumber = 1; // within its job, from 1
+        QImage page; // the first
+        std::vector<QImage> pages;
         int copies = 1;
     };
     struct JobScript
@@ -37,6 +36,7 @@ public:
 
     void AddPrinter(const std::string& name, SpoolPage page);
     void SetPrinterStatus(const std::string& name, DWORD status);
+    // A printer removed refuses everything from then on, also through a printer opened before.
     void RemovePrinter(const std::string& name);
     void SetDefaultPrinter(const std::string& name);
     // A job of another program left in the queue; it stays until cancelled.

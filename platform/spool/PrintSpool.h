@@ -1,8 +1,8 @@
 #pragma once
-// The system's print spooler as the printer drivers and the printouts use it: the local printers by name, an
-// open printer's status, its queue and the jobs in it, cancelling, the page the printer prints on, and
-// documents of one or more pages, each drawn on a page image, handed to the spooler as one job of so many
-// copies. The station uses CUPS; tests use a fake or a private CUPS scheduler.
+// The system's print spooler as the system-printer driver and the printouts use it: the local printers by
+// name, the default one, an open printer's status, its queue and the jobs in it, cancelling, the page the
+// printer prints on, and documents of one or more pages, each drawn on a page image, handed to the spooler as
+// one job of so many copies. The station uses CUPS; tests use a fake or a private CUPS scheduler.
 #include "platform/win/WinTypes.h"
 
 #include <memory>
@@ -74,9 +74,10 @@ public:
     virtual BOOL CancelJob(int id) = 0;
 
     // A document: StartDoc gives its job id (0 when the spooler refused it or copies is below 1), StartPage
-    // the page to draw on (white, its printable part, dots per inch set), EndPage sends it, EndDoc closes the
-    // job and tells whether every page went out; AbortDoc drops the job with whatever was sent of it. Between
-    // StartDoc and the end only the page calls are made.
+    // the page to draw on (white, its printable part, dots per inch set), EndPage sends it, and so on for
+    // each page; EndDoc closes the job, TRUE when every page went out. A document that EndDoc does not close
+    // is not printed: AbortDoc drops it with whatever was sent of it. The whole document prints `copies`
+    // times.
     virtual int StartDoc(const std::string& title, int copies) = 0;
     int StartDoc(const std::string& title) { return StartDoc(title, 1); }
     virtual QImage* StartPage() = 0;

@@ -1,78 +1,39 @@
 #pragma once
-// CPrintDialog: the system print dialog. The operator chooses a printer among the spooler's local ones (the
-// system's default first), the copies, and what to print: all pages, a range of pages within the allowed
-// ones, or the selection. The controls are an owner's template's, addressed by PrintDialogIds; OK refuses
-// a range outside the allowed pages, copies outside 1 to 999 and a choice without a printer. There is no
-// print to file and no printer set-up. CreatePrinterDC opens the chosen printer.
-#include "platform/spool/PrinterDC.h"
-#include "platform/ui/Dialog.h"
-
-#include <memory>
+// CPrintDialog: the print dialog, reduced to what the station lets the operator choose: the printer, among
+// the system's printers, for the whole document (no page range, no selection, no print to a file). Tests
+// install a handler that answers in place of the operator.
+#include <functional>
 #include <string>
+#include <vector>
 
-class QComboBox;
-class QLineEdit;
-class QRadioButton;
-class QScrollBar;
+class QWidget;
 
-// The range flags of the dialog's record.
-constexpr DWORD PD_ALLPAGES = 0x0000;
-constexpr DWORD PD_SELECTION = 0x0001;
-constexpr DWORD PD_PAGENUMS = 0x0002;
-constexpr DWORD PD_NOSELECTION = 0x0004;
-constexpr DWORD PD_NOPAGENUMS = 0x0008;
+namespace fp::ui {
 
-struct PRINTDLG
+struct PrintDialogAnswer
 {
-    DWORD Flags = PD_ALLPAGES;
-    WORD nFromPage = 0;
-    WORD nToPage = 0;
-    WORD nMinPage = 0;
-    WORD nMaxPage = 0;
-    WORD nCopies = 1;
+    int result = 2;      // 1 OK, 2 Cancel
+    std::string printer; // the chosen one, after an OK
 };
 
-class CPrintDialog : public CDialog
+using PrintDialogHandler = std::function<PrintDialogAnswer(const std::vector<std::string>& printers)>;
+// Answers every print dialog in place of the operator until reset with an empty handler.
+void SetPrintDialogHandler(PrintDialogHandler handler);
+
+} // namespace fp::ui
+
+class CPrintDialog
 {
-    Q_OBJECT
-
 public:
-    static constexpr int kMaxCopies = 999;
+    // The printers to choose among, the first chosen to begin with.
+    explicit CPrintDialog(std::vector<std::string> printers, QWidget* parent = nullptr);
 
-    explicit CPrintDialog(DWORD dwFlags = PD_ALLPAGES, QWidget* parent = nullptr);
-
-    BOOL PrintAll() const { return !PrintRange() && !PrintSelection(); }
-    BOOL PrintRange() const { return (m_pd.Flags & PD_PAGENUMS) != 0; }
-    BOOL PrintSelection() const { return (m_pd.Flags & PD_SELECTION) != 0; }
-    int GetFromPage() const { return m_pd.nFromPage; }
-    int GetToPage() const { return m_pd.nToPage; }
-    int GetCopies() const { return m_pd.nCopies; }
-    const std::string& GetDeviceName() const { return m_strDevice; }
-
-    // The chosen printer's context with the chosen copies; null when the printer is gone.
-    std::unique_ptr<CPrinterDC> CreatePrinterDC() const;
-
-    PRINTDLG m_pd;
-
-protected:
-    // Call after the template's controls are the dialog's items.
-    BOOL OnInitDialog() override;
-    void OnOK() override;
-    // TRUE reads the controls into the record; FALSE when one is refused (the operator is told).
-    BOOL ReadControls();
-    static void Refuse(const std::string& text);
-    // The arrows step the number in the edit beside them and follow what is typed there; Show sets both.
-    static void PairArrows(QScrollBar* arrows, QLineEdit* edit);
-    static void ShowNumber(QScrollBar* arrows, QLineEdit* edit, int value);
+    // 1 for OK, 2 for Cancel; without a printer there is nothing to choose, and the dialog ends as cancelled.
+    int DoModal();
+    std::string GetDeviceName() const { return m_strPrinter; }
 
 private:
-    std::string m_strDevice;
-    QComboBox* m_comboPrinter = nullptr;
-    QLineEdit* m_editCopies = nullptr;
-    QScrollBar* m_spinCopies = nullptr;
-    QRadioButton* m_radioAll = nullptr;
-    QRadioButton* m_radioSelection = nullptr;
-    QRadioButton* m_radioPages = nullptr;
-    QLineEdit* m_editFrom = nullptr;
-    QLineEdit* m_editTo = nullptr;
+    std::vector<std::string> m_printers;
+    QWidget* m_pParent;
+    std::string m_strPrinter;
 };

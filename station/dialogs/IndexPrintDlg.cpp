@@ -17,7 +17,7 @@ constexpr char kQualityKey[] = "Index Quality";
 
 } // namespace
 
-CIndexPrintDlg::CIndexPrintDlg(QWidget* parent) : CPrintDialog(PD_ALLPAGES, parent)
+CIndexPrintDlg::CIndexPrintDlg(QWidget* parent) : CPagePrintDialog(PD_ALLPAGES, parent)
 {
     if (const fp::res::DialogTemplate* form = fp::res::FindDialogTemplate(Template))
         DialogBuilder().Build(*form, *this);
@@ -62,7 +62,7 @@ void CIndexPrintDlg::SetPageRange()
 
 BOOL CIndexPrintDlg::OnInitDialog()
 {
-    CPrintDialog::OnInitDialog();
+    CPagePrintDialog::OnInitDialog();
     for (QScrollBar* arrows : {m_spinRows, m_spinColumns})
         if (arrows) arrows->setRange(1, kMaxCells);
     if (m_sliderQuality) m_sliderQuality->setRange(0, kMaxQuality);

@@ -2,14 +2,14 @@
 // The index print dialog: the print dialog with the grid of the printout (columns and rows, 2 to 20) and
 // the quality of its renderings (0 to 5). The grid and quality are settings, read before the dialog opens
 // and written after it closes, whatever the answer.
-#include "platform/ui/PrintDialog.h"
+#include "platform/ui/PagePrintDialog.h"
 #include "resources/templates/IndexPrintIds.h"
 
 class QLineEdit;
 class QScrollBar;
 class QSlider;
 
-class CIndexPrintDlg : public CPrintDialog
+class CIndexPrintDlg : public CPagePrintDialog
 {
     Q_OBJECT
 

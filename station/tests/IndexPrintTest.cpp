@@ -198,7 +198,24 @@ protected:
     }
     const IndexPrintOperator::Seen& Seen() const { return m_operator->seen; }
 
-    std::vector<FakePrintSpool::Document> Pages() const { return m_spool->Documents(); }
+    // Every page printed, document by document.
+    struct Page
+    {
+        std::string printer;
+        int job;
+        std::string title;
+        QImage page;
+        int pageNumber; // within its document, from 1
+        int copies;
+    };
+    std::vector<Page> Pages() const
+    {
+        std::vector<Page> pages;
+        for (const FakePrintSpool::Document& d : m_spool->Documents())
+            for (std::size_t p = 0; p < d.pages.size(); ++p)
+                pages.push_back({d.printer, d.job, d.title, d.pages[p], int(p) + 1, d.copies});
+        return pages;
+    }
     int Setting(const std::string& key) { return int(m_app.App().GetProfileInt("Program Setting", key, -1)); }
 
     // A cell of the grid in page pixels: cells of whole millimetres, 1 mm from the corner.

@@ -47,11 +47,11 @@ TEST(SearchPageIndexPrintTest, IndexPrintsTheFoundPhotosAsOneJobOnTheChosenQueue
     EXPECT_TRUE(station.boxes.empty());
 
     if (fake) {
-        const auto pages = fake->Documents();
-        ASSERT_EQ(pages.size(), 2u);
-        EXPECT_EQ(pages[0].title, "Fotopiazza Index Print");
-        EXPECT_EQ(pages[1].job, pages[0].job);
-        EXPECT_EQ(pages[0].copies, 2);
+        const auto documents = fake->Documents();
+        ASSERT_EQ(documents.size(), 1u);
+        EXPECT_EQ(documents[0].title, "Fotopiazza Index Print");
+        EXPECT_EQ(documents[0].pages.size(), 2u);
+        EXPECT_EQ(documents[0].copies, 2);
         return;
     }
     // The job, once it has left the queue (at most a minute on a loaded machine), and the PDF the queue made.

@@ -1,6 +1,6 @@
 // The CUPS spooler against the tests' private scheduler: which queues are local printers, the page of a
-// queue's default media, a one-page document as the PDF the queue makes of it, and jobs that leave the queue
-// cancelled.
+// queue's default media, a document of one page or of two as the PDF the queue makes of it, its copies, and
+// jobs that leave the queue cancelled or are dropped while they are sent.
 #include "platform/spool/CupsPrintSpool.h"
 
 #include "platform/testing/PrivateCups.h"
@@ -37,6 +37,14 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;
+    }
+
+    // The PDF that the PDF_A4 queue made of a job that completed; empty when there is none.
+    std::string PrintedPdf(ISpoolPrinter& printer, int id)
+    {
+        if (!WaitGone(printer, id) || printer.GetJobEnd(id) != SpoolJobEnd::Completed) return {};
+        const std::string pdf = m_cups.OutFolder() + "/PDF_A4-" + std::to_string(id) + ".pdf";
+        return std::filesystem::exists(pdf) ? pdf : std::string();
     }
 
     // The title of an ended job of this user's.
@@ -86,11 +94,8 @@ TEST_F(CupsPrintSpoolTest, APageGoesOutAsTheQueuesPdfWithItsDrawingInPlace)
     }
     EXPECT_TRUE(printer->EndPage());
     EXPECT_TRUE(printer->EndDoc());
-    ASSERT_TRUE(WaitGone(*printer, id));
-    EXPECT_EQ(printer->GetJobEnd(id), SpoolJobEnd::Completed);
-
-    const std::string pdf = m_cups.OutFolder() + "/PDF_A4-" + std::to_string(id) + ".pdf";
-    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string pdf = PrintedPdf(*printer, id);
+    ASSERT_FALSE(pdf.empty());
     const std::string info = m_cups.PdfInfo(pdf);
     EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
     EXPECT_NE(info.find("x 842 pts (A4)"), std::string::npos) << info;
@@ -104,6 +109,30 @@ TEST_F(CupsPrintSpoolTest, APageGoesOutAsTheQueuesPdfWithItsDrawingInPlace)
     EXPECT_FALSE(isRed(105, 195));
     EXPECT_FALSE(isRed(255, 250));
     EXPECT_FALSE(isRed(150, 305));
+}
+
+TEST_F(CupsPrintSpoolTest, PagesOfOneDocumentGoOutAsOneJobInTheirOrder)
+{
+    auto printer = m_spool.OpenPrinter("PDF_A4");
+    ASSERT_NE(printer, nullptr);
+    const int id = printer->StartDoc("Fotopiazza - Statistica");
+    ASSERT_GT(id, 0);
+    // The first page red at the top, the second at the bottom.
+    for (const int y : {50, 450}) {
+        QImage* drawn = printer->StartPage();
+        ASSERT_NE(drawn, nullptr);
+        QPainter(drawn).fillRect(100, y, 150, 80, Qt::red);
+        EXPECT_TRUE(printer->EndPage());
+    }
+    EXPECT_TRUE(printer->EndDoc());
+    const std::string pdf = PrintedPdf(*printer, id);
+    ASSERT_FALSE(pdf.empty());
+    const std::string info = m_cups.PdfInfo(pdf);
+    EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+    const QImage first = m_cups.RenderPdf(pdf);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(PrivateCups::IsRed(first, 150, 80));
+    EXPECT_FALSE(PrivateCups::IsRed(first, 150, 480));
 }
 
 TEST_F(CupsPrintSpoolTest, AJobCancelledInTheQueueEndsFailed)
@@ -134,29 +163,21 @@ TEST_F(CupsPrintSpoolTest, AJobCancelledInTheQueueEndsFailed)
     ASSERT_TRUE(WaitGone(*printer, unsent));
 }
 
-TEST_F(CupsPrintSpoolTest, ADocumentOfSeveralPagesIsOneJobOfItsCopiesAndAnAbortedOneNeverPrints)
+TEST_F(CupsPrintSpoolTest, ADocumentPrintsInItsCopiesAndOneAbortedWhileSentNeverPrints)
 {
     auto printer = m_spool.OpenPrinter("PDF_A4");
     ASSERT_NE(printer, nullptr);
-    EXPECT_EQ(printer->StartDoc("Tre pagine", 0), 0);
-    const int id = printer->StartDoc("Tre pagine", 2);
+    EXPECT_EQ(printer->StartDoc("Due copie", 0), 0);
+    const int id = printer->StartDoc("Due copie", 2);
     ASSERT_GT(id, 0);
-    for (int p = 0; p < 3; ++p) {
-        QImage* drawn = printer->StartPage();
-        ASSERT_NE(drawn, nullptr);
-        QPainter(drawn).fillRect(50 + 100 * p, 50, 50, 50, Qt::red);
-        EXPECT_TRUE(printer->EndPage());
-    }
+    ASSERT_NE(printer->StartPage(), nullptr);
+    EXPECT_TRUE(printer->EndPage());
     EXPECT_TRUE(printer->EndDoc());
-    ASSERT_TRUE(WaitGone(*printer, id));
-    EXPECT_EQ(printer->GetJobEnd(id), SpoolJobEnd::Completed);
-    const std::string pdf = m_cups.OutFolder() + "/PDF_A4-" + std::to_string(id) + ".pdf";
-    const std::string info = m_cups.PdfInfo(pdf);
-    EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
+    ASSERT_FALSE(PrintedPdf(*printer, id).empty());
+    EXPECT_EQ(EndedTitle("PDF_A4", id), "Due copie");
     const std::string attributes = m_cups.Run("ipptool -tv \"ipp://$CUPS_SERVER/jobs/" + std::to_string(id) +
                                               "\" get-job-attributes.test");
     EXPECT_NE(attributes.find("copies (integer) = 2\n"), std::string::npos) << attributes;
-    EXPECT_EQ(EndedTitle("PDF_A4", id), "Tre pagine");
 
     // Dropped after its first page: cancelled, and nothing reaches the printer.
     const int aborted = printer->StartDoc("Interrotto", 1);
