@@ -113,6 +113,7 @@ void CSearchPage::Connect()
     onClick(ids::ResetLayouts, [this] { ResetSelectedLayouts(); });
     onClick(ids::Export, [this](Qt::KeyboardModifiers m) { OnExport(m); });
     onClick(ids::Spooler, [this] { OnSpooler(); });
+    onClick(ids::Options, [this] { OnOptions(); });
     onClick(ids::Shutdown, [this] { OnShutdown(); });
     onClick(ids::IndexPrint, [this] { OnIndexPrint(); });
     if (m_preview)
