@@ -113,6 +113,7 @@ void CSearchPage::Connect()
     onClick(ids::ResetLayouts, [this] { ResetSelectedLayouts(); });
     onClick(ids::Export, [this](Qt::KeyboardModifiers m) { OnExport(m); });
     onClick(ids::Spooler, [this] { OnSpooler(); });
+    onClick(ids::Options, [this] { OnOptions(); });
     onClick(ids::Shutdown, [this] { OnShutdown(); });
     if (m_preview)
         connect(m_preview, &CBaseImageHolder::Click, this,

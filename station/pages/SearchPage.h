@@ -80,6 +80,9 @@ public:
     // The mail server's port; tests give their own server's.
     int m_nMailPort = 25;
 
+    // ---- Options and general settings (SearchPageOptions.cpp) ----
+    void OnOptions();
+
     // ---- The idle slide show and the video walls (SearchPageWalls.cpp) ----
     void OnVideoWall(Qt::KeyboardModifiers modifiers);
     // n from 0 to 7.
@@ -151,6 +154,10 @@ public:
     std::unique_ptr<CBalloonTip> m_balloon;
     // Only while the customer display is attached.
     std::unique_ptr<CSlideShowWnd> m_slideShow;
+
+protected:
+    // A left press on the page itself with Ctrl, Shift and the right button held opens the general settings.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void Connect();
