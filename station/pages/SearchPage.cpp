@@ -115,6 +115,7 @@ void CSearchPage::Connect()
     onClick(ids::Spooler, [this] { OnSpooler(); });
     onClick(ids::Options, [this] { OnOptions(); });
     onClick(ids::Shutdown, [this] { OnShutdown(); });
+    onClick(ids::IndexPrint, [this] { OnIndexPrint(); });
     if (m_preview)
         connect(m_preview, &CBaseImageHolder::Click, this,
                 [this](Qt::KeyboardModifiers m) { OnVideoWall(m); });

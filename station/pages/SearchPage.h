@@ -71,6 +71,8 @@ public:
     void ResetSelectedLayouts();
     void OnSpooler();
     void OnShutdown();
+    // (SearchPageIndexPrint.cpp)
+    void OnIndexPrint();
 
     // ---- Export and mail of the selected photos (SearchPageExport.cpp) ----
     void OnExport(Qt::KeyboardModifiers modifiers);
