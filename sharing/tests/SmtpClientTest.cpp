@@ -296,14 +296,16 @@ TEST(SmtpClient, ALargeMessageOverASlowLineIsNotCutOffByTheTimeOut)
     for (char& c : photo)
         c = static_cast<char>(random());
     std::ofstream(folder.Path() + "P1.JPG", std::ios::binary) << photo;
+    // The line carries 64 KiB every 60 ms, about five seconds for the whole; the time-out of three seconds
+    // leaves room for a busy machine that stalls the server's thread now and then.
     Script slow;
-    slow.dataPauseMs = 20;
+    slow.dataPauseMs = 60;
     ScriptedSmtpServer server(slow);
     CMimeMailMsg msg;
     Fill(msg, "a1@x.it", "Ciao");
     msg.AddPart(folder.Path() + "P1.JPG", MimeFile, "", 4, 1);
     CSmtpClient client("127.0.0.1", server.Port());
-    client.SetTimeouts(CSmtpClient::kConnectTimeoutMs, kShortReplyMs);
+    client.SetTimeouts(CSmtpClient::kConnectTimeoutMs, 3 * kShortReplyMs);
     ASSERT_TRUE(client.Connect());
     EXPECT_TRUE(client.SendMail(msg));
     EXPECT_TRUE(client.Disconnect());
