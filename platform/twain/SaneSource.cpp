@@ -1,6 +1,7 @@
 #include "platform/twain/SaneSource.h"
 
 #include "platform/twain/TwainEvents.h"
+#include "platform/twain/TwainTransfer.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -299,59 +300,32 @@ void SaneSource::Scan()
 TW_UINT16 SaneSource::MemoryTransfer(TW_IMAGEMEMXFER* xfer)
 {
     const ScannedPage& page = m_pages.front();
-    if (m_nMechanism != TWSX_MEMORY || m_bTransferred || !xfer->Memory.TheMem ||
-        xfer->Memory.Length < page.rowBytes || xfer->Memory.Flags != (TWMF_APPOWNS | TWMF_POINTER))
-        return TWRC_FAILURE;
-    const std::size_t rows =
-        std::min<std::size_t>(xfer->Memory.Length / page.rowBytes, std::size_t(page.height - m_nNextRow));
-    std::memcpy(xfer->Memory.TheMem, page.rows.data() + std::size_t(m_nNextRow) * page.rowBytes,
-                rows * page.rowBytes);
-    xfer->Compression = 0;
-    xfer->BytesPerRow = static_cast<TW_UINT32>(page.rowBytes);
-    xfer->Columns = static_cast<TW_UINT32>(page.width);
-    xfer->Rows = static_cast<TW_UINT32>(rows);
-    xfer->XOffset = 0;
-    xfer->YOffset = static_cast<TW_UINT32>(m_nNextRow);
-    xfer->BytesWritten = static_cast<TW_UINT32>(rows * page.rowBytes);
-    m_nNextRow += static_cast<int>(rows);
+    if (m_nMechanism != TWSX_MEMORY || m_bTransferred) return TWRC_FAILURE;
+    const TW_UINT16 rc =
+        FillMemoryStrip({page.rows.data(), page.rowBytes, page.width, page.height}, *xfer, m_nNextRow);
+    if (rc == TWRC_FAILURE) return rc;
     m_nState = 7;
-    if (m_nNextRow < page.height) return TWRC_SUCCESS;
-    m_bTransferred = true;
-    return TWRC_XFERDONE;
+    m_bTransferred = rc == TWRC_XFERDONE;
+    return rc;
 }
 
-// A 24-bit bottom-up DIB of the page.
+// Grey and black-and-white pages come out as colour.
 TW_UINT16 SaneSource::NativeTransfer(TW_HANDLE* handle)
 {
     const ScannedPage& page = m_pages.front();
     if (m_nMechanism != TWSX_NATIVE || m_nState != 6 || m_bTransferred) return TWRC_FAILURE;
-    const std::size_t stride = (std::size_t(page.width) * 3 + 3) / 4 * 4;
-    constexpr std::size_t kHeader = 40;
-    *handle = TwainAlloc(kHeader + stride * std::size_t(page.height));
-    auto* dib = static_cast<std::uint8_t*>(TwainLock(*handle));
-    if (!dib) return TWRC_FAILURE;
-    const std::uint32_t header[] = {kHeader, static_cast<std::uint32_t>(page.width),
-                                    static_cast<std::uint32_t>(page.height)};
-    std::memcpy(dib, header, sizeof header);
-    const std::uint16_t planesAndBits[] = {1, 24};
-    std::memcpy(dib + 12, planesAndBits, sizeof planesAndBits);
-    for (int y = 0; y < page.height; ++y) {
-        const std::uint8_t* from = page.rows.data() + std::size_t(page.height - 1 - y) * page.rowBytes;
-        std::uint8_t* to = dib + kHeader + std::size_t(y) * stride;
+    *handle = MakeRgbDib(page.width, page.height, [&page](int y, std::uint8_t* rgb) {
+        const std::uint8_t* from = page.rows.data() + std::size_t(y) * page.rowBytes;
         for (int x = 0; x < page.width; ++x) {
-            std::uint8_t rgb[3];
-            if (page.pixelType == TWPT_RGB) {
-                std::memcpy(rgb, from + 3 * x, 3);
-            } else if (page.pixelType == TWPT_GRAY) {
-                rgb[0] = rgb[1] = rgb[2] = from[x];
-            } else {
-                rgb[0] = rgb[1] = rgb[2] = (from[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
-            }
-            to[3 * x] = rgb[2];
-            to[3 * x + 1] = rgb[1];
-            to[3 * x + 2] = rgb[0];
+            if (page.pixelType == TWPT_RGB)
+                std::memcpy(rgb + 3 * x, from + 3 * x, 3);
+            else if (page.pixelType == TWPT_GRAY)
+                rgb[3 * x] = rgb[3 * x + 1] = rgb[3 * x + 2] = from[x];
+            else
+                rgb[3 * x] = rgb[3 * x + 1] = rgb[3 * x + 2] = (from[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
         }
-    }
+    });
+    if (!*handle) return TWRC_FAILURE;
     m_bTransferred = true;
     m_nState = 7;
     return TWRC_XFERDONE;
