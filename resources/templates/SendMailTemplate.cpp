@@ -1,3 +1,4 @@
+#include "resources/templates/SendMailIds.h"
 #include "resources/templates/TemplateList.h"
 
 namespace fp::res {
@@ -7,19 +8,19 @@ const DialogTemplate& SendMailTemplate()
 {
     // clang-format off
     static const DialogTemplate t{
-        102, "Invia immagini in e-mail", Units::DialogUnits, 260, 200, "MS Sans Serif", 8,
+        SendMailIds::Template, "Invia immagini in e-mail", Units::DialogUnits, 260, 200, "MS Sans Serif", 8,
         {
             {-1, ControlKind::Text, 7, 10, 50, 8, "Server:"},
-            {1000, ControlKind::Edit, 60, 7, 193, 14, "", ReadOnly},
+            {SendMailIds::Server, ControlKind::Edit, 60, 7, 193, 14, "", ReadOnly},
             {-1, ControlKind::Text, 7, 28, 50, 8, "Mittente:"},
-            {1171, ControlKind::Edit, 60, 25, 193, 14, "", ReadOnly},
+            {SendMailIds::Sender, ControlKind::Edit, 60, 25, 193, 14, "", ReadOnly},
             {-1, ControlKind::Text, 7, 46, 50, 8, "Destinatario:"},
-            {1172, ControlKind::Edit, 60, 43, 193, 14, ""},
+            {SendMailIds::Recipients, ControlKind::Edit, 60, 43, 193, 14, ""},
             {-1, ControlKind::Text, 7, 64, 50, 8, "Oggetto:"},
-            {1003, ControlKind::Edit, 60, 61, 193, 14, ""},
-            {1005, ControlKind::Edit, 7, 81, 246, 90, "", MultiLine | VScroll | WantReturn},
-            {1, ControlKind::PushButton, 145, 179, 50, 14, "Invia", Default},
-            {2, ControlKind::PushButton, 203, 179, 50, 14, "Annulla"},
+            {SendMailIds::Subject, ControlKind::Edit, 60, 61, 193, 14, ""},
+            {SendMailIds::Body, ControlKind::Edit, 7, 81, 246, 90, "", MultiLine | VScroll | WantReturn},
+            {SendMailIds::Send, ControlKind::PushButton, 145, 179, 50, 14, "Invia", Default},
+            {SendMailIds::Cancel, ControlKind::PushButton, 203, 179, 50, 14, "Annulla"},
         }};
     // clang-format on
     return t;

@@ -113,6 +113,7 @@ void CSearchPage::Connect()
     onClick(ids::ResetLayouts, [this] { ResetSelectedLayouts(); });
     onClick(ids::ImportFloppy, [this] { OnImportFloppy(); });
     onClick(ids::ImportTwain, [this](Qt::KeyboardModifiers m) { OnTwainAcquire(m); });
+    onClick(ids::Export, [this](Qt::KeyboardModifiers m) { OnExport(m); });
     onClick(ids::Spooler, [this] { OnSpooler(); });
     onClick(ids::Shutdown, [this] { OnShutdown(); });
     if (m_preview)

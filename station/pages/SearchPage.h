@@ -88,6 +88,14 @@ public:
     // Searches today's roll of the pseudo-operator and shows it.
     void ShowImportedRoll(const std::string& strOperator, int nRoll);
 
+    // ---- Export and mail of the selected photos (SearchPageExport.cpp) ----
+    void OnExport(Qt::KeyboardModifiers modifiers);
+    void SendSelectedByMail();
+    // mode 0 export, 1 mail; the path written in strPath.
+    BOOL ExportPhoto(int index, const std::string& strFolder, int nMode, std::string& strPath);
+    // The mail server's port; tests give their own server's.
+    int m_nMailPort = 25;
+
     // ---- The idle slide show and the video walls (SearchPageWalls.cpp) ----
     void OnVideoWall(Qt::KeyboardModifiers modifiers);
     // n from 0 to 7.
