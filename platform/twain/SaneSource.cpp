@@ -14,44 +14,17 @@
 
 namespace {
 
-// SANE is initialised once for the process, while any source or listing needs it.
-class SaneLibrary
+// SANE is initialised once, at its first use, and stays so for the process: its backends are loaded
+// modules whose readers may still hold buffers after a scan, which unloading them would strand. Each device
+// is closed with its source.
+bool SaneReady()
 {
-public:
-    SaneLibrary()
-    {
-        std::lock_guard lock(Lock());
-        if (Users()++ == 0) {
-            SANE_Int version = 0;
-            Ready() = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
-        }
-    }
-    ~SaneLibrary()
-    {
-        std::lock_guard lock(Lock());
-        if (--Users() == 0 && Ready()) sane_exit();
-    }
-    SaneLibrary(const SaneLibrary&) = delete;
-    SaneLibrary& operator=(const SaneLibrary&) = delete;
-    bool IsReady() const { return Ready(); }
-
-private:
-    static std::mutex& Lock()
-    {
-        static std::mutex lock;
-        return lock;
-    }
-    static int& Users()
-    {
-        static int users = 0;
-        return users;
-    }
-    static bool& Ready()
-    {
-        static bool ready = false;
-        return ready;
-    }
-};
+    static const bool ready = [] {
+        SANE_Int version = 0;
+        return sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+    }();
+    return ready;
+}
 
 // One scanned page, 8 bits per sample, rows top-down and packed as SANE gives them.
 struct ScannedPage
@@ -90,7 +63,6 @@ private:
     TW_UINT16 MemoryTransfer(TW_IMAGEMEMXFER* xfer);
     TW_UINT16 NativeTransfer(TW_HANDLE* handle);
 
-    SaneLibrary m_library;
     SANE_Handle m_handle;
     std::thread m_scanner;
     std::atomic<bool> m_bCancel = false;
@@ -335,11 +307,9 @@ TW_UINT16 SaneSource::NativeTransfer(TW_HANDLE* handle)
 
 std::vector<TwainSourceEntry> ListSaneSources()
 {
-    SaneLibrary library;
     std::vector<TwainSourceEntry> list;
     const SANE_Device** devices = nullptr;
-    if (!library.IsReady() || sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD || !devices)
-        return list;
+    if (!SaneReady() || sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD || !devices) return list;
     for (const SANE_Device** d = devices; *d; ++d) {
         const std::string name = (*d)->name ? (*d)->name : "";
         if (name.empty()) continue;
@@ -350,8 +320,7 @@ std::vector<TwainSourceEntry> ListSaneSources()
 
 std::unique_ptr<TwainSource> OpenSaneSource(const std::string& deviceName)
 {
-    SaneLibrary library;
-    if (!library.IsReady()) return nullptr;
+    if (!SaneReady()) return nullptr;
     SANE_Handle handle = nullptr;
     if (sane_open(deviceName.c_str(), &handle) != SANE_STATUS_GOOD || !handle) return nullptr;
     return std::make_unique<SaneSource>(handle);
