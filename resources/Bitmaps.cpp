@@ -29,6 +29,8 @@ QImage LoadBitmapResource(int id)
     case kBackgroundBitmap:
         if (background.isNull()) background = DrawBackgroundBitmap();
         return background;
+    case kTreeImagesBitmap:
+        return DrawTreeImagesBitmap();
     case kMessageBoxBitmap:
         return DrawMessageBoxBitmap();
     case kDisplayBitmap:

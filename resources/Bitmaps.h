@@ -8,6 +8,7 @@
 namespace fp::res {
 
 constexpr int kBackgroundBitmap = 129; // the pages' and the sheet's background
+constexpr int kTreeImagesBitmap = 130; // the statistics tree's images
 constexpr int kMessageBoxBitmap = 162; // the kiosk boxes' panel
 constexpr int kDisplayBitmap = 180;    // the customer display behind the thumbnails
 constexpr int kSplashBitmap = 186;

@@ -1,9 +1,11 @@
 #include "station/MainSheet.h"
 
+#include "archive/MultiDaoRecordSet.h"
 #include "archive/PurgeOldFotos.h"
 #include "platform/ui/CrossThreadSend.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PropertyPage.h"
+#include "platform/ui/WindowMessages.h"
 #include "resources/Bitmaps.h"
 #include "resources/StringTable.h"
 #include "sharing/RemoteSlideShowClient.h"
@@ -156,6 +158,17 @@ BOOL CMainSheet::OnInitDialog()
 
     // 4. Remember the user-interface thread.
     m_pUiThread = std::this_thread::get_id();
+    // And serve the registered messages other threads send the main window: "WM_MULTIDAOMESSAGE", a DAO
+    // operation to carry out on this thread.
+    fp::ui::SetMainWindowHandler([this](UINT message, WPARAM wParam, LPARAM lParam) {
+        LRESULT result = 0;
+        Request([&] {
+            if (message != 0 && message == MultiDaoMessage())
+                result = DispatchMultiDaoOp(static_cast<UINT>(wParam), reinterpret_cast<void*>(lParam));
+            return 0;
+        });
+        return result;
+    });
 
     // 5. Without a source manager, or one that does not open, the station goes on without TWAIN.
     if (IsAvailable()) {
@@ -360,8 +373,10 @@ void CMainSheet::OnDestroy()
     CloseSourceManager(this);
     UnloadSourceManager();
 
-    // 6. The window is gone: requests still waiting, and every later one, get 0 at once.
+    // 6. The window is gone: requests still waiting, and every later one, get 0 at once; then no message
+    // finds it.
     m_requests->Close();
+    fp::ui::SetMainWindowHandler({});
 }
 
 BOOL CMainSheet::OnSysCommand(UINT nID)

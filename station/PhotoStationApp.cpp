@@ -1,6 +1,7 @@
 #include "station/PhotoStationApp.h"
 
 #include "archive/DatabaseUtil.h"
+#include "archive/MultiDaoRecordSet.h"
 #include "platform/share/DrivePaths.h"
 #include "platform/ui/KeyState.h"
 #include "platform/ui/MessageBox.h"
@@ -73,6 +74,8 @@ CPhotoStationApp::CPhotoStationApp(std::string settingsPath, StationPlatform pla
 {
     g_app = this;
     fp::SetDriveSettings(&Profile());
+    // DAO objects belong to the thread that makes them: this one.
+    RegisterMultiDaoMessage();
 }
 
 CPhotoStationApp::~CPhotoStationApp()

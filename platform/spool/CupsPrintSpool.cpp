@@ -87,7 +87,11 @@ public:
     }
     ~CupsPrinter() override
     {
-        EndDoc();
+        // A document left open is not sent half-made.
+        if (m_job) {
+            m_bFailed = true;
+            EndDoc();
+        }
         cupsFreeDestInfo(m_info);
         httpClose(m_http);
         cupsFreeDests(1, m_dest);
@@ -182,19 +186,24 @@ public:
     BOOL EndPage() override
     {
         if (!m_job || m_page.isNull()) return FALSE;
-        m_bDocumentSent = SendPage();
+        const bool written = !m_bFailed && SendPage();
+        if (written)
+            ++m_nPages;
+        else
+            m_bFailed = true;
         m_page = QImage();
-        return m_bDocumentSent;
+        return written;
     }
 
     BOOL EndDoc() override
     {
         if (!m_job) return FALSE;
-        const bool sent = m_bDocumentSent;
-        // A job without its page is not left waiting in the queue.
+        const bool sent = FinishDocument() && !m_bFailed && m_nPages > 0;
+        // A job without its pages, or with a page lost, is not left waiting in the queue.
         if (!sent) cupsCancelJob2(m_http, m_name.c_str(), m_job, 0);
         m_job = 0;
-        m_bDocumentSent = false;
+        m_nPages = 0;
+        m_bFailed = false;
         return sent;
     }
 
@@ -221,18 +230,23 @@ private:
         return std::clamp(dpi, 1, CupsPrintSpool::kMaxDpi);
     }
 
-    // The page on the whole sheet, its printable part at the margins, as one PWG raster page.
+    // The page on the whole sheet, its printable part at the margins, as the next PWG raster page of the
+    // job's one document; the first page starts the document.
     bool SendPage()
     {
         pwg_media_t* media = pwgMediaForSize(m_size.width, m_size.length);
         cups_page_header2_t header;
         if (!media || !cupsRasterInitPWGHeader(&header, media, "srgb_8", m_dpi, m_dpi, "one-sided", nullptr))
             return false;
-        if (cupsStartDestDocument(m_http, m_dest, m_info, m_job, "page", kRasterFormat, 0, nullptr, 1) !=
-            HTTP_STATUS_CONTINUE)
-            return false;
-        cups_raster_t* raster = cupsRasterOpenIO(WriteRequest, m_http, CUPS_RASTER_WRITE_PWG);
-        bool written = raster && cupsRasterWriteHeader2(raster, &header);
+        if (!m_raster) {
+            if (cupsStartDestDocument(m_http, m_dest, m_info, m_job, "page", kRasterFormat, 0, nullptr, 1) !=
+                HTTP_STATUS_CONTINUE)
+                return false;
+            m_bDocumentStarted = true;
+            m_raster = cupsRasterOpenIO(WriteRequest, m_http, CUPS_RASTER_WRITE_PWG);
+            if (!m_raster) return false;
+        }
+        bool written = cupsRasterWriteHeader2(m_raster, &header);
         const int left = Pixels(m_size.left, m_dpi), top = Pixels(m_size.top, m_dpi);
         const int count = std::min(m_page.width(), int(header.cupsWidth) - left);
         std::vector<unsigned char> line(header.cupsBytesPerLine);
@@ -242,11 +256,19 @@ private:
             if (row >= 0 && row < m_page.height() && count > 0)
                 std::memcpy(line.data() + std::size_t(left) * 3, m_page.constScanLine(row),
                             std::size_t(count) * 3);
-            written = cupsRasterWritePixels(raster, line.data(), unsigned(line.size())) == line.size();
+            written = cupsRasterWritePixels(m_raster, line.data(), unsigned(line.size())) == line.size();
         }
-        if (raster) cupsRasterClose(raster);
-        const bool finished = Succeeded(cupsFinishDestDocument(m_http, m_dest, m_info));
-        return written && finished;
+        return written;
+    }
+
+    // Ends the document that the first page started; TRUE when the scheduler took it.
+    bool FinishDocument()
+    {
+        if (m_raster) cupsRasterClose(m_raster);
+        m_raster = nullptr;
+        if (!m_bDocumentStarted) return false;
+        m_bDocumentStarted = false;
+        return Succeeded(cupsFinishDestDocument(m_http, m_dest, m_info));
     }
 
     cups_dest_t* const m_dest;
@@ -254,7 +276,10 @@ private:
     cups_dinfo_t* const m_info;
     const std::string m_name;
     int m_job = 0;
-    bool m_bDocumentSent = false;
+    cups_raster_t* m_raster = nullptr;
+    bool m_bDocumentStarted = false;
+    int m_nPages = 0;
+    bool m_bFailed = false;
     cups_size_t m_size{};
     int m_dpi = kDefaultDpi;
     QImage m_page;

@@ -1,7 +1,8 @@
 #pragma once
 // The print spooler over CUPS: the local printers are the scheduler's own queues (no instances, no remote or
-// discovered printers, no classes); a document goes out as a job of one PWG raster page; the status and jobs
-// come from the scheduler's IPP answers. The scheduler is the one CUPS_SERVER names, or the machine's.
+// discovered printers, no classes); a document goes out as a job of one PWG raster document with a page for
+// each page drawn; the status and jobs come from the scheduler's IPP answers. The scheduler is the one
+// CUPS_SERVER names, or the machine's.
 #include "platform/spool/PrintSpool.h"
 
 class CupsPrintSpool : public IPrintSpool

@@ -116,17 +116,27 @@ public:
     BOOL EndPage() override
     {
         if (!m_job || m_page.isNull()) return FALSE;
-        std::lock_guard lock(m_state->lock);
-        m_state->documents.push_back({m_name, m_job, m_title, m_page});
+        m_pages.push_back(m_page);
         m_page = QImage();
         return TRUE;
     }
 
     BOOL EndDoc() override
     {
-        const bool open = m_job != 0;
+        if (!m_job) return FALSE;
+        const bool printed = !m_pages.empty();
+        std::lock_guard lock(m_state->lock);
+        if (printed) {
+            m_state->documents.push_back({m_name, m_job, m_title, m_pages.front(), m_pages});
+        } else {
+            // A job without pages leaves the queue unprinted, as the spooler cancels it.
+            State::Job& job = m_state->jobs[m_job];
+            job.queued = false;
+            job.cancelled = true;
+        }
         m_job = 0;
-        return open;
+        m_pages.clear();
+        return printed;
     }
 
 private:
@@ -135,6 +145,7 @@ private:
     int m_job = 0;
     std::string m_title;
     QImage m_page;
+    std::vector<QImage> m_pages;
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// The print spooler's test double: printers with a page, the documents printed on them (title and page, as
-// drawn), and jobs that behave as scripted: in the queue for a number of looks with a status word, then ended
-// as completed or failed, or refused at the start. A job cancelled is gone at once, as failed.
+// The print spooler's test double: printers with a page, the documents printed on them (title and pages, as
+// drawn, once the document is closed), and jobs that behave as scripted: in the queue for a number of looks
+// with a status word, then ended as completed or failed, or refused at the start. A job cancelled is gone at
+// once, as failed.
 #include "platform/spool/PrintSpool.h"
 
 #include <QImage>
@@ -18,7 +19,8 @@ public:
         std::string printer;
         int job = 0;
         std::string title;
-        QImage page;
+        QImage page; // the first
+        std::vector<QImage> pages;
     };
     struct JobScript
     {

@@ -1,8 +1,8 @@
 #pragma once
 // The system's print spooler as the system-printer driver uses it: the local printers by name, an open
 // printer's status, its queue and the jobs in it, cancelling, the page the printer prints on, and documents
-// of one page each, drawn on a page image and handed to the spooler as one job. The station uses CUPS; tests
-// use a fake or a private CUPS scheduler.
+// of one or more pages, each drawn on a page image, handed to the spooler as one job. The station uses CUPS;
+// tests use a fake or a private CUPS scheduler.
 #include "platform/win/WinTypes.h"
 
 #include <memory>
@@ -73,8 +73,9 @@ public:
     virtual SpoolJobEnd GetJobEnd(int id) = 0;
     virtual BOOL CancelJob(int id) = 0;
 
-    // A document of one page: StartDoc gives its job id (0 when the spooler refused it), StartPage the page
-    // to draw on (white, its printable part, dots per inch set), EndPage sends it, EndDoc closes the job.
+    // A document: StartDoc gives its job id (0 when the spooler refused it), StartPage the page to draw on
+    // (white, its printable part, dots per inch set), EndPage sends it, and so on for each page; EndDoc
+    // closes the job, TRUE when every page went out. A document that EndDoc does not close is not printed.
     virtual int StartDoc(const std::string& title) = 0;
     virtual QImage* StartPage() = 0;
     virtual BOOL EndPage() = 0;

@@ -77,6 +77,30 @@ std::string DecodeText(const std::string& bytes)
     return out;
 }
 
+std::string EncodeWindows1252(const std::string& text)
+{
+    if (!IsValidUtf8(text)) return text;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const int length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+        unsigned cp = length == 1 ? c : c & (0x7F >> length);
+        for (int k = 1; k < length; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += size_t(length);
+        if (cp < 0x80 || (cp >= 0xA0 && cp < 0x100)) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        char mapped = '?';
+        for (unsigned b = 0; b < 32; ++b)
+            if (kCp1252High[b] == cp) mapped = static_cast<char>(0x80 + b);
+        out += mapped;
+    }
+    return out;
+}
+
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path)
 {
     const auto data = ReadWholeFile(path);

@@ -1,6 +1,6 @@
 // The CUPS spooler against the tests' private scheduler: which queues are local printers, the page of a
-// queue's default media, a one-page document as the PDF the queue makes of it, and jobs that leave the queue
-// cancelled.
+// queue's default media, a document of one page or of two as the PDF the queue makes of it, and jobs that
+// leave the queue cancelled.
 #include "platform/spool/CupsPrintSpool.h"
 
 #include "platform/testing/PrivateCups.h"
@@ -38,6 +38,14 @@ protected:
         return false;
     }
 
+    // The PDF that the PDF_A4 queue made of a job that completed; empty when there is none.
+    std::string PrintedPdf(ISpoolPrinter& printer, int id)
+    {
+        if (!WaitGone(printer, id) || printer.GetJobEnd(id) != SpoolJobEnd::Completed) return {};
+        const std::string pdf = m_cups.OutFolder() + "/PDF_A4-" + std::to_string(id) + ".pdf";
+        return std::filesystem::exists(pdf) ? pdf : std::string();
+    }
+
     PrivateCups m_cups;
     CupsPrintSpool m_spool;
 };
@@ -72,11 +80,8 @@ TEST_F(CupsPrintSpoolTest, APageGoesOutAsTheQueuesPdfWithItsDrawingInPlace)
     }
     EXPECT_TRUE(printer->EndPage());
     EXPECT_TRUE(printer->EndDoc());
-    ASSERT_TRUE(WaitGone(*printer, id));
-    EXPECT_EQ(printer->GetJobEnd(id), SpoolJobEnd::Completed);
-
-    const std::string pdf = m_cups.OutFolder() + "/PDF_A4-" + std::to_string(id) + ".pdf";
-    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string pdf = PrintedPdf(*printer, id);
+    ASSERT_FALSE(pdf.empty());
     const std::string info = m_cups.PdfInfo(pdf);
     EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
     EXPECT_NE(info.find("x 842 pts (A4)"), std::string::npos) << info;
@@ -90,6 +95,30 @@ TEST_F(CupsPrintSpoolTest, APageGoesOutAsTheQueuesPdfWithItsDrawingInPlace)
     EXPECT_FALSE(isRed(105, 195));
     EXPECT_FALSE(isRed(255, 250));
     EXPECT_FALSE(isRed(150, 305));
+}
+
+TEST_F(CupsPrintSpoolTest, PagesOfOneDocumentGoOutAsOneJobInTheirOrder)
+{
+    auto printer = m_spool.OpenPrinter("PDF_A4");
+    ASSERT_NE(printer, nullptr);
+    const int id = printer->StartDoc("Fotopiazza - Statistica");
+    ASSERT_GT(id, 0);
+    // The first page red at the top, the second at the bottom.
+    for (const int y : {50, 450}) {
+        QImage* drawn = printer->StartPage();
+        ASSERT_NE(drawn, nullptr);
+        QPainter(drawn).fillRect(100, y, 150, 80, Qt::red);
+        EXPECT_TRUE(printer->EndPage());
+    }
+    EXPECT_TRUE(printer->EndDoc());
+    const std::string pdf = PrintedPdf(*printer, id);
+    ASSERT_FALSE(pdf.empty());
+    const std::string info = m_cups.PdfInfo(pdf);
+    EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+    const QImage first = m_cups.RenderPdf(pdf);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(PrivateCups::IsRed(first, 150, 80));
+    EXPECT_FALSE(PrivateCups::IsRed(first, 150, 480));
 }
 
 TEST_F(CupsPrintSpoolTest, AJobCancelledInTheQueueEndsFailed)

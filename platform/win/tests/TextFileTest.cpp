@@ -23,6 +23,21 @@ TEST(TextFileTest, ValidUtf8StaysAndOtherBytesAreWindows1252)
         EXPECT_EQ(fp::DecodeText(in), out) << in;
 }
 
+TEST(TextFileTest, Utf8IsWrittenAsWindows1252WithAQuestionMarkForWhatItLacks)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"NICOL\xC3\x92", "NICOL\xD2"},                               // one byte per character
+        {"\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D", "\x80 \x93x\x94"}, // the bytes 0x80 to 0x9F
+        {"\xD0\x96 \xF0\x9F\x93\xB7", "? ?"},                         // Cyrillic and a picture have none
+        {"caff\xE8", "caff\xE8"},                                     // already Windows-1252
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(fp::EncodeWindows1252(in), out) << in;
+    for (const std::string text : {"caff\xC3\xA8 \xE2\x82\xAC \xC3\x92", "\xE2\x80\x9Cok\xE2\x80\x9D"})
+        EXPECT_EQ(fp::DecodeText(fp::EncodeWindows1252(text)), text);
+}
+
 TEST(TextFileTest, LinesLoseTheirLineEndsAndALastLineNeedsNone)
 {
     const std::string path = ::testing::TempDir() + "textfile-" + std::to_string(getpid()) + ".txt";
