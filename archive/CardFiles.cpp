@@ -17,7 +17,8 @@ namespace {
 constexpr int kMaxDepth = 16;
 
 // Formats whose probe sizes the one picture the file holds. A TIFF-structured file (many cameras' raw files)
-// may open with a small preview picture before the photo itself.
+// may open with a small preview picture before the photo itself; a raw file's size is the camera SDK's
+// reading, and a Photo CD file's is always that of its 4Base picture.
 bool HoldsOnePicture(int type)
 {
     return type == IMAGE_FILE_JPEG || type == IMAGE_FILE_BMP || type == IMAGE_FILE_PCX ||
@@ -35,9 +36,10 @@ bool IsSmallPictureToDelete(int type, const std::string& path)
     return ReadImageFile(type, picture, path, 0, 1) == TRUE;
 }
 
-// Cameras' raw files (.NEF, .CR2, .DNG ...) are TIFF-structured and lead with a preview that the TIFF reader
-// would file in place of the photo, and the raw file would then go from the card. Only files named as TIFF
-// pictures are filed as such; the others stay on the card.
+// Cameras' raw files (.NEF, .CR2, .DNG ...) are TIFF-structured; the camera SDK reads those it knows. One it
+// does not know leads with a preview that the TIFF reader would file in place of the photo, and the raw file
+// would then go from the card. Only files named as TIFF pictures are filed as such; the others stay on the
+// card.
 bool IsNamedAsTiff(const std::string& name)
 {
     const std::size_t dot = name.rfind('.');

@@ -60,6 +60,10 @@ std::string Reencode(fp::IFileOps& files, const std::string& source, const std::
         // such a picture stays on the card.
         long warnings = 0;
         loaded = LoadJpegCountingWarnings(image, source, 1, 1, &warnings) && warnings == 0;
+    } else if (type == IMAGE_FILE_CAMERA_SDK) {
+        // A camera's raw file is filed as its raw picture or not at all: the TIFF reader would take the
+        // preview that many such files lead with, and the raw file would go from the card for it.
+        loaded = image.LoadViaKodakSdk(source, 1, 1);
     } else {
         loaded = image.Load(source, 1, 1);
     }

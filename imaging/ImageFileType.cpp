@@ -2,6 +2,8 @@
 
 #include "imaging/BmpFile.h"
 #include "imaging/JpegFile.h"
+#include "imaging/KodakSdk.h"
+#include "imaging/PcdFile.h"
 #include "imaging/PcxFile.h"
 #include "imaging/TgaFile.h"
 #include "imaging/TiffFile.h"
@@ -19,18 +21,18 @@ struct Format
     Reader reader;
 };
 
-// The built-in formats in probe order: JPEG, BMP, PCX, TGA, Photo CD, TIFF; Photo CD takes its place with
-// its probe and reader.
+// The built-in formats in probe order: JPEG, BMP, PCX, TGA, Photo CD, TIFF.
 constexpr Format kFormats[] = {
     {IMAGE_FILE_JPEG, GetJpegSize, LoadJpeg}, {IMAGE_FILE_BMP, GetBmpSize, LoadBmp},
     {IMAGE_FILE_PCX, GetPcxSize, LoadPcx},    {IMAGE_FILE_TGA, GetTgaSize, LoadTga},
-    {IMAGE_FILE_TIFF, GetTiffSize, LoadTiff},
+    {IMAGE_FILE_PCD, PcdGetSize, PcdLoad},    {IMAGE_FILE_TIFF, GetTiffSize, LoadTiff},
 };
 
-// The camera SDK's size of a file. The station has no camera-SDK reader, so it sizes no file.
-BOOL CameraSdkImageSize(const std::string&, int&, int&)
+// The camera SDK's size of a file, when it is one an image can hold.
+BOOL CameraSdkImageSize(const std::string& path, int& width, int& height)
 {
-    return FALSE;
+    CKodakSdk sdk;
+    return sdk.GetImageSize(path, width, height) && IsPictureSize(width, height);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "imaging/ImageFileType.h"
 #include "imaging/ImageWarning.h"
 #include "imaging/JpegFile.h"
+#include "imaging/KodakSdk.h"
 #include "imaging/PreviewTrailer.h"
 #include "imaging/TiffFile.h"
 #include "platform/ipl/Ipl.h"
@@ -56,10 +57,14 @@ BOOL CImage::Load(const std::string& path, int alphaMode, int step)
     return ReadImageFile(type, *this, path, alphaMode, step);
 }
 
-BOOL CImage::LoadViaKodakSdk(const std::string&, int, int)
+BOOL CImage::LoadViaKodakSdk(const std::string& path, int alphaMode, int step)
 {
-    // The station has no camera-SDK reader: files that only the camera SDK reads are not readable.
-    return FALSE;
+    // The folder (with its '/') and the file's name.
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    CKodakSdk sdk;
+    sdk.SetFolder(path.substr(0, nameAt));
+    return sdk.LoadImageFile(path.substr(nameAt), *this, alphaMode, step);
 }
 
 BOOL CImage::LoadWithPreview(const std::string& path, int alphaMode, BOOL bMakePreview, int nMaxSide,

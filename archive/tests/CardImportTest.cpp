@@ -5,7 +5,9 @@
 #include "imaging/ImageFileType.h"
 #include "imaging/JpegFile.h"
 #include "imaging/PreviewTrailer.h"
+#include "platform/testing/RawCameraFile.h"
 #include "platform/win/Files.h"
+#include "testing/PhotoCdFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -151,6 +153,49 @@ TEST_F(CardImportTest, TooSmallJpegsGoFromTheCardWhateverCardDeleteSaysButTiffsA
     Import();
     EXPECT_EQ(CardPictures(), (std::vector<std::string>{"BIG.JPG", "RAW.NEF", "RAW.TIF"}));
     EXPECT_EQ(Rows(), "ROSSI|SPOSI|12|1|BIG.jpg");
+}
+
+// A raw file that the camera SDK reads whole is filed as a JPEG of its picture and goes from the card; one it
+// cannot read stays, even when its preview would read, and so does a small one. A Photo CD file is filed at
+// its 4Base size.
+TEST_F(CardImportTest, RawFilesGoOnlyWhenTheirRawPictureIsFiled)
+{
+    WriteFilmIni(kFilmIni);
+    const std::string raw = QuadrantRawFile(800, 600);
+    std::filesystem::create_directories(m_card + "DCIM");
+    ASSERT_TRUE(fp::WriteFileAtomic(m_card + "DCIM/DSC_0001.NEF", raw));
+    ASSERT_TRUE(fp::WriteFileAtomic(m_card + "DCIM/DSC_0002.NEF", raw.substr(0, raw.size() / 2)));
+    ASSERT_TRUE(
+        fp::WriteFileAtomic(m_card + "DCIM/DSC_0003.DNG", RawFileWithPreview(900, 700, 800, 600, true)));
+    ASSERT_TRUE(fp::WriteFileAtomic(m_card + "DCIM/SMALL.DNG", QuadrantRawFile(160, 120)));
+    ASSERT_TRUE(fp::WriteFileAtomic(m_card + "IMG0001.PCD",
+                                    photocd::PlainImagePack({128, photocd::kGreyC1, photocd::kGreyC2})));
+    int w = 0;
+    int h = 0;
+    ASSERT_EQ(GetImageFileType(m_card + "DCIM/DSC_0003.DNG", w, h), IMAGE_FILE_CAMERA_SDK);
+    CImage preview;
+    ASSERT_TRUE(preview.Load(m_card + "DCIM/DSC_0003.DNG", 1, 1)); // the preview, through the TIFF reader
+
+    testing::internal::CaptureStderr();
+    Import();
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(Rows(), "ROSSI|SPOSI|12|1|IMG0001.jpg\nROSSI|SPOSI|12|2|DSC_0001.jpg");
+    EXPECT_EQ(CardPictures(),
+              (std::vector<std::string>{"DCIM/DSC_0002.NEF", "DCIM/DSC_0003.DNG", "DCIM/SMALL.DNG"}));
+    const std::string roll = RollFolder("ROSSI", 12);
+    CImage stored;
+    ASSERT_TRUE(LoadJpeg(stored, roll + "DSC_0001.jpg", 0, 1));
+    ASSERT_EQ(stored.GetWidth(), 800);
+    ASSERT_EQ(stored.GetHeight(), 600);
+    const BYTE* topLeft = stored.GetRow(599) + 3 * 10;
+    const BYTE* bottomRight = stored.GetRow(10) + 3 * 790;
+    EXPECT_GT(topLeft[2], 200);
+    EXPECT_LT(bottomRight[2], 100); // deep blue: little red
+    EXPECT_TRUE(HasTrailer(roll + "DSC_0001.jpg"));
+    ASSERT_TRUE(LoadJpeg(stored, roll + "IMG0001.jpg", 0, 1));
+    EXPECT_EQ(stored.GetWidth(), 1536);
+    EXPECT_EQ(stored.GetHeight(), 1024);
 }
 
 // BMP, PCX, TGA and TIFF pictures are decoded and filed as JPEGs, without level changes when "Stretch" is 0;
