@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -426,6 +427,7 @@ struct BandJob
     bool last;
     BandRows* rows;
     long warnings;
+    const std::function<void()>* progress; // after each report of the band's rows, on its thread, or null
 };
 
 // Only the last band, which reads the picture to its end as a single pass does, shows the library's
@@ -477,7 +479,10 @@ BOOL DecodeBand(BandSession* s, BandJob* job)
         jpeg_read_scanlines(&s->cinfo, &row, 1);
         FinishRow(kind, row, target, width, channels);
         const int done = y + 1 - job->first;
-        if (done % kBandReportRows == 0 && y + 1 < job->end) Publish(job->rows, job->band, done, false);
+        if (done % kBandReportRows == 0 && y + 1 < job->end) {
+            Publish(job->rows, job->band, done, false);
+            if (job->progress) (*job->progress)();
+        }
     }
     if (job->last)
         jpeg_finish_decompress(&s->cinfo);
@@ -535,7 +540,7 @@ BOOL DecodeInBands(CImage& image, std::FILE* stream, std::uint64_t byteLimit, in
 {
     const std::string bytes = ReadPictureBytes(stream, byteLimit);
     BandSession header;
-    BandJob probe{&bytes, nullptr, alphaMode, 0, 0, 0, true, nullptr, 0};
+    BandJob probe{&bytes, nullptr, alphaMode, 0, 0, 0, true, nullptr, 0, nullptr};
     int width = 0;
     int height = 0;
     int unitRows = 0;
@@ -554,7 +559,7 @@ BOOL DecodeInBands(CImage& image, std::FILE* stream, std::uint64_t byteLimit, in
     const std::vector<int> firsts = BandFirstRows(height, unitRows, bands);
     for (int b = 0; b < bands; ++b) {
         const int end = b + 1 == bands ? height : firsts[b + 1];
-        jobs.push_back({&bytes, &image, alphaMode, b, firsts[b], end, b + 1 == bands, &rows, 0});
+        jobs.push_back({&bytes, &image, alphaMode, b, firsts[b], end, b + 1 == bands, &rows, 0, nullptr});
     }
     std::vector<BOOL> decoded(bands, FALSE);
     std::vector<std::thread> threads;
@@ -576,27 +581,47 @@ BOOL DecodeInBands(CImage& image, std::FILE* stream, std::uint64_t byteLimit, in
             ImageProgressHook(reported, height, nullptr);
         }
     };
+    // What the bands have finished: each later band's new rows as a span at once, and the rows from the top
+    // as far as every band above has finished. Returns the rows done per band that it reported.
+    std::vector<int> spanned(bands, 0);
+    const auto reportBands = [&] {
+        std::vector<int> done;
+        {
+            const std::lock_guard<std::mutex> lock(rows.mutex);
+            done = rows.done;
+        }
+        for (int b = 1; b < bands; ++b)
+            if (done[b] > spanned[b]) {
+                ReportRowSpanRead(image, jobs[b].first + spanned[b], jobs[b].first + done[b], height);
+                spanned[b] = done[b];
+            }
+        int through = 0;
+        for (int b = 0; b < bands && through == jobs[b].first; ++b)
+            through = jobs[b].first + done[b];
+        report(through);
+        return done;
+    };
+    // Band 0 reports on this thread while it is decoded.
+    const std::function<void()> progress = reportBands;
+    jobs[0].progress = &progress;
     {
         BandSession session;
         decoded[0] = DecodeBand(&session, &jobs[0]);
     }
     bool ok = decoded[0] != FALSE;
-    if (ok) report(jobs[0].end);
+    Publish(&rows, 0, ok ? jobs[0].end - jobs[0].first : 0, true);
     for (int b = 1; b < bands && ok; ++b) {
         for (;;) {
+            const std::vector<int> done = reportBands();
             std::unique_lock<std::mutex> lock(rows.mutex);
-            rows.changed.wait(lock, [&] { return rows.over[b] || jobs[b].first + rows.done[b] > reported; });
-            const bool over = rows.over[b];
-            const int through = jobs[b].first + rows.done[b];
-            lock.unlock();
-            if (over) {
+            rows.changed.wait(lock, [&] { return rows.over[b] || rows.done != done; });
+            if (rows.over[b]) {
                 ok = decoded[b] != FALSE;
-                if (ok) report(jobs[b].end);
                 break;
             }
-            report(through);
         }
     }
+    if (ok) reportBands();
     for (std::thread& t : threads)
         t.join();
     for (int b = 0; b < bands; ++b)

@@ -6,7 +6,6 @@
 #include "platform/ipl/Ipl.h"
 
 #include <algorithm>
-#include <climits>
 #include <utility>
 
 namespace {
@@ -45,7 +44,10 @@ bool PrintAssembly::ReadPhoto(const std::function<bool()>& read)
     try {
         const RowsReadListener listener(
             [this](const CImage& image) { Released(image); },
-            [this](const CImage& image, int rows, int height) { RowsRead(image, rows, height); });
+            [this](const CImage& image, int rows, int height) { RowsRead(image, rows, height); },
+            [this](const CImage& image, int first, int end, int height) {
+                SpanRead(image, first, end, height);
+            });
         have = read();
     } catch (...) {
         PhotoDone(false);
@@ -68,7 +70,7 @@ void PrintAssembly::Released(const CImage& image)
     if (&image != &m_photo) return;
     std::unique_lock lock(m_mutex);
     ++m_shared.generation;
-    m_shared.rowsRead = 0;
+    m_shared.rowsRead.Clear();
     m_changed.notify_all();
     // The pixels go once the assembly has let go of them.
     m_changed.wait(lock, [&] { return !m_busy; });
@@ -78,8 +80,17 @@ void PrintAssembly::RowsRead(const CImage& image, int rows, int height)
 {
     if (&image != &m_photo || (rows % kBandRows != 0 && rows != height)) return;
     std::lock_guard lock(m_mutex);
-    m_shared.rowsRead = rows;
+    m_shared.rowsRead.Add(0, rows);
     m_changed.notify_all();
+}
+
+void PrintAssembly::SpanRead(const CImage& image, int first, int end, int height)
+{
+    if (&image != &m_photo || first < 0 || end > height) return;
+    std::lock_guard lock(m_mutex);
+    m_shared.rowsRead.Add(first, end);
+    // The assembly is woken once a band's worth of rows has come.
+    if (first / kBandRows != end / kBandRows) m_changed.notify_all();
 }
 
 void PrintAssembly::Run()
@@ -119,9 +130,15 @@ void PrintAssembly::Run()
             m_bandsFound = false;
         }
         if (final && m_spoiled) Restart();
-        const int rows = !m_seen.photoDone ? m_seen.rowsRead : m_seen.havePhoto ? m_photo.GetHeight() : 0;
-        if (rows > 0 && !m_begun) Begin();
-        if (m_begun && rows > m_coloured) Colour(rows);
+        RowSpans rows;
+        if (!m_seen.photoDone)
+            rows = m_seen.rowsRead;
+        else if (m_seen.havePhoto)
+            rows.Add(0, m_photo.GetHeight());
+        if (!rows.Empty() && !m_begun) Begin();
+        if (m_begun)
+            for (const auto& [first, end] : rows.Less(m_coloured))
+                Colour(first, end);
         if (m_seen.backgroundDone && !m_spoiled) {
             if (!m_bandsFound) FindBands();
             if (m_bandsFound) PlaceBands(final);
@@ -157,7 +174,7 @@ void PrintAssembly::Begin()
     m_work.Destroy();
     if (m_twist || m_contrast || m_alpha)
         m_work.Create(m_cropWidth, m_cropHeight, m_alpha ? TRUE : FALSE, FALSE);
-    m_coloured = 0;
+    m_coloured.Clear();
 
     // 5. Placement: the crop's height becomes scale print heights, its centre lands at the photo position.
     BuildTransform(m_pixelMatrix);
@@ -176,11 +193,11 @@ CImage& PrintAssembly::Placed()
     return m_work.IsValid() ? m_work : m_photo;
 }
 
-void PrintAssembly::Colour(int rows)
+void PrintAssembly::Colour(int first, int end)
 {
-    // The photo's rows from the top: image rows from..to - 1.
+    // The photo's rows first..end - 1 from the top: image rows from..to - 1.
     const int height = m_photo.GetHeight();
-    const int from = height - rows, to = height - m_coloured;
+    const int from = height - end, to = height - first;
     if (m_alpha && m_photo.SetROI(0, 0, from, m_photo.GetWidth(), to - from))
         iplPreMultiplyAlpha(m_photo.GetIplImage(), -1);
     const int low = std::max(from, m_cropY), high = std::min(to, m_cropY + m_cropHeight);
@@ -197,7 +214,14 @@ void PrintAssembly::Colour(int rows)
     }
     m_work.ResetROI();
     m_photo.SetROI(0, m_cropX, m_cropY, m_cropWidth, m_cropHeight);
-    m_coloured = rows;
+    m_coloured.Add(first, end);
+}
+
+bool PrintAssembly::PhotoRowsReady(const Band& band) const
+{
+    // The placed image's ROI rows from..to, counted from the photo's top.
+    const int top = m_photo.GetHeight() - 1 - m_cropY;
+    return m_coloured.Covers(top - band.to, top - band.from + 1);
 }
 
 std::vector<PrintAssembly::Band> PrintAssembly::Strips(bool columns)
@@ -207,12 +231,10 @@ std::vector<PrintAssembly::Band> PrintAssembly::Strips(bool columns)
     for (int first = 0; first < (columns ? width : height); first += kBandRows) {
         Band band = columns ? Band{first, 0, std::min(kBandRows, width - first), height}
                             : Band{0, first, width, std::min(kBandRows, height - first)};
-        int to = 0;
         // A photo with alpha is composited whole once it is read: every band waits for it.
         if (m_begun)
             band.needsPhoto = m_alpha || Placed().WarpPartSource(m_pixelMatrix, m_print, band.x, band.y,
-                                                                 band.width, band.height, band.from, to);
-        if (m_alpha) band.from = INT_MIN;
+                                                                 band.width, band.height, band.from, band.to);
         strips.push_back(band);
     }
     return strips;
@@ -223,18 +245,17 @@ void PrintAssembly::FindBands()
     // Without the photo's size the bands wait; without a photo they need none.
     if (!m_begun && !m_seen.photoDone) return;
     // Rows of the print for a photo about upright, columns for one about a quarter turned: the strips that
-    // wait for the fewest rows of the photo each.
+    // wait for the fewest rows of the photo each, as the photo's rows may come in several places at once.
     std::vector<Band> rows = Strips(false);
     if (m_begun && !m_alpha) {
         std::vector<Band> columns = Strips(true);
-        // A band is ready when the photo's rows from its first one up are: the higher that row, the sooner.
-        const auto soonness = [&](const std::vector<Band>& strips) {
+        const auto rowsWaitedFor = [&](const std::vector<Band>& strips) {
             std::int64_t sum = 0;
             for (const Band& band : strips)
-                if (band.needsPhoto) sum += std::int64_t(band.from);
+                if (band.needsPhoto) sum += std::int64_t(band.to) - band.from + 1;
             return sum;
         };
-        if (soonness(columns) > soonness(rows)) rows = std::move(columns);
+        if (rowsWaitedFor(columns) < rowsWaitedFor(rows)) rows = std::move(columns);
     }
     m_bands = std::move(rows);
     m_bandsFound = true;
@@ -248,10 +269,8 @@ void PrintAssembly::PlaceBands(bool final)
         m_work.WarpCompositeOnto(matrix, m_print);
         m_print.ResetROI();
     }
-    // Rows of the placed image's ROI from this one up are ready.
-    const int ready = final ? INT_MIN : m_photo.GetHeight() - m_coloured - m_cropY;
     const auto canPlace = [&](const Band& band) {
-        return !band.placed && (!band.needsPhoto || band.from >= ready);
+        return !band.placed && (final || !band.needsPhoto || (!m_alpha && PhotoRowsReady(band)));
     };
     ForEachRun(
         canPlace, [&](Band& band) { band.placed = true; },

@@ -5,6 +5,7 @@
 // pixel gets what the steps one after another give it; only the order in which the pixels are done differs.
 #include "imaging/Image.h"
 #include "imaging/IplLut.h"
+#include "imaging/RowSpans.h"
 
 #include <condition_variable>
 #include <functional>
@@ -40,7 +41,7 @@ private:
     {
         int x = 0, y = 0, width = 0, height = 0;
         bool needsPhoto = false; // reads rows of the placed image's ROI ...
-        int from = 0;            // ... from this one up
+        int from = 0, to = 0;    // ... from..to
         bool placed = false, framed = false;
     };
 
@@ -48,7 +49,7 @@ private:
     struct State
     {
         int generation = 0; // the photo's pixels made anew start a generation
-        int rowsRead = 0;   // of the photo's pixels, from its top
+        RowSpans rowsRead;  // of the photo's pixels, counted from its top
         bool photoDone = false, havePhoto = false;
         bool backgroundDone = false;
         bool frameDone = false, haveFrame = false;
@@ -58,13 +59,15 @@ private:
     // The reader's side, on the reading thread.
     void Released(const CImage& image);
     void RowsRead(const CImage& image, int rows, int height);
+    void SpanRead(const CImage& image, int first, int end, int height);
     void PhotoDone(bool havePhoto);
 
     // The assembly's steps, on its own thread, outside the lock.
     void Begin();
     void BuildTransform(AffineMatrix& matrix) const;
     CImage& Placed();
-    void Colour(int rows);
+    void Colour(int first, int end);
+    bool PhotoRowsReady(const Band& band) const;
     void FindBands();
     std::vector<Band> Strips(bool columns);
     void PlaceBands(bool final);
@@ -91,7 +94,7 @@ private:
     State m_seen;
     int m_photoGeneration = 0;
     bool m_begun = false; // the photo's crop, working image and placement are set
-    int m_coloured = 0;   // photo rows from its top made ready
+    RowSpans m_coloured;  // photo rows, from its top, made ready
     bool m_alpha = false; // premultiplied, and composited whole once read
     bool m_twist = false, m_contrast = false;
     ColorMatrix m_matrix{};

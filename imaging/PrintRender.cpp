@@ -82,11 +82,9 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
         }
     };
     PrintAssembly assembly(*this, target, photo, work, frameOnPrint, scale, drawBackground);
+    // The photo, the longest to read, is the first task (this thread's own, side by side); the assembly,
+    // which waits for the others, the last.
     const std::function<void()> layers[] = {
-        [&] {
-            const AtScopeEnd done{[&] { assembly.BackgroundDone(); }};
-            drawBackground();
-        },
         // 3. Photo source: the file, or a grey placeholder for a print without a photo.
         [&] {
             assembly.ReadPhoto([&] {
@@ -94,6 +92,10 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
                 return m_strPath.empty() ? photo.Create(75, 50, FALSE, TRUE, 192) != FALSE
                                          : LoadPicture(photo, m_strPath, 1, nMaxLoadSide) != FALSE;
             });
+        },
+        [&] {
+            const AtScopeEnd done{[&] { assembly.BackgroundDone(); }};
+            drawBackground();
         },
         // 7. Frame, stretched to the print's size.
         [&] {

@@ -50,9 +50,10 @@ int CFujiNC600::Print(CImage& sheet, int, int, int, int mirror)
         // 2. The callback finds the printer by its device number.
         EnterDeviceMap(device);
         const std::string error = Pass(device, sheet, mirror, attempt);
-        // 13. End the pass.
-        api.ClosePrinter(device);
+        // 13. End the pass: out of the map first, so that nothing the library says once the pass is over
+        // counts for it.
         LeaveDeviceMap(device);
+        api.ClosePrinter(device);
         if (m_bGateStopped) break;
         if (m_bNoMorePasses) m_nCopies = m_nCopiesDone;
         if (error.empty()) continue;

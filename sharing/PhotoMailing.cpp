@@ -1,25 +1,14 @@
 #include "sharing/PhotoMailing.h"
 
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
 #include "sharing/MimeMailMsg.h"
 #include "sharing/SmtpClient.h"
-
-#include <QApplication>
 
 namespace {
 
 // The error box's title.
 const char kTitle[] = "FOTO PIAZZA";
-
-// The wait cursor for as long as the dialogue with the server lasts.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 

@@ -17,7 +17,7 @@ enum SimNc600Completion
 {
     SIM_COMPLETE_THREAD,      // from a thread of the library's, after the print call returned
     SIM_COMPLETE_SYNC,        // inside the print call
-    SIM_COMPLETE_AFTER_CLOSE, // from a thread started when the device is closed
+    SIM_COMPLETE_AFTER_CLOSE, // inside the close of the device, once it is closed
     SIM_COMPLETE_NEVER,
 };
 constexpr BYTE kSimNc600Violation = 0x20;

@@ -77,24 +77,31 @@ struct Decoded
     CImage image;
 };
 
-// Decoded on `threads`; every row report is checked against `reference` as it comes: the rows reported hold
-// their final bytes then.
+// Decoded on `threads`; every row report and every span is checked against `reference` as it comes: the
+// rows reported hold their final bytes then.
 void Load(Decoded& d, const std::string& path, int alphaMode, int threads, const CImage* reference)
 {
     iplSetNumThreads(threads);
     int reported = 0;
     bool inOrder = true;
     bool final = true;
+    bool spansInside = true;
+    // Rows from the top.
+    const auto isFinal = [&](const CImage& image, int row) {
+        const int r = image.GetHeight() - 1 - row;
+        return reference == nullptr || std::memcmp(image.GetRow(r), reference->GetRow(r),
+                                                   image.GetWidth() * image.GetChannels()) == 0;
+    };
     RowsReadListener listener([](const CImage&) {},
                               [&](const CImage& image, int rows, int height) {
                                   inOrder = inOrder && rows > reported && rows <= height;
                                   reported = rows;
-                                  if (reference == nullptr) return;
-                                  const int top = height - 1;
-                                  for (int r : {top - reported + 1, top - (reported - 1) / 2})
-                                      final =
-                                          final && std::memcmp(image.GetRow(r), reference->GetRow(r),
-                                                               image.GetWidth() * image.GetChannels()) == 0;
+                                  final = final && isFinal(image, rows - 1) && isFinal(image, (rows - 1) / 2);
+                              },
+                              [&](const CImage& image, int first, int end, int height) {
+                                  spansInside = spansInside && 0 < first && first < end && end <= height;
+                                  for (int row = first; row < end && spansInside; ++row)
+                                      final = final && isFinal(image, row);
                               });
     testing::internal::CaptureStdout();
     d.read = LoadJpegCountingWarnings(d.image, path, alphaMode, 1, &d.warnings);
@@ -102,6 +109,7 @@ void Load(Decoded& d, const std::string& path, int alphaMode, int threads, const
     iplSetNumThreads(0);
     EXPECT_TRUE(inOrder);
     EXPECT_TRUE(final);
+    EXPECT_TRUE(spansInside);
     if (d.read) {
         EXPECT_EQ(reported, d.image.GetHeight());
     }

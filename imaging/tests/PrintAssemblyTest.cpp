@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -121,10 +122,29 @@ private:
     CImage& m_photo;
 };
 
-std::vector<BYTE> Assemble(int threads, const std::function<bool(CImage&)>& read)
+// The same photo reported as a reader of bands side by side does: spans of rows out of order, each holding
+// its final pixels only from its report on (before, rows of another picture).
+void MakeInSpans(CImage& photo)
+{
+    CImage final;
+    final.Create(360, 300);
+    Paint(final, 1);
+    photo.Create(360, 300);
+    Paint(photo, 77);
+    const int spans[][2] = {{192, 208}, {96, 112},  {0, 48},    {208, 256}, {112, 160},
+                            {48, 64},   {256, 300}, {160, 192}, {64, 96}};
+    for (const auto& [first, end] : spans) {
+        for (int row = first; row < end; ++row)
+            std::memcpy(photo.GetRow(299 - row), final.GetRow(299 - row), std::size_t(photo.GetRowBytes()));
+        ReportRowSpanRead(photo, first, end, 300);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::vector<BYTE> Assemble(int threads, const std::function<bool(CImage&)>& read, int rotation = 20)
 {
     CLayoutPhoto layout;
-    layout.m_nRotation = 20;
+    layout.m_nRotation = rotation;
     layout.m_nRed = 10;
     CImage print, photo, work, frame;
     print.Create(400, 300);
@@ -156,6 +176,26 @@ TEST_F(PrintAssemblyTest, APhotoThatFailsAfterBandsWerePlacedLeavesThePrintWitho
         return false;
     });
     EXPECT_TRUE(failed == withoutPhoto);
+}
+
+TEST_F(PrintAssemblyTest, APhotoReadInSpansOutOfOrderIsPlacedFromEachSpanOnceItIsRead)
+{
+    const auto whole = [](CImage& photo) {
+        photo.Create(360, 300);
+        Paint(photo, 1);
+        return true;
+    };
+    // Upright, the print in strips of rows; a quarter turned, in strips of columns.
+    for (int rotation : {20, 157}) {
+        SCOPED_TRACE(rotation);
+        EXPECT_TRUE(Assemble(
+                        4,
+                        [](CImage& photo) {
+                            MakeInSpans(photo);
+                            return true;
+                        },
+                        rotation) == Assemble(1, whole, rotation));
+    }
 }
 
 TEST_F(PrintAssemblyTest, APhotoMadeAnewPartWayIsPlacedFromItsLastPixels)

@@ -1,6 +1,5 @@
 #include "station/controls/ColumnTreeView.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -111,6 +110,8 @@ CColumnTreeCtrl::CColumnTreeCtrl(QWidget* parent) : QTreeWidget(parent)
     header()->setStretchLastSection(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformRowHeights(true);
+    // Without a frame the rows start where the header does, so the header's widths place the columns.
+    setFrameShape(QFrame::NoFrame);
 }
 
 QTreeWidgetItem* CColumnTreeCtrl::InsertItem(const std::string& text, int image, QTreeWidgetItem* parent,
@@ -206,7 +207,6 @@ void CColumnTreeView::OnInitialUpdate()
     m_pTree = new CColumnTreeCtrl(this);
     m_pTree->setObjectName(QStringLiteral("tree"));
     m_pTree->setItemDelegate(new ColumnItemDelegate(*this));
-    m_pTree->setToolTipDuration(0);
     m_pHeader = new QHeaderView(Qt::Horizontal, this);
     m_pColumns = new QStandardItemModel(0, 0, m_pHeader);
     m_pHeader->setModel(m_pColumns);

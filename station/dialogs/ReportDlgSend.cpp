@@ -3,6 +3,7 @@
 
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/win/Files.h"
 #include "resources/StringTable.h"
 #include "sharing/MimeMailMsg.h"
@@ -11,7 +12,6 @@
 #include "station/controls/MyListCtrl.h"
 #include "station/dialogs/DayRange.h"
 
-#include <QApplication>
 #include <QDir>
 
 #include <cstdio>
@@ -19,16 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The wait cursor while the mail goes out.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 void ShowError(const std::string& text)
 {

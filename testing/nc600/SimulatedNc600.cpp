@@ -364,13 +364,17 @@ SIM_EXPORT NC600_STATUS PRN_SendImageAndPrintEx(int device, const BITMAPINFOHEAD
 SIM_EXPORT NC600_STATUS PRN_ClosePrinter(int device)
 {
     Library& sim = Sim();
-    std::lock_guard lock(sim.lock);
+    std::unique_lock lock(sim.lock);
     if (const NC600_STATUS status = Enter(sim, "PRN_ClosePrinter")) return status;
     Open* open = Find(sim, device);
     if (!open) return kFailed;
-    if (!open->heldUntilClose.empty())
-        sim.threads.emplace_back(Deliver, device, std::move(open->heldUntilClose), open->callback);
+    std::vector<Event> late = std::move(open->heldUntilClose);
+    const NC600_CALLBACK callback = open->callback;
     sim.open.erase(device);
+    lock.unlock();
+    // The word of a pass the driver has closed, before the close returns: the driver must not take it.
+    for (const Event& event : late)
+        callback(device, event.kind, event.value);
     return kNc600Ok;
 }
 
