@@ -12,6 +12,7 @@ constexpr char kSignature[] = "PCD_IPI";
 constexpr int kSignatureBytes = 7;
 constexpr int kInfoSector = 1;
 constexpr int kRotationByte = 0x602;
+constexpr int kBaseSector = 96;
 constexpr int kBaseWidth = 768;
 constexpr int kBaseHeight = 512;
 constexpr int k4BaseWidth = 1536;
@@ -31,7 +32,7 @@ struct Resolution
 };
 
 constexpr Resolution kResolutions[] = {
-    {0, 3072, 2048, 0}, {1, 1536, 1024, 0}, {2, 768, 512, 96}, {4, 384, 256, 23}, {8, 192, 128, 4},
+    {0, 3072, 2048, 0}, {1, 1536, 1024, 0}, {2, 768, 512, kBaseSector}, {4, 384, 256, 23}, {8, 192, 128, 4},
 };
 
 const char* ErrorText(int error)
@@ -115,7 +116,7 @@ int ReadBase(PcdLoadState& state, CImage& image, const Resolution& r)
 int Read4BaseLuma(PcdLoadState& state, CImage& image, int spacing)
 {
     const int half = spacing / 2;
-    if (const int error = PcdSeekSector(state, kResolutions[2].sector)) return error;
+    if (const int error = PcdSeekSector(state, kBaseSector)) return error;
     if (const int error = ReadUncompressed(state, image, kBaseWidth, kBaseHeight, spacing)) return error;
     PcdInterpolatePlane(image, 0, half);
     PcdUpsamplePlane(image, 1, half);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -93,9 +94,21 @@ TEST_F(KodakSdkTest, PlainTiffIsLeftToTheTiffReader)
     EXPECT_EQ(quadrants::WrongPixels(image), 0);
 }
 
+// The raw file's directory patched to claim width x height: its first fields are ImageWidth and ImageLength.
+std::string RawClaiming(std::uint32_t width, std::uint32_t height)
+{
+    std::string raw = QuadrantRawFile(kWidth, kHeight);
+    for (int i = 0; i < 4; ++i) {
+        raw[std::size_t(30 + i)] = char((width >> (8 * i)) & 0xFF);
+        raw[std::size_t(42 + i)] = char((height >> (8 * i)) & 0xFF);
+    }
+    return raw;
+}
+
 TEST_F(KodakSdkTest, WhatTheSdkCannotReadFailsBothCalls)
 {
     const std::string raw = QuadrantRawFile(kWidth, kHeight);
+    ASSERT_EQ(RawClaiming(kWidth, kHeight), raw);
     const struct
     {
         const char* what;
@@ -105,6 +118,8 @@ TEST_F(KodakSdkTest, WhatTheSdkCannotReadFailsBothCalls)
         {"text", "OPERATOR=ROSSI\r\nFILM=12\r\nEVENT=SPOSI\r\n", false},
         {"raw header only", raw.substr(0, 8), false},
         {"raw cut in its pixels", raw.substr(0, raw.size() / 2), true},
+        // More pixels than an image holds, in a file of a few kilobytes: refused before anything is made.
+        {"raw claiming 20000 x 20000", RawClaiming(20000, 20000), false},
     };
     for (const auto& c : cases) {
         const std::string path = Write("DSC_0043.NEF", c.bytes);

@@ -32,7 +32,7 @@ public:
     BOOL DeleteDC();
     const void* GetSafeHdc() const { return m_bValid ? this : nullptr; }
 
-    int GetDeviceCaps(int index) const;
+    virtual int GetDeviceCaps(int index) const;
 
     COLORREF SetTextColor(COLORREF color);
     COLORREF GetTextColor() const { return m_state.textColor; }

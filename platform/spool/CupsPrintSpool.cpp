@@ -88,10 +88,7 @@ public:
     ~CupsPrinter() override
     {
         // A document left open is not sent half-made.
-        if (m_job) {
-            m_bFailed = true;
-            EndDoc();
-        }
+        AbortDoc();
         cupsFreeDestInfo(m_info);
         httpClose(m_http);
         cupsFreeDests(1, m_dest);
@@ -159,12 +156,18 @@ public:
 
     BOOL CancelJob(int id) override { return Succeeded(cupsCancelJob2(m_http, m_name.c_str(), id, 0)); }
 
-    int StartDoc(const std::string& title) override
+    using ISpoolPrinter::StartDoc;
+    int StartDoc(const std::string& title, int copies) override
     {
         EndDoc();
+        if (copies < 1) return 0;
+        cups_option_t* options = nullptr;
+        const int count = copies > 1 ? cupsAddIntegerOption("copies", copies, 0, &options) : 0;
         int id = 0;
-        if (!Succeeded(cupsCreateDestJob(m_http, m_dest, m_info, &id, title.c_str(), 0, nullptr)) || id <= 0)
-            return 0;
+        const bool created =
+            Succeeded(cupsCreateDestJob(m_http, m_dest, m_info, &id, title.c_str(), count, options));
+        cupsFreeOptions(count, options);
+        if (!created || id <= 0) return 0;
         m_job = id;
         return id;
     }
@@ -205,6 +208,23 @@ public:
         m_nPages = 0;
         m_bFailed = false;
         return sent;
+    }
+
+    void AbortDoc() override
+    {
+        if (!m_job) return;
+        if (m_raster) {
+            // The document is still being sent on the printer's connection: the job is cancelled on another,
+            // so that it never prints, before that request is ended.
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, m_name.c_str(), m_job, 0);
+            FinishDocument();
+        } else {
+            cupsCancelJob2(m_http, m_name.c_str(), m_job, 0);
+        }
+        m_page = QImage();
+        m_job = 0;
+        m_nPages = 0;
+        m_bFailed = false;
     }
 
 private:
@@ -306,6 +326,15 @@ std::vector<std::string> CupsPrintSpool::LocalPrinters()
         return strcasecmp(a.c_str(), b.c_str()) < 0;
     });
     return names;
+}
+
+std::string CupsPrintSpool::DefaultPrinter()
+{
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!dest) return {};
+    const std::string name = dest->name;
+    cupsFreeDests(1, dest);
+    return name;
 }
 
 std::unique_ptr<ISpoolPrinter> CupsPrintSpool::OpenPrinter(const std::string& name)

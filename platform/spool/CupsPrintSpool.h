@@ -9,6 +9,7 @@ class CupsPrintSpool : public IPrintSpool
 {
 public:
     std::vector<std::string> LocalPrinters() override;
+    std::string DefaultPrinter() override;
     std::unique_ptr<ISpoolPrinter> OpenPrinter(const std::string& name) override;
 
     // Resolutions above this are printed at it: an A3 page at 300 dpi is already 50 MB of pixels.

@@ -1,6 +1,7 @@
 #include "platform/spool/FakePrintSpool.h"
 
 #include <algorithm>
+#include <utility>
 
 struct FakePrintSpool::State
 {
@@ -24,6 +25,7 @@ struct FakePrintSpool::State
     std::deque<JobScript> scripts;
     std::vector<Document> documents;
     std::vector<int> cancelled;
+    std::string defaultPrinter;
     int nextJob = 1;
 };
 
@@ -44,13 +46,16 @@ public:
     SpoolPage Page() override
     {
         std::lock_guard lock(m_state->lock);
-        return m_state->printers[m_name].page;
+        const auto found = m_state->printers.find(m_name);
+        return found != m_state->printers.end() ? found->second.page : SpoolPage{};
     }
 
     BOOL GetStatus(DWORD& status) override
     {
         std::lock_guard lock(m_state->lock);
-        status = m_state->printers[m_name].status;
+        const auto found = m_state->printers.find(m_name);
+        if (found == m_state->printers.end()) return FALSE;
+        status = found->second.status;
         return TRUE;
     }
 
@@ -87,9 +92,11 @@ public:
         return TRUE;
     }
 
-    int StartDoc(const std::string& title) override
+    using ISpoolPrinter::StartDoc;
+    int StartDoc(const std::string& title, int copies) override
     {
         std::lock_guard lock(m_state->lock);
+        if (copies < 1 || !m_state->printers.count(m_name)) return 0;
         FakePrintSpool::JobScript script;
         if (!m_state->scripts.empty()) {
             script = m_state->scripts.front();
@@ -98,6 +105,7 @@ public:
         if (script.refused) return 0;
         m_job = m_state->nextJob++;
         m_title = title;
+        m_nCopies = copies;
         m_state->jobs[m_job] = {m_name, title, script, script.looksInQueue > 0, false};
         return m_job;
     }
@@ -106,6 +114,7 @@ public:
     {
         if (!m_job) return nullptr;
         const SpoolPage page = Page();
+        if (page.widthPixels <= 0 || page.heightPixels <= 0) return nullptr;
         m_page = QImage(page.widthPixels, page.heightPixels, QImage::Format_RGB888);
         m_page.fill(Qt::white);
         m_page.setDotsPerMeterX(int(page.dpi / 0.0254 + 0.5));
@@ -116,18 +125,21 @@ public:
     BOOL EndPage() override
     {
         if (!m_job || m_page.isNull()) return FALSE;
-        m_pages.push_back(m_page);
-        m_page = QImage();
+        const QImage page = std::exchange(m_page, QImage());
+        // A printer that is gone takes nothing more.
+        std::lock_guard lock(m_state->lock);
+        if (!m_state->printers.count(m_name)) return FALSE;
+        m_pages.push_back(page);
         return TRUE;
     }
 
     BOOL EndDoc() override
     {
         if (!m_job) return FALSE;
-        const bool printed = !m_pages.empty();
         std::lock_guard lock(m_state->lock);
+        const bool printed = !m_pages.empty() && m_state->printers.count(m_name);
         if (printed) {
-            m_state->documents.push_back({m_name, m_job, m_title, m_pages.front(), m_pages});
+            m_state->documents.push_back({m_name, m_job, m_title, m_pages.front(), m_pages, m_nCopies});
         } else {
             // A job without pages leaves the queue unprinted, as the spooler cancels it.
             State::Job& job = m_state->jobs[m_job];
@@ -139,11 +151,26 @@ public:
         return printed;
     }
 
+    // The job is cancelled, and what was sent of it is not printed.
+    void AbortDoc() override
+    {
+        if (!m_job) return;
+        std::lock_guard lock(m_state->lock);
+        State::Job& job = m_state->jobs[m_job];
+        job.queued = false;
+        job.cancelled = true;
+        m_state->cancelled.push_back(m_job);
+        m_page = QImage();
+        m_pages.clear();
+        m_job = 0;
+    }
+
 private:
     const std::shared_ptr<State> m_state;
     const std::string m_name;
     int m_job = 0;
     std::string m_title;
+    int m_nCopies = 1;
     QImage m_page;
     std::vector<QImage> m_pages;
 };
@@ -164,6 +191,24 @@ void FakePrintSpool::SetPrinterStatus(const std::string& name, DWORD status)
 {
     std::lock_guard lock(m_state->lock);
     m_state->printers[name].status = status;
+}
+
+void FakePrintSpool::RemovePrinter(const std::string& name)
+{
+    std::lock_guard lock(m_state->lock);
+    m_state->printers.erase(name);
+}
+
+void FakePrintSpool::SetDefaultPrinter(const std::string& name)
+{
+    std::lock_guard lock(m_state->lock);
+    m_state->defaultPrinter = name;
+}
+
+std::string FakePrintSpool::DefaultPrinter()
+{
+    std::lock_guard lock(m_state->lock);
+    return m_state->printers.count(m_state->defaultPrinter) ? m_state->defaultPrinter : std::string();
 }
 
 int FakePrintSpool::AddQueuedJob(const std::string& printer, const std::string& title)

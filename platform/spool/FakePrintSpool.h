@@ -1,8 +1,8 @@
 #pragma once
-// The print spooler's test double: printers with a page, the documents printed on them (title and pages, as
-// drawn, once the document is closed), and jobs that behave as scripted: in the queue for a number of looks
-// with a status word, then ended as completed or failed, or refused at the start. A job cancelled is gone at
-// once, as failed.
+// The print spooler's test double: printers with a page, the documents printed on them (title, pages as
+// drawn and copies, once the document is closed), and jobs that behave as scripted: in the queue for a
+// number of looks with a status word, then ended as completed or failed, or refused at the start. A job
+// cancelled is gone at once, as failed.
 #include "platform/spool/PrintSpool.h"
 
 #include <QImage>
@@ -21,6 +21,7 @@ public:
         std::string title;
         QImage page; // the first
         std::vector<QImage> pages;
+        int copies = 1;
     };
     struct JobScript
     {
@@ -35,6 +36,9 @@ public:
 
     void AddPrinter(const std::string& name, SpoolPage page);
     void SetPrinterStatus(const std::string& name, DWORD status);
+    // A printer removed refuses everything from then on, also through a printer opened before.
+    void RemovePrinter(const std::string& name);
+    void SetDefaultPrinter(const std::string& name);
     // A job of another program left in the queue; it stays until cancelled.
     int AddQueuedJob(const std::string& printer, const std::string& title);
     // The next documents' jobs, in order; a document without a script completes at once.
@@ -44,6 +48,7 @@ public:
     std::vector<int> Cancelled() const;
 
     std::vector<std::string> LocalPrinters() override;
+    std::string DefaultPrinter() override;
     std::unique_ptr<ISpoolPrinter> OpenPrinter(const std::string& name) override;
 
     struct State;

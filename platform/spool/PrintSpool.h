@@ -1,8 +1,8 @@
 #pragma once
-// The system's print spooler as the system-printer driver uses it: the local printers by name, an open
-// printer's status, its queue and the jobs in it, cancelling, the page the printer prints on, and documents
-// of one or more pages, each drawn on a page image, handed to the spooler as one job. The station uses CUPS;
-// tests use a fake or a private CUPS scheduler.
+// The system's print spooler as the system-printer driver and the printouts use it: the local printers by
+// name, the default one, an open printer's status, its queue and the jobs in it, cancelling, the page the
+// printer prints on, and documents of one or more pages, each drawn on a page image, handed to the spooler as
+// one job of so many copies. The station uses CUPS; tests use a fake or a private CUPS scheduler.
 #include "platform/win/WinTypes.h"
 
 #include <memory>
@@ -73,13 +73,17 @@ public:
     virtual SpoolJobEnd GetJobEnd(int id) = 0;
     virtual BOOL CancelJob(int id) = 0;
 
-    // A document: StartDoc gives its job id (0 when the spooler refused it), StartPage the page to draw on
-    // (white, its printable part, dots per inch set), EndPage sends it, and so on for each page; EndDoc
-    // closes the job, TRUE when every page went out. A document that EndDoc does not close is not printed.
-    virtual int StartDoc(const std::string& title) = 0;
+    // A document: StartDoc gives its job id (0 when the spooler refused it or copies is below 1), StartPage
+    // the page to draw on (white, its printable part, dots per inch set), EndPage sends it, and so on for
+    // each page; EndDoc closes the job, TRUE when every page went out. A document that EndDoc does not close
+    // is not printed: AbortDoc drops it with whatever was sent of it. The whole document prints `copies`
+    // times.
+    virtual int StartDoc(const std::string& title, int copies) = 0;
+    int StartDoc(const std::string& title) { return StartDoc(title, 1); }
     virtual QImage* StartPage() = 0;
     virtual BOOL EndPage() = 0;
     virtual BOOL EndDoc() = 0;
+    virtual void AbortDoc() = 0;
 };
 
 class IPrintSpool
@@ -88,6 +92,8 @@ public:
     virtual ~IPrintSpool() = default;
     // The local printers, sorted by name.
     virtual std::vector<std::string> LocalPrinters() = 0;
+    // The system's default printer; empty when none is set.
+    virtual std::string DefaultPrinter() = 0;
     // Null when there is no printer of that name.
     virtual std::unique_ptr<ISpoolPrinter> OpenPrinter(const std::string& name) = 0;
 };

@@ -51,6 +51,8 @@ int ShowBox(const std::string& text, const std::string& caption, UINT flags)
     default:
         box.setStandardButtons(QMessageBox::Ok);
     }
+    if (flags & MB_DEFBUTTON2 && (flags & 0x0F) != MB_OK)
+        box.setDefaultButton((flags & 0x0F) == MB_OKCANCEL ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Ok:
         return IDOK;

@@ -11,7 +11,7 @@ const DialogTemplate* FindDialogTemplate(int id)
         SearchPageTemplate,  GeneralSettingsTemplate, BackupTemplate,       MessageBoxTemplate,
         OptionsTemplate,     RollSettingsTemplate,    ReportTemplate,       SpoolerTemplate,
         RecoverRollTemplate, EventEditorTemplate,     PrintFormatsTemplate, EventSelectorTemplate,
-        StatisticsTemplate,
+        StatisticsTemplate,  IndexPrintTemplate,
     };
     for (Maker make : all)
         if (make().id == id) return &make();

@@ -1,3 +1,4 @@
+#include "resources/templates/OptionsIds.h"
 #include "resources/templates/TemplateList.h"
 
 namespace fp::res {
@@ -7,16 +8,16 @@ const DialogTemplate& OptionsTemplate()
 {
     // clang-format off
     static const DialogTemplate t{
-        181, "Opzioni", Units::DialogUnits, 150, 176, "MS Sans Serif", 8,
+        OptionsIds::Template, "Opzioni", Units::DialogUnits, 150, 176, "MS Sans Serif", 8,
         {
-            {1301, ControlKind::PushButton, 15, 8, 120, 16, "IMPOSTA RULLINO"},
-            {1302, ControlKind::PushButton, 15, 28, 120, 16, "AZZERA CONTATORE"},
-            {1303, ControlKind::PushButton, 15, 48, 120, 16, "REPORT"},
-            {1304, ControlKind::PushButton, 15, 68, 120, 16, "STATISTICHE"},
-            {1305, ControlKind::PushButton, 15, 88, 120, 16, "RECUPERA RULLINO"},
-            {1306, ControlKind::PushButton, 15, 108, 120, 16, "EDITOR EVENTI"},
-            {1307, ControlKind::PushButton, 15, 128, 120, 16, "BACKUP"},
-            {1, ControlKind::PushButton, 50, 152, 50, 16, "Chiudi"},
+            {OptionsIds::RollSettings, ControlKind::PushButton, 15, 8, 120, 16, "IMPOSTA RULLINO"},
+            {OptionsIds::ResetCounter, ControlKind::PushButton, 15, 28, 120, 16, "AZZERA CONTATORE"},
+            {OptionsIds::Report, ControlKind::PushButton, 15, 48, 120, 16, "REPORT"},
+            {OptionsIds::Statistics, ControlKind::PushButton, 15, 68, 120, 16, "STATISTICHE"},
+            {OptionsIds::RecoverRoll, ControlKind::PushButton, 15, 88, 120, 16, "RECUPERA RULLINO"},
+            {OptionsIds::EventEditor, ControlKind::PushButton, 15, 108, 120, 16, "EDITOR EVENTI"},
+            {OptionsIds::Backup, ControlKind::PushButton, 15, 128, 120, 16, "BACKUP"},
+            {OptionsIds::Close, ControlKind::PushButton, 50, 152, 50, 16, "Chiudi"},
         }};
     // clang-format on
     return t;

@@ -19,6 +19,7 @@ const DialogTemplate& SpoolerTemplate();         // 191
 const DialogTemplate& RecoverRollTemplate();     // 195
 const DialogTemplate& EventEditorTemplate();     // 215
 const DialogTemplate& PrintFormatsTemplate();    // 227
+const DialogTemplate& IndexPrintTemplate();      // 1538
 const DialogTemplate& EventSelectorTemplate();   // 1539
 const DialogTemplate& StatisticsTemplate();      // 1540
 

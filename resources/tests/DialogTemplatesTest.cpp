@@ -11,7 +11,8 @@ using namespace fp::res;
 
 namespace {
 
-const int Known[] = {102, 109, 131, 134, 138, 140, 161, 166, 181, 182, 185, 191, 195, 215, 227, 1539, 1540};
+const int Known[] = {102, 109, 131, 134, 138, 140, 161,  166,  181,
+                     182, 185, 191, 195, 215, 227, 1538, 1539, 1540};
 
 TEST(DialogTemplatesTest, EveryTemplateIsFoundByItsNumberAndOthersAreNot)
 {
@@ -148,6 +149,12 @@ TEST(DialogTemplatesTest, EveryAddressedControlIsThereWithItsKind)
                Range(1326, 1330)})},
         {227, K::PushButton, {1, 2}},
         {161, K::PushButton, {1, 2}},
+        {1538, K::ComboBox, {1139}},
+        {1538, K::RadioButton, {1056, 1057, 1058}},
+        {1538, K::Edit, {1152, 1153, 1154, 1155, 1156}},
+        {1538, K::SpinButton, {1137, 1000, 1001}},
+        {1538, K::Slider, {1296}},
+        {1538, K::PushButton, {1, 2}},
     };
     for (const Expected& e : expected) {
         const DialogTemplate* t = FindDialogTemplate(e.dialog);

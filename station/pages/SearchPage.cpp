@@ -115,7 +115,9 @@ void CSearchPage::Connect()
     onClick(ids::ImportTwain, [this](Qt::KeyboardModifiers m) { OnTwainAcquire(m); });
     onClick(ids::Export, [this](Qt::KeyboardModifiers m) { OnExport(m); });
     onClick(ids::Spooler, [this] { OnSpooler(); });
+    onClick(ids::Options, [this] { OnOptions(); });
     onClick(ids::Shutdown, [this] { OnShutdown(); });
+    onClick(ids::IndexPrint, [this] { OnIndexPrint(); });
     if (m_preview)
         connect(m_preview, &CBaseImageHolder::Click, this,
                 [this](Qt::KeyboardModifiers m) { OnVideoWall(m); });

@@ -72,6 +72,8 @@ public:
     void ResetSelectedLayouts();
     void OnSpooler();
     void OnShutdown();
+    // (SearchPageIndexPrint.cpp)
+    void OnIndexPrint();
 
     // ---- The pseudo-rolls (SearchPageImport.cpp, SearchPageFloppy.cpp, SearchPageTwain.cpp) ----
     static constexpr const char* kFloppyOperator = "Floppy";
@@ -95,6 +97,9 @@ public:
     BOOL ExportPhoto(int index, const std::string& strFolder, int nMode, std::string& strPath);
     // The mail server's port; tests give their own server's.
     int m_nMailPort = 25;
+
+    // ---- Options and general settings (SearchPageOptions.cpp) ----
+    void OnOptions();
 
     // ---- The idle slide show and the video walls (SearchPageWalls.cpp) ----
     void OnVideoWall(Qt::KeyboardModifiers modifiers);
@@ -167,6 +172,10 @@ public:
     std::unique_ptr<CBalloonTip> m_balloon;
     // Only while the customer display is attached.
     std::unique_ptr<CSlideShowWnd> m_slideShow;
+
+protected:
+    // A left press on the page itself with Ctrl, Shift and the right button held opens the general settings.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void Connect();

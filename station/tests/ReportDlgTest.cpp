@@ -95,7 +95,9 @@ TEST_F(ReportDlgTest, ConfermaListsTheDaysTheOperatorsPapersAndThePapersWithThei
     ArchiveDecember();
     Rows days, operatorPapers, papers, headings;
     std::vector<std::string> totals, totalsBefore;
+    COLORREF whileOpen = 0;
     RunModalWith(m_dlg, [&] {
+        whileOpen = fp::ui::DialogBackground();
         for (int id :
              {ReportIds::ImportedTotal, ReportIds::PrintTotal, ReportIds::ExportTotal, ReportIds::MailTotal})
             totalsBefore.push_back(Total(id));
@@ -118,6 +120,9 @@ TEST_F(ReportDlgTest, ConfermaListsTheDaysTheOperatorsPapersAndThePapersWithThei
                               {"Op.=60", "Carta=120", "Stampe=60"},
                               {"Carta=120", "Stampe=60"}}));
     EXPECT_EQ(totalsBefore, (std::vector<std::string>{"", "", "", ""}));
+    // The dialog's colours while it is open, the black background again once it is closed.
+    EXPECT_EQ(whileOpen, RGB(114, 200, 146));
+    EXPECT_EQ(fp::ui::DialogBackground(), RGB(0, 0, 0));
 
     // The day list in the order of the days; the rows of one day in any order.
     ASSERT_EQ(days.size(), 7u);

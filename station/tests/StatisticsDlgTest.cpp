@@ -90,6 +90,8 @@ TEST_F(StatisticsDlgTest, ConfermaCountsThePhotosOfTheRangePerEventAndOperatorAn
     });
     EXPECT_TRUE(before.empty());
     EXPECT_TRUE(stillOpen);
+    // The options dialog, which opens this one, puts the colours back.
+    EXPECT_EQ(fp::ui::DialogBackground(), RGB(114, 200, 146));
     EXPECT_EQ(viewPlace, framePlace.adjusted(2, 2, -2, -2));
     EXPECT_EQ(columns, QStringList({"Evento/Operatore=180", "Scatti=100", "Stampe=100", "%=60"}));
     // Blank events show as "NO EVENTO"; "GARA " is a group of its own under the trimmed name. Each event's

@@ -1,12 +1,13 @@
 // The CUPS spooler against the tests' private scheduler: which queues are local printers, the page of a
-// queue's default media, a document of one page or of two as the PDF the queue makes of it, and jobs that
-// leave the queue cancelled.
+// queue's default media, a document of one page or of two as the PDF the queue makes of it, its copies, and
+// jobs that leave the queue cancelled or are dropped while they are sent.
 #include "platform/spool/CupsPrintSpool.h"
 
 #include "platform/testing/PrivateCups.h"
 
 #include <QImage>
 #include <QPainter>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -46,14 +47,27 @@ protected:
         return std::filesystem::exists(pdf) ? pdf : std::string();
     }
 
+    // The title of an ended job of this user's.
+    static std::string EndedTitle(const std::string& queue, int id)
+    {
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 1, CUPS_WHICHJOBS_COMPLETED);
+        std::string title = "?";
+        for (int i = 0; i < count; ++i)
+            if (jobs[i].id == id && jobs[i].title) title = jobs[i].title;
+        if (count > 0) cupsFreeJobs(count, jobs);
+        return title;
+    }
+
     PrivateCups m_cups;
     CupsPrintSpool m_spool;
 };
 
 TEST_F(CupsPrintSpoolTest, LocalPrintersAreTheSchedulersQueuesByNameWithoutClasses)
 {
-    EXPECT_EQ(m_spool.LocalPrinters(), (std::vector<std::string>{"FAULT_ABORT_A4", "FAULT_EMPTY_A4",
-                                                                 "FILE_A4", "PDF_A3", "PDF_A4", "SLOW_A4"}));
+    EXPECT_EQ(m_spool.LocalPrinters(),
+              (std::vector<std::string>{"FAULT_ABORT_A4", "FAULT_EMPTY_A4", "FILE_A4", "INDEX_A4", "PDF_A3",
+                                        "PDF_A4", "SLOW_A4"}));
     EXPECT_EQ(m_spool.OpenPrinter("NO_SUCH_QUEUE"), nullptr);
 }
 
@@ -147,6 +161,34 @@ TEST_F(CupsPrintSpoolTest, AJobCancelledInTheQueueEndsFailed)
     ASSERT_GT(unsent, 0);
     EXPECT_FALSE(printer->EndDoc());
     ASSERT_TRUE(WaitGone(*printer, unsent));
+}
+
+TEST_F(CupsPrintSpoolTest, ADocumentPrintsInItsCopiesAndOneAbortedWhileSentNeverPrints)
+{
+    auto printer = m_spool.OpenPrinter("PDF_A4");
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->StartDoc("Due copie", 0), 0);
+    const int id = printer->StartDoc("Due copie", 2);
+    ASSERT_GT(id, 0);
+    ASSERT_NE(printer->StartPage(), nullptr);
+    EXPECT_TRUE(printer->EndPage());
+    EXPECT_TRUE(printer->EndDoc());
+    ASSERT_FALSE(PrintedPdf(*printer, id).empty());
+    EXPECT_EQ(EndedTitle("PDF_A4", id), "Due copie");
+    const std::string attributes = m_cups.Run("ipptool -tv \"ipp://$CUPS_SERVER/jobs/" + std::to_string(id) +
+                                              "\" get-job-attributes.test");
+    EXPECT_NE(attributes.find("copies (integer) = 2\n"), std::string::npos) << attributes;
+
+    // Dropped after its first page: cancelled, and nothing reaches the printer.
+    const int aborted = printer->StartDoc("Interrotto", 1);
+    ASSERT_GT(aborted, 0);
+    ASSERT_NE(printer->StartPage(), nullptr);
+    ASSERT_TRUE(printer->EndPage());
+    ASSERT_NE(printer->StartPage(), nullptr);
+    printer->AbortDoc();
+    ASSERT_TRUE(WaitGone(*printer, aborted));
+    EXPECT_EQ(printer->GetJobEnd(aborted), SpoolJobEnd::Failed);
+    EXPECT_FALSE(std::filesystem::exists(m_cups.OutFolder() + "/PDF_A4-" + std::to_string(aborted) + ".pdf"));
 }
 
 } // namespace
