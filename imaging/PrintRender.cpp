@@ -3,6 +3,7 @@
 #include "imaging/LayoutPhoto.h"
 
 #include "imaging/CaptionFormat.h"
+#include "imaging/PreparedLayers.h"
 #include "imaging/PrintAssembly.h"
 #include "platform/gdi/DC.h"
 #include "platform/ipl/Ipl.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -38,6 +40,15 @@ bool LoadPicture(CImage& image, const std::string& path, int alphaMode, int nMax
     const std::string local = MakeLocalPath(path);
     if (nMaxLoadSide == 0) return image.Load(local, alphaMode, 1);
     return image.LoadWithPreview(local, alphaMode, FALSE, nMaxLoadSide, TRUE);
+}
+
+// A layer made from a picture file into target, kept for the next prints of a large print.
+bool PreparedPicture(const char* kind, const std::string& path, int nMaxLoadSide, CImage& target,
+                     const std::function<bool(CImage&)>& prepare)
+{
+    if (std::int64_t(target.GetWidth()) * target.GetHeight() < kSideBySidePixels) return prepare(target);
+    return PrepareLayer(std::string(kind) + " " + std::to_string(nMaxLoadSide), MakeLocalPath(path), target,
+                        prepare);
 }
 
 // Runs a call when its scope ends, by an exception too: the assembly hears of every layer's end.
@@ -72,14 +83,18 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
     int iconX = 0, iconY = 0;
     // 2. Background, or white.
     const auto drawBackground = [&] {
-        CImage background;
         target.ResetROI();
-        if (!m_strBgImageName.empty() && LoadPicture(background, m_strBgImageName, 0, nMaxLoadSide)) {
-            background.ResetROI();
-            background.ResizeTo(target);
-        } else {
-            target.Fill(255);
-        }
+        const bool drawn =
+            !m_strBgImageName.empty() &&
+            PreparedPicture("background", m_strBgImageName, nMaxLoadSide, target, [&](CImage& print) {
+                CImage background;
+                if (!LoadPicture(background, m_strBgImageName, 0, nMaxLoadSide)) return false;
+                background.ResetROI();
+                background.ResizeTo(print);
+                return true;
+            });
+        target.ResetROI();
+        if (!drawn) target.Fill(255);
     };
     PrintAssembly assembly(*this, target, photo, work, frameOnPrint, scale, drawBackground);
     // The photo, the longest to read, is the first task (this thread's own, side by side); the assembly,
@@ -101,14 +116,19 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
         [&] {
             bool haveFrame = false;
             const AtScopeEnd done{[&] { assembly.FrameDone(haveFrame); }};
-            CImage frame;
-            if (m_strFgImageName.empty() || !LoadPicture(frame, m_strFgImageName, 2, nMaxLoadSide) ||
-                !frame.HasAlpha() || !frameOnPrint.Create(width, height, TRUE))
-                return;
-            frame.ResetROI();
-            iplPreMultiplyAlpha(frame.GetIplImage(), -1);
-            frame.ResizeTo(frameOnPrint);
-            haveFrame = true;
+            if (m_strFgImageName.empty() || !frameOnPrint.Create(width, height, TRUE)) return;
+            haveFrame =
+                PreparedPicture("frame", m_strFgImageName, nMaxLoadSide, frameOnPrint, [&](CImage& layer) {
+                    CImage frame;
+                    if (!LoadPicture(frame, m_strFgImageName, 2, nMaxLoadSide) || !frame.HasAlpha())
+                        return false;
+                    frame.ResetROI();
+                    iplPreMultiplyAlpha(frame.GetIplImage(), -1);
+                    frame.ResizeTo(layer);
+                    return true;
+                });
+            frameOnPrint.ResetROI();
+            if (!haveFrame) frameOnPrint.Destroy();
         },
         // 8. Icon, placed on an image of its own until the print is ready for it.
         [&] {

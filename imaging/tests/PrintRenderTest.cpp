@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,12 @@ std::string WritePhoto(const std::string& path, int w, int h, bool alpha)
         }
     EXPECT_TRUE(SaveJpeg(photo, path, 100));
     return path;
+}
+
+std::vector<BYTE> Bytes(const CImage& image)
+{
+    const BYTE* bits = image.GetBits();
+    return std::vector<BYTE>(bits, bits + std::size_t(image.GetRowBytes()) * image.GetHeight());
 }
 
 class PrintRenderTest : public ::testing::Test
@@ -270,6 +278,42 @@ TEST_F(PrintRenderTest, FullRenderMatchesAReferenceWorkedOutFromTheLayout)
         }
     EXPECT_GT(compared, 200000);
     EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(PrintRenderTest, ALaterPrintTakesTheKeptBackgroundAndFrameAndAReplacedFileIsReadAnew)
+{
+    // A print large enough for its layers to be kept, its background and frame in files of their own.
+    const std::string background = m_folder.Path() + "background.jpg", frame = m_folder.Path() + "frame.jpg";
+    const auto place = [](const std::string& from, const std::string& to) {
+        // A new file in the place of the old one, as a copy from elsewhere puts it.
+        std::filesystem::copy_file(from, to + ".new", std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::rename(to + ".new", to);
+    };
+    place(Resource(resource_tree::kBackgroundShaded), background);
+    place(Resource(resource_tree::kFrameBlue), frame);
+    CLayoutPhoto layout;
+    layout.m_strPath = WritePhoto(m_folder.Path() + "photo.jpg", 400, 300, false);
+    layout.m_fAspectRatio = 0.75f;
+    layout.m_nZoom = -30;
+    layout.m_strBgImageName = background;
+    layout.m_strFgImageName = frame;
+    const auto render = [](CLayoutPhoto& l) {
+        CImage print;
+        l.Render(800, print, 0);
+        EXPECT_EQ(print.GetWidth(), 600);
+        return Bytes(print);
+    };
+    const std::vector<BYTE> first = render(layout);
+    EXPECT_TRUE(render(layout) == first);
+
+    place(Resource(resource_tree::kBackgroundBlue), background);
+    place(Resource(resource_tree::kFrameGold), frame);
+    const std::vector<BYTE> replaced = render(layout);
+    CLayoutPhoto fresh = layout;
+    fresh.m_strBgImageName = Resource(resource_tree::kBackgroundBlue);
+    fresh.m_strFgImageName = Resource(resource_tree::kFrameGold);
+    EXPECT_TRUE(replaced == render(fresh));
+    EXPECT_FALSE(replaced == first);
 }
 
 TEST_F(PrintRenderTest, ZoomFromADamagedRowLeavesOnlyThatElementOut)

@@ -5,9 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <tmmintrin.h>
+#endif
 
 using ipl_detail::GetRegion;
 using ipl_detail::ParallelRows;
@@ -30,14 +38,42 @@ double Kernel(int interpolate, double t)
 }
 
 // For each target index: the first source index and its weights (a fixed number of taps, trailing ones 0).
+// The weights also come in pairs of 16-bit halves, neighbouring taps side by side (a last odd tap with a zero
+// partner), for the vector loops; `pairs` is 0 when a weight does not fit 16 bits.
 struct Taps
 {
     int size = 0;
     std::vector<int> first;
     std::vector<int> weights;
+    int pairs = 0;
+    std::vector<std::int32_t> paired;
 
     const int* Of(int i) const { return weights.data() + std::size_t(i) * size; }
+    const std::int32_t* PairsOf(int i) const { return paired.data() + std::size_t(i) * pairs; }
 };
+
+// Two 16-bit weights in one 32-bit word, the first in the low half: the order the vector multiply-add takes
+// two neighbouring samples in.
+std::int32_t PairOf(int low, int high)
+{
+    return std::int32_t(std::uint32_t(std::uint16_t(low)) | std::uint32_t(std::uint16_t(high)) << 16);
+}
+
+void PairWeights(Taps& taps, int count)
+{
+    const bool fits = std::all_of(taps.weights.begin(), taps.weights.end(), [](int w) {
+        return w >= std::numeric_limits<std::int16_t>::min() && w <= std::numeric_limits<std::int16_t>::max();
+    });
+    if (!fits) return;
+    taps.pairs = (taps.size + 1) / 2;
+    taps.paired.resize(std::size_t(count) * taps.pairs);
+    for (int i = 0; i < count; ++i) {
+        const int* w = taps.Of(i);
+        for (int k = 0; k < taps.pairs; ++k)
+            taps.paired[std::size_t(i) * taps.pairs + k] =
+                PairOf(w[2 * k], 2 * k + 1 < taps.size ? w[2 * k + 1] : 0);
+    }
+}
 
 Taps BuildTaps(int srcSize, int dstSize, int interpolate, bool widen)
 {
@@ -72,15 +108,18 @@ Taps BuildTaps(int srcSize, int dstSize, int interpolate, bool widen)
         out[largest] += (1 << kWeightBits) - total;
         taps.first[i] = first;
     }
+    PairWeights(taps, dstSize);
     return taps;
 }
 
-// One source row filtered horizontally into 16-bit samples with kMidBits of fraction; C channels when C > 0.
+// Source row filtered horizontally into 16-bit samples with kMidBits of fraction, target pixels [begin,
+// width); C channels when C > 0.
 template <int C>
-void FilterRow(const Taps& taps, const unsigned char* in, int inChannels, short* out, int width, int channels)
+void FilterRow(const Taps& taps, const unsigned char* in, int inChannels, short* out, int begin, int width,
+               int channels)
 {
     const int n = C > 0 ? C : channels;
-    for (int x = 0; x < width; ++x) {
+    for (int x = begin; x < width; ++x) {
         const int* w = taps.Of(x);
         const unsigned char* p = in + std::size_t(taps.first[x]) * inChannels;
         int sum[4] = {};
@@ -92,6 +131,209 @@ void FilterRow(const Taps& taps, const unsigned char* in, int inChannels, short*
             out[x * n + c] = short(std::clamp(v, 0, kMidMax));
         }
     }
+}
+
+constexpr int kShift = kWeightBits + kMidBits;
+constexpr int kStripSamples = 4096;
+
+// Target samples [begin, count) of one row from the filter's rows of horizontal samples, `stride` apart; a
+// strip at a time, so the sums run over contiguous memory. The strip lives on the stack, as nothing may throw
+// inside the row loops.
+void FilterColumns(const int* w, int size, const short* rows, std::size_t stride, int begin, int count,
+                   unsigned char* out)
+{
+    int sum[kStripSamples];
+    for (int i0 = begin; i0 < count; i0 += kStripSamples) {
+        const int samples = std::min(kStripSamples, count - i0);
+        std::fill(sum, sum + samples, 1 << (kShift - 1));
+        const short* in = rows + i0;
+        for (int t = 0; t < size; ++t, in += stride) {
+            const int weight = w[t];
+            for (int i = 0; i < samples; ++i)
+                sum[i] += weight * in[i];
+        }
+        for (int i = 0; i < samples; ++i)
+            out[i0 + i] = static_cast<unsigned char>(std::clamp(sum[i] >> kShift, 0, 255));
+    }
+}
+
+#if defined(__SSE2__)
+// The vector loops do the integer sums of the plain ones, two taps to a multiply-add: every sum is exact, so
+// the samples are the same to the bit.
+
+// A pixel's first four bytes as 16-bit lanes.
+__m128i LoadPixel(const unsigned char* p)
+{
+    std::int32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return _mm_cvtsi32_si128(v);
+}
+
+// Adds the taps from pair k on, p at the first pixel of the pair, two to a multiply-add and a last odd one on
+// its own.
+__m128i AddPairs(__m128i sum, const Taps& taps, const std::int32_t* w, int k, const unsigned char* p,
+                 int inChannels)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const int whole = taps.size / 2;
+    for (; k < whole; ++k, p += 2 * inChannels) {
+        const __m128i ab = _mm_unpacklo_epi8(LoadPixel(p), LoadPixel(p + inChannels));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(ab, zero), _mm_set1_epi32(w[k])));
+    }
+    if (whole < taps.pairs) {
+        const __m128i a = _mm_unpacklo_epi8(_mm_unpacklo_epi8(LoadPixel(p), zero), zero);
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(a, _mm_set1_epi32(w[whole])));
+    }
+    return sum;
+}
+
+// The sums as four samples with kMidBits of fraction.
+void StoreSamples(__m128i sum, short* out)
+{
+    __m128i v = _mm_srai_epi32(sum, kWeightBits - kMidBits);
+    v = _mm_packs_epi32(v, v);
+    v = _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(kMidMax));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
+}
+
+constexpr int kRoundMid = 1 << (kWeightBits - kMidBits - 1);
+
+// Target pixels [begin, end) of FilterRow<C>, C 3 or 4; each reads four bytes of each source pixel of its
+// taps and writes four samples, so the caller keeps `end` off a row's last byte and last target pixel.
+template <int C>
+void FilterRowPaired(const Taps& taps, const unsigned char* in, int inChannels, short* out, int begin,
+                     int end)
+{
+    for (int x = begin; x < end; ++x) {
+        const unsigned char* p = in + std::size_t(taps.first[x]) * inChannels;
+        StoreSamples(AddPairs(_mm_set1_epi32(kRoundMid), taps, taps.PairsOf(x), 0, p, inChannels),
+                     out + std::size_t(x) * C);
+    }
+}
+
+// Target pixels [0, end) of FilterRowPaired<3> from three-byte pixels, four taps to a 16-byte load shuffled
+// into two pairs, for processors with the byte shuffle; the caller keeps each pixel's loads inside the row.
+__attribute__((target("ssse3"))) void FilterRowQuads(const Taps& taps, const unsigned char* in, short* out,
+                                                     int end)
+{
+    // Taps 0 and 1, then 2 and 3, of a load as the pairs of 16-bit samples the multiply-add takes.
+    const __m128i firstPair = _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
+    const __m128i secondPair = _mm_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
+    const int quads = taps.size / 4;
+    for (int x = 0; x < end; ++x) {
+        const std::int32_t* w = taps.PairsOf(x);
+        const unsigned char* p = in + std::size_t(taps.first[x]) * 3;
+        __m128i sum = _mm_set1_epi32(kRoundMid);
+        for (int q = 0; q < quads; ++q, p += 12) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i first = _mm_madd_epi16(_mm_shuffle_epi8(v, firstPair), _mm_set1_epi32(w[2 * q]));
+            const __m128i second =
+                _mm_madd_epi16(_mm_shuffle_epi8(v, secondPair), _mm_set1_epi32(w[2 * q + 1]));
+            sum = _mm_add_epi32(sum, _mm_add_epi32(first, second));
+        }
+        StoreSamples(AddPairs(sum, taps, w, 2 * quads, p, 3), out + std::size_t(x) * 3);
+    }
+}
+
+// The target pixels each vector loop takes: [0, quads) FilterRowQuads, [quads, pairs) FilterRowPaired, the
+// rest the plain loop. Their reads stay inside the source row and their fourth sample falls on the next
+// target pixel; other channel counts have none.
+struct VectorPixels
+{
+    int quads = 0;
+    int pairs = 0;
+};
+
+VectorPixels VectorRange(const Taps& taps, int width, int channels, int inChannels, int srcWidth)
+{
+    VectorPixels range;
+    if (!taps.pairs || (channels != 3 && channels != 4) || inChannels > 4) return range;
+    int end = channels == 3 ? width - 1 : width;
+    if (inChannels == 3)
+        while (end > 0 && taps.first[end - 1] + taps.size >= srcWidth)
+            --end;
+    range.pairs = std::max(end, 0);
+    static const bool byteShuffle = __builtin_cpu_supports("ssse3");
+    if (inChannels == 3 && channels == 3 && byteShuffle) {
+        // The last 16-byte load of a pixel's taps ends 4 bytes past its 12*quads.
+        const std::int64_t loaded = std::int64_t(taps.size / 4) * 12 + 4;
+        end = range.pairs;
+        while (end > 0 && std::int64_t(taps.first[end - 1]) * 3 + loaded > std::int64_t(srcWidth) * 3)
+            --end;
+        range.quads = end;
+    }
+    return range;
+}
+
+// Samples [0, count) of FilterColumns eight at a time; the samples done.
+int FilterColumnsPaired(const Taps& taps, int y, const short* rows, std::size_t stride, int count,
+                        unsigned char* out)
+{
+    const std::int32_t* w = taps.PairsOf(y);
+    const __m128i round = _mm_set1_epi32(1 << (kShift - 1));
+    const int whole = taps.size / 2;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m128i lo = round, hi = round;
+        const short* in = rows + i;
+        for (int k = 0; k < whole; ++k, in += 2 * stride) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + stride));
+            const __m128i weight = _mm_set1_epi32(w[k]);
+            lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), weight));
+            hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), weight));
+        }
+        if (whole < taps.pairs) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i weight = _mm_set1_epi32(w[whole]);
+            lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, zero), weight));
+            hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, zero), weight));
+        }
+        const __m128i v = _mm_packs_epi32(_mm_srai_epi32(lo, kShift), _mm_srai_epi32(hi, kShift));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(v, v));
+    }
+    return i;
+}
+#else
+struct VectorPixels
+{
+    int quads = 0;
+    int pairs = 0;
+};
+
+VectorPixels VectorRange(const Taps&, int, int, int, int)
+{
+    return {};
+}
+#endif
+
+// One source row into its horizontal samples.
+void FilterSourceRow(const Taps& taps, const VectorPixels& vector, const unsigned char* in, int inChannels,
+                     short* out, int width, int channels)
+{
+#if defined(__SSE2__)
+    if (vector.quads) FilterRowQuads(taps, in, out, vector.quads);
+    if (channels == 3) FilterRowPaired<3>(taps, in, inChannels, out, vector.quads, vector.pairs);
+    if (channels == 4) FilterRowPaired<4>(taps, in, inChannels, out, vector.quads, vector.pairs);
+#endif
+    if (channels == 3)
+        FilterRow<3>(taps, in, inChannels, out, vector.pairs, width, channels);
+    else if (channels == 4)
+        FilterRow<4>(taps, in, inChannels, out, vector.pairs, width, channels);
+    else
+        FilterRow<0>(taps, in, inChannels, out, vector.pairs, width, channels);
+}
+
+// Samples [0, count) of target row y.
+void FilterTargetRow(const Taps& taps, int y, const short* rows, std::size_t stride, int count,
+                     unsigned char* out)
+{
+    int done = 0;
+#if defined(__SSE2__)
+    if (taps.pairs) done = FilterColumnsPaired(taps, y, rows, stride, count, out);
+#endif
+    FilterColumns(taps.Of(y), taps.size, rows, stride, done, count, out);
 }
 
 void Resample(const IplImage* src, IplImage* dst, int interpolate, bool widen, const char* func)
@@ -106,56 +348,36 @@ void Resample(const IplImage* src, IplImage* dst, int interpolate, bool widen, c
     try {
         const Taps horizontal = BuildTaps(s.width, d.width, interpolate, widen);
         const Taps vertical = BuildTaps(s.height, d.height, interpolate, widen);
+        const VectorPixels vector = VectorRange(horizontal, d.width, channels, s.channels, s.width);
         const std::size_t midRow = std::size_t(d.width) * channels;
         // Every sample is written by the first pass, so the buffer is not cleared first.
         const auto mid = std::make_unique_for_overwrite<short[]>(midRow * s.height);
 
         ParallelRows(s.height, std::int64_t(d.width) * channels * horizontal.size, [&](int begin, int end) {
-            for (int y = begin; y < end; ++y) {
-                short* out = mid.get() + midRow * y;
-                if (channels == 3)
-                    FilterRow<3>(horizontal, s.Row(y), s.channels, out, d.width, channels);
-                else if (channels == 4)
-                    FilterRow<4>(horizontal, s.Row(y), s.channels, out, d.width, channels);
-                else
-                    FilterRow<0>(horizontal, s.Row(y), s.channels, out, d.width, channels);
-            }
+            for (int y = begin; y < end; ++y)
+                FilterSourceRow(horizontal, vector, s.Row(y), s.channels, mid.get() + midRow * y, d.width,
+                                channels);
         });
 
-        // Vertically a strip of samples at a time, so the sums run over contiguous memory; the strip lives on
-        // the stack, as nothing may throw inside the row loop.
-        constexpr int kShift = kWeightBits + kMidBits;
-        constexpr int kStripSamples = 4096;
         const int stripPixels = kStripSamples / channels;
         ParallelRows(d.height, std::int64_t(d.width) * channels * vertical.size, [&](int begin, int end) {
-            int sum[kStripSamples];
+            unsigned char strip[kStripSamples];
             for (int y = begin; y < end; ++y) {
-                const int* w = vertical.Of(y);
                 const short* rows = mid.get() + midRow * vertical.first[y];
                 unsigned char* out = d.Row(y);
+                // The target's samples in a row, as the sums are.
+                if (channels == d.channels) {
+                    FilterTargetRow(vertical, y, rows, midRow, d.width * channels, out);
+                    continue;
+                }
+                // A target with more channels: its others stay as they are.
                 for (int x0 = 0; x0 < d.width; x0 += stripPixels) {
                     const int pixels = std::min(stripPixels, d.width - x0);
-                    const int samples = pixels * channels;
-                    const short* in = rows + std::size_t(x0) * channels;
-                    std::fill(sum, sum + samples, 1 << (kShift - 1));
-                    for (int t = 0; t < vertical.size; ++t, in += midRow) {
-                        const int weight = w[t];
-                        for (int i = 0; i < samples; ++i)
-                            sum[i] += weight * in[i];
-                    }
-                    if (channels == d.channels) {
-                        // The target's samples in a row, as the sums are.
-                        unsigned char* o = out + std::size_t(x0) * channels;
-                        for (int i = 0; i < samples; ++i)
-                            o[i] = static_cast<unsigned char>(std::clamp(sum[i] >> kShift, 0, 255));
-                    } else {
-                        for (int x = 0; x < pixels; ++x)
-                            for (int c = 0; c < channels; ++c) {
-                                const int v = sum[x * channels + c] >> kShift;
-                                out[(x0 + x) * d.channels + c] =
-                                    static_cast<unsigned char>(std::clamp(v, 0, 255));
-                            }
-                    }
+                    FilterTargetRow(vertical, y, rows + std::size_t(x0) * channels, midRow, pixels * channels,
+                                    strip);
+                    for (int x = 0; x < pixels; ++x)
+                        std::memcpy(out + std::size_t(x0 + x) * d.channels, strip + x * channels,
+                                    std::size_t(channels));
                 }
             }
         });
