@@ -26,3 +26,11 @@ std::string StageCardImage(fp::IFileOps& files, const std::string& source, const
 
 // Gives the staged file the name `target` unless a file of that name exists; false with EEXIST then.
 bool PlaceCardImage(fp::IFileOps& files, const std::string& staged, const std::string& target);
+
+// The file name without its folder and its last extension.
+std::string NameWithoutExtension(const std::string& path);
+
+// Gives the staged file its archive name in `folder` (ending with '/'): `stem` with ".jpg", or with 0, 1, 2
+// ... before it while that name is taken. The name, or empty when none could be given.
+std::string PlaceUnderFreeName(fp::IFileOps& files, const std::string& staged, const std::string& folder,
+                               const std::string& stem);

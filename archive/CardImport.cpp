@@ -56,6 +56,8 @@ std::string Format(const char* format, ...)
     return text;
 }
 
+} // namespace
+
 // The file name without its folder and its last extension.
 std::string NameWithoutExtension(const std::string& path)
 {
@@ -78,8 +80,6 @@ std::string PlaceUnderFreeName(fp::IFileOps& files, const std::string& staged, c
     }
     return {};
 }
-
-} // namespace
 
 OperatorRequests* CCardScanner::Operator()
 {

@@ -170,6 +170,12 @@ BOOL CMainSheet::OnInitDialog()
         return result;
     });
 
+    // 5. Without a source manager, or one that does not open, the station goes on without TWAIN.
+    if (IsAvailable()) {
+        SetParentWindow(this);
+        if (!OpenSourceManager(this)) OnAcquireFailed(0);
+    }
+
     // 6. The active page's corner on the screen's corner, the sheet just the size of the page background.
     const QSize size =
         m_bmpBackground.isNull() ? QSize(kScreen.right, kScreen.bottom) : m_bmpBackground.size();
@@ -296,7 +302,7 @@ BOOL CMainSheet::PreTranslateMessage(QObject* target, QEvent* event)
     // 1. Clip the cursor to the screen.
     ClipCursor();
 
-    if (event->type() != QEvent::KeyPress) return FALSE;
+    if (event->type() != QEvent::KeyPress) return ProcessMessage(event);
     const auto* key = static_cast<QKeyEvent*>(event);
 
     // 2. Tab, Esc, Page Up and Page Down are swallowed.
@@ -318,14 +324,15 @@ BOOL CMainSheet::PreTranslateMessage(QObject* target, QEvent* event)
     const bool character = !key->text().isEmpty() && key->text().at(0).isPrint();
     if (enterOrSpace || character) {
         if (!m_pageEdit || GetActivePage() != m_pageEdit) return TRUE;
+        if (ProcessMessage(event)) return TRUE;
         if (!m_pageEdit->Owns(target)) return m_pageEdit->PreTranslateMessage(target, event);
     }
 
     // 4. F2 asks the card scanner for a scan; the key goes on.
     if (key->key() == Qt::Key_F2) m_cardScanner.ScanNow();
 
-    // 5. Anything else goes on to the sheet.
-    return FALSE;
+    // 5. Anything else is offered to the TWAIN source, then goes on to the sheet.
+    return ProcessMessage(event);
 }
 
 // As a message walks from its window up to the sheet: the page first, then the sheet.
@@ -360,6 +367,11 @@ void CMainSheet::OnDestroy()
     GetApp()->m_threadGate.Stop();
 
     if (ICursorClip* clip = GetApp()->Platform().cursorClip.get()) clip->Release();
+
+    // 5. Close the TWAIN source and the manager, and unload it.
+    CloseSource();
+    CloseSourceManager(this);
+    UnloadSourceManager();
 
     // 6. The window is gone: requests still waiting, and every later one, get 0 at once; then no message
     // finds it.

@@ -4,6 +4,7 @@
 #include "archive/CardScanner.h"
 #include "imaging/Image.h"
 #include "imaging/ResourceFolders.h"
+#include "imaging/TwainSession.h"
 #include "platform/gdi/Font.h"
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
@@ -64,7 +65,7 @@ struct SpoolerRequest
 
 constexpr UINT SC_CLOSE = 0xF060;
 
-class CMainSheet : public QDialog, public OperatorRequests
+class CMainSheet : public QDialog, public OperatorRequests, public CTwainSession
 {
 public:
     // The pages, in the wizard's order.
@@ -250,6 +251,10 @@ public:
     std::string m_strBackgroundName;
     std::string m_strFrameName;
     std::string m_strPreviewCaption; // nothing sets it
+    // The TWAIN acquisition image, and the files acquired, in order, for the TWAIN import
+    // (MainSheetTwain.cpp).
+    CImage m_imgTwain;
+    std::vector<std::string> m_twainFiles;
     // The spooler window with the printer pool and the spooler thread.
     CSpoolerDlg m_spoolerDlg;
 
@@ -274,6 +279,11 @@ public:
     QImage m_bmpBackground;
 
 protected:
+    // The TWAIN import's part of the session.
+    CImage* GetTargetImage() override;
+    void OnImageDone(BOOL bSuccess) override;
+    void OnCloseRequest() override;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;

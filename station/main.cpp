@@ -9,6 +9,8 @@
 #include "platform/shell/CreateShellLockBackend.h"
 #include "platform/spool/CreatePrintSpool.h"
 #include "platform/spool/SystemSpool.h"
+#include "platform/twain/SaneSource.h"
+#include "platform/twain/SourceManager.h"
 #include "platform/ui/CrossThreadSend.h"
 #include "platform/volume/SystemVolumes.h"
 #include "platform/win/InstanceLock.h"
@@ -52,8 +54,11 @@ int main(int argc, char** argv)
         // The SCSI printers' layer and the system printers' spooler live as long as the process.
         CAspiLibrary aspi(CreateScsiTransport());
         SystemSpool spool(CreatePrintSpool());
+        // Scanners and cameras: the devices SANE finds.
+        InstallTwainSourceManager(std::make_shared<TwainSourceManager>(ListSaneSources));
         CPhotoStationApp app(ProfileStore::DefaultPath("fotopiazza"), RealPlatform());
         code = app.Run();
+        InstallTwainSourceManager(nullptr);
     }
 
     fp::ui::ReleaseUiThread();

@@ -1,6 +1,7 @@
 #include "testing/SimulatedTwainSource.h"
 
 #include "platform/twain/TwainEvents.h"
+#include "platform/twain/TwainTransfer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -180,26 +181,12 @@ TW_UINT16 SimulatedTwainSource::MemoryTransfer(TW_IMAGEMEMXFER* xfer)
 {
     if (m_nMechanism != TWSX_MEMORY || m_bTransferred) return TWRC_FAILURE;
     SimulatedPage& page = Page();
-    const std::size_t rowBytes = page.RowBytes();
-    if (xfer->Memory.Flags != (TWMF_APPOWNS | TWMF_POINTER) || !xfer->Memory.TheMem ||
-        xfer->Memory.Length < rowBytes)
-        return TWRC_FAILURE;
-    std::size_t rows =
-        std::min<std::size_t>(xfer->Memory.Length / rowBytes, std::size_t(page.height - m_nNextRow));
-    if (m_scanner->rowsPerStrip) rows = std::min<std::size_t>(rows, m_scanner->rowsPerStrip);
-    std::memcpy(xfer->Memory.TheMem, page.Row(m_nNextRow), rows * rowBytes);
-    xfer->Compression = 0;
-    xfer->BytesPerRow = static_cast<TW_UINT32>(rowBytes);
-    xfer->Columns = static_cast<TW_UINT32>(page.width);
-    xfer->Rows = static_cast<TW_UINT32>(rows);
-    xfer->XOffset = 0;
-    xfer->YOffset = static_cast<TW_UINT32>(m_nNextRow);
-    xfer->BytesWritten = static_cast<TW_UINT32>(rows * rowBytes);
-    m_nNextRow += static_cast<int>(rows);
+    const TW_UINT16 rc = FillMemoryStrip({page.rows.data(), page.RowBytes(), page.width, page.height}, *xfer,
+                                         m_nNextRow, m_scanner->rowsPerStrip);
+    if (rc == TWRC_FAILURE) return rc;
     m_nState = 7;
-    if (m_nNextRow < page.height) return TWRC_SUCCESS;
-    m_bTransferred = true;
-    return TWRC_XFERDONE;
+    m_bTransferred = rc == TWRC_XFERDONE;
+    return rc;
 }
 
 TW_UINT16 SimulatedTwainSource::NativeTransfer(TW_HANDLE* handle)
@@ -209,30 +196,10 @@ TW_UINT16 SimulatedTwainSource::NativeTransfer(TW_HANDLE* handle)
     if (m_nMechanism != TWSX_NATIVE || m_nState != 6 || m_bTransferred || page.pixelType != TWPT_RGB ||
         page.bitsPerPixel != 24 || page.planar)
         return TWRC_FAILURE;
-    const std::size_t stride = page.RowBytes();
-    constexpr std::size_t kHeader = 40;
-    *handle = TwainAlloc(kHeader + stride * std::size_t(page.height));
-    auto* dib = static_cast<std::uint8_t*>(TwainLock(*handle));
-    if (!dib) return TWRC_FAILURE;
-    auto put32 = [dib](std::size_t at, std::uint32_t v) { std::memcpy(dib + at, &v, 4); };
-    put32(0, kHeader);
-    put32(4, static_cast<std::uint32_t>(page.width));
-    put32(8, static_cast<std::uint32_t>(page.height)); // bottom-up
-    const std::uint16_t planes = 1;
-    const std::uint16_t bits = 24;
-    std::memcpy(dib + 12, &planes, 2);
-    std::memcpy(dib + 14, &bits, 2);
-    put32(20, static_cast<std::uint32_t>(stride * std::size_t(page.height)));
-    // DIB rows run bottom-up with B, G, R pixels.
-    for (int y = 0; y < page.height; ++y) {
-        const std::uint8_t* from = page.Row(page.height - 1 - y);
-        std::uint8_t* to = dib + kHeader + std::size_t(y) * stride;
-        for (int x = 0; x < page.width; ++x) {
-            to[3 * x] = from[3 * x + 2];
-            to[3 * x + 1] = from[3 * x + 1];
-            to[3 * x + 2] = from[3 * x];
-        }
-    }
+    *handle = MakeRgbDib(page.width, page.height, [&page](int y, std::uint8_t* rgb) {
+        std::memcpy(rgb, page.Row(y), std::size_t(page.width) * 3);
+    });
+    if (!*handle) return TWRC_FAILURE;
     m_bTransferred = true;
     m_nState = 7;
     return TWRC_XFERDONE;

@@ -1,6 +1,7 @@
 #include "platform/twain/SaneSource.h"
 
 #include "platform/twain/TwainEvents.h"
+#include "platform/twain/TwainTransfer.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -13,44 +14,17 @@
 
 namespace {
 
-// SANE is initialised once for the process, while any source or listing needs it.
-class SaneLibrary
+// SANE is initialised once, at its first use, and stays so for the process: its backends are loaded
+// modules whose readers may still hold buffers after a scan, which unloading them would strand. Each device
+// is closed with its source.
+bool SaneReady()
 {
-public:
-    SaneLibrary()
-    {
-        std::lock_guard lock(Lock());
-        if (Users()++ == 0) {
-            SANE_Int version = 0;
-            Ready() = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
-        }
-    }
-    ~SaneLibrary()
-    {
-        std::lock_guard lock(Lock());
-        if (--Users() == 0 && Ready()) sane_exit();
-    }
-    SaneLibrary(const SaneLibrary&) = delete;
-    SaneLibrary& operator=(const SaneLibrary&) = delete;
-    bool IsReady() const { return Ready(); }
-
-private:
-    static std::mutex& Lock()
-    {
-        static std::mutex lock;
-        return lock;
-    }
-    static int& Users()
-    {
-        static int users = 0;
-        return users;
-    }
-    static bool& Ready()
-    {
-        static bool ready = false;
-        return ready;
-    }
-};
+    static const bool ready = [] {
+        SANE_Int version = 0;
+        return sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+    }();
+    return ready;
+}
 
 // One scanned page, 8 bits per sample, rows top-down and packed as SANE gives them.
 struct ScannedPage
@@ -89,7 +63,6 @@ private:
     TW_UINT16 MemoryTransfer(TW_IMAGEMEMXFER* xfer);
     TW_UINT16 NativeTransfer(TW_HANDLE* handle);
 
-    SaneLibrary m_library;
     SANE_Handle m_handle;
     std::thread m_scanner;
     std::atomic<bool> m_bCancel = false;
@@ -299,59 +272,32 @@ void SaneSource::Scan()
 TW_UINT16 SaneSource::MemoryTransfer(TW_IMAGEMEMXFER* xfer)
 {
     const ScannedPage& page = m_pages.front();
-    if (m_nMechanism != TWSX_MEMORY || m_bTransferred || !xfer->Memory.TheMem ||
-        xfer->Memory.Length < page.rowBytes || xfer->Memory.Flags != (TWMF_APPOWNS | TWMF_POINTER))
-        return TWRC_FAILURE;
-    const std::size_t rows =
-        std::min<std::size_t>(xfer->Memory.Length / page.rowBytes, std::size_t(page.height - m_nNextRow));
-    std::memcpy(xfer->Memory.TheMem, page.rows.data() + std::size_t(m_nNextRow) * page.rowBytes,
-                rows * page.rowBytes);
-    xfer->Compression = 0;
-    xfer->BytesPerRow = static_cast<TW_UINT32>(page.rowBytes);
-    xfer->Columns = static_cast<TW_UINT32>(page.width);
-    xfer->Rows = static_cast<TW_UINT32>(rows);
-    xfer->XOffset = 0;
-    xfer->YOffset = static_cast<TW_UINT32>(m_nNextRow);
-    xfer->BytesWritten = static_cast<TW_UINT32>(rows * page.rowBytes);
-    m_nNextRow += static_cast<int>(rows);
+    if (m_nMechanism != TWSX_MEMORY || m_bTransferred) return TWRC_FAILURE;
+    const TW_UINT16 rc =
+        FillMemoryStrip({page.rows.data(), page.rowBytes, page.width, page.height}, *xfer, m_nNextRow);
+    if (rc == TWRC_FAILURE) return rc;
     m_nState = 7;
-    if (m_nNextRow < page.height) return TWRC_SUCCESS;
-    m_bTransferred = true;
-    return TWRC_XFERDONE;
+    m_bTransferred = rc == TWRC_XFERDONE;
+    return rc;
 }
 
-// A 24-bit bottom-up DIB of the page.
+// Grey and black-and-white pages come out as colour.
 TW_UINT16 SaneSource::NativeTransfer(TW_HANDLE* handle)
 {
     const ScannedPage& page = m_pages.front();
     if (m_nMechanism != TWSX_NATIVE || m_nState != 6 || m_bTransferred) return TWRC_FAILURE;
-    const std::size_t stride = (std::size_t(page.width) * 3 + 3) / 4 * 4;
-    constexpr std::size_t kHeader = 40;
-    *handle = TwainAlloc(kHeader + stride * std::size_t(page.height));
-    auto* dib = static_cast<std::uint8_t*>(TwainLock(*handle));
-    if (!dib) return TWRC_FAILURE;
-    const std::uint32_t header[] = {kHeader, static_cast<std::uint32_t>(page.width),
-                                    static_cast<std::uint32_t>(page.height)};
-    std::memcpy(dib, header, sizeof header);
-    const std::uint16_t planesAndBits[] = {1, 24};
-    std::memcpy(dib + 12, planesAndBits, sizeof planesAndBits);
-    for (int y = 0; y < page.height; ++y) {
-        const std::uint8_t* from = page.rows.data() + std::size_t(page.height - 1 - y) * page.rowBytes;
-        std::uint8_t* to = dib + kHeader + std::size_t(y) * stride;
+    *handle = MakeRgbDib(page.width, page.height, [&page](int y, std::uint8_t* rgb) {
+        const std::uint8_t* from = page.rows.data() + std::size_t(y) * page.rowBytes;
         for (int x = 0; x < page.width; ++x) {
-            std::uint8_t rgb[3];
-            if (page.pixelType == TWPT_RGB) {
-                std::memcpy(rgb, from + 3 * x, 3);
-            } else if (page.pixelType == TWPT_GRAY) {
-                rgb[0] = rgb[1] = rgb[2] = from[x];
-            } else {
-                rgb[0] = rgb[1] = rgb[2] = (from[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
-            }
-            to[3 * x] = rgb[2];
-            to[3 * x + 1] = rgb[1];
-            to[3 * x + 2] = rgb[0];
+            if (page.pixelType == TWPT_RGB)
+                std::memcpy(rgb + 3 * x, from + 3 * x, 3);
+            else if (page.pixelType == TWPT_GRAY)
+                rgb[3 * x] = rgb[3 * x + 1] = rgb[3 * x + 2] = from[x];
+            else
+                rgb[3 * x] = rgb[3 * x + 1] = rgb[3 * x + 2] = (from[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
         }
-    }
+    });
+    if (!*handle) return TWRC_FAILURE;
     m_bTransferred = true;
     m_nState = 7;
     return TWRC_XFERDONE;
@@ -361,11 +307,9 @@ TW_UINT16 SaneSource::NativeTransfer(TW_HANDLE* handle)
 
 std::vector<TwainSourceEntry> ListSaneSources()
 {
-    SaneLibrary library;
     std::vector<TwainSourceEntry> list;
     const SANE_Device** devices = nullptr;
-    if (!library.IsReady() || sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD || !devices)
-        return list;
+    if (!SaneReady() || sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD || !devices) return list;
     for (const SANE_Device** d = devices; *d; ++d) {
         const std::string name = (*d)->name ? (*d)->name : "";
         if (name.empty()) continue;
@@ -376,8 +320,7 @@ std::vector<TwainSourceEntry> ListSaneSources()
 
 std::unique_ptr<TwainSource> OpenSaneSource(const std::string& deviceName)
 {
-    SaneLibrary library;
-    if (!library.IsReady()) return nullptr;
+    if (!SaneReady()) return nullptr;
     SANE_Handle handle = nullptr;
     if (sane_open(deviceName.c_str(), &handle) != SANE_STATUS_GOOD || !handle) return nullptr;
     return std::make_unique<SaneSource>(handle);

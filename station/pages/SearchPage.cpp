@@ -111,6 +111,8 @@ void CSearchPage::Connect()
 
     onClick(ids::Delete, [this] { DeleteSelected(); });
     onClick(ids::ResetLayouts, [this] { ResetSelectedLayouts(); });
+    onClick(ids::ImportFloppy, [this] { OnImportFloppy(); });
+    onClick(ids::ImportTwain, [this](Qt::KeyboardModifiers m) { OnTwainAcquire(m); });
     onClick(ids::Export, [this](Qt::KeyboardModifiers m) { OnExport(m); });
     onClick(ids::Spooler, [this] { OnSpooler(); });
     onClick(ids::Options, [this] { OnOptions(); });

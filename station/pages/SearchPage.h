@@ -6,6 +6,7 @@
 // station down.
 #include "archive/PhotoList.h"
 #include "platform/gdi/Font.h"
+#include "platform/win/OleDateTime.h"
 #include "resources/templates/SearchPageIds.h"
 #include "station/CompositionPeers.h"
 #include "station/pages/EditPagePeers.h"
@@ -73,6 +74,21 @@ public:
     void OnShutdown();
     // (SearchPageIndexPrint.cpp)
     void OnIndexPrint();
+
+    // ---- The pseudo-rolls (SearchPageImport.cpp, SearchPageFloppy.cpp, SearchPageTwain.cpp) ----
+    static constexpr const char* kFloppyOperator = "Floppy";
+    static constexpr const char* kTwainOperator = "Twain";
+    // Files the pictures as a new roll of the pseudo-operator; the roll, or 0 when no roll number could be
+    // had (nothing filed then). The paths filed go to pFiled.
+    int ImportFilesAsRoll(const std::vector<std::string>& paths, const std::string& strOperator,
+                          std::vector<std::string>* pFiled = nullptr);
+    BOOL AddPhotoToArchive(const std::string& strOperator, const std::string& strEvent, LONG nRoll,
+                           LONG nCounter, const COleDateTime& date, const std::string& strFileName);
+    void OnImportFloppy();
+    void OnTwainAcquire(Qt::KeyboardModifiers modifiers);
+    void ImportTwainFiles();
+    // Searches today's roll of the pseudo-operator and shows it.
+    void ShowImportedRoll(const std::string& strOperator, int nRoll);
 
     // ---- Export and mail of the selected photos (SearchPageExport.cpp) ----
     void OnExport(Qt::KeyboardModifiers modifiers);
