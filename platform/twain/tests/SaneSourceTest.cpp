@@ -10,9 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <fstream>
-#include <sane/sane.h>
 
 namespace {
 
@@ -24,25 +22,12 @@ public:
     bool event(QEvent* e) override { return (onEvent && onEvent(e)) || QObject::event(e); }
 };
 
-// The test backend keeps a buffer of its reader now and then when it is closed; once SANE has unloaded the
-// backend, the leak checker cannot tell whose it was. Loaded here for good, the backend stays named, and the
-// suppressions take its leak like those of the other system libraries.
-void KeepTestBackendLoaded()
-{
-    Dl_info sane{};
-    if (!dladdr(reinterpret_cast<void*>(&sane_init), &sane) || !sane.dli_fname) return;
-    std::string folder = sane.dli_fname;
-    folder.erase(folder.rfind('/') + 1);
-    dlopen((folder + "sane/libsane-test.so.1").c_str(), RTLD_NOW | RTLD_NODELETE);
-}
-
 // SANE's "test" backend, alone, through a configuration of the test's own.
 class SaneSourceTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        KeepTestBackendLoaded();
         std::ofstream(m_config.Path() + "dll.conf") << "test\n";
         setenv("SANE_CONFIG_DIR", m_config.Path().c_str(), 1);
         for (const TwainSourceEntry& entry : ListSaneSources())
