@@ -85,7 +85,8 @@ void PlainTwist(const IplImage* src, IplImage* dst, const int (&m)[16], int shif
             unsigned char* out = Pixel(dst, x, y);
             const std::int64_t alpha = src->nChannels == 4 ? in[3] : 255;
             for (int k = 0; k < dst->nChannels; ++k) {
-                std::int64_t sum = (std::int64_t(1) << (shift - 1)) + std::int64_t(m[4 * k + 3]) * alpha;
+                std::int64_t sum =
+                    (shift > 0 ? std::int64_t(1) << (shift - 1) : 0) + std::int64_t(m[4 * k + 3]) * alpha;
                 for (int c = 0; c < 3; ++c)
                     sum += std::int64_t(m[4 * k + c]) * in[c];
                 const int level = int(std::clamp<std::int64_t>(sum >> shift, 0, 255));
@@ -115,11 +116,16 @@ struct Table
 
 TEST(IplPlainVersions, ColourTwistAloneAndWithTheStretch)
 {
-    // Entries from -1.5 to 1.5 and the render's scaling, and a coarse scaling with large entries.
-    int fine[16], coarse[16];
+    // Entries from -1.5 to 1.5 and the render's scaling; a coarse scaling with large entries; entries about
+    // 2^16 at scalings either side of 16 bits; and the 32-bit extremes, once with the largest entry that
+    // still splits into 16-bit halves and once with one past it.
+    int fine[16], coarse[16], middle[16], extreme[16], largest[16];
     for (int i = 0; i < 16; ++i) {
         fine[i] = int((i * 2654435761u) % (3u << 24)) - (3 << 23);
         coarse[i] = (i * 7919) % 900 - 450;
+        middle[i] = int((i * 40503u) % (1u << 18)) - (1 << 17);
+        extreme[i] = i % 3 == 0 ? INT32_MIN : i % 3 == 1 ? 2147450879 : fine[i];
+        largest[i] = i == 5 ? 2147450880 : extreme[i];
     }
     Table t0(1), t1(2), t2(5), t3(9);
     IplLUT* luts[4] = {&t0.lut, &t1.lut, &t2.lut, &t3.lut};
@@ -129,7 +135,9 @@ TEST(IplPlainVersions, ColourTwistAloneAndWithTheStretch)
         std::copy(t[c]->bytes, t[c]->bytes + 256, tables[c]);
     }
     for (const Shape& shape : kShapes)
-        for (const auto& [m, shift] : {std::pair{&fine, 24}, std::pair{&coarse, 3}}) {
+        for (const auto& [m, shift] :
+             {std::pair{&fine, 24}, std::pair{&coarse, 3}, std::pair{&middle, 15}, std::pair{&middle, 16},
+              std::pair{&extreme, 30}, std::pair{&largest, 24}, std::pair{&fine, 0}}) {
             SCOPED_TRACE(testing::Message()
                          << shape.srcChannels << " to " << shape.dstChannels << ", shift " << shift);
             IplColorTwist* twist = iplCreateColorTwist(*m, shift);
