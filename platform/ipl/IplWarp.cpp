@@ -106,6 +106,15 @@ FP_AVX2 void Cell(__m256d p, __m128i& index, __m128i& weight)
     weight = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(fraction, _mm256_set1_pd(kOne)), half));
 }
 
+// The 64-bit words at base + offset[i] for the four given i, as [i0, i1 | i2, i3].
+FP_AVX2 __m256i Words(const unsigned char* base, const int* offset, int i0, int i1, int i2, int i3)
+{
+    std::uint64_t w[4];
+    for (int k = 0; const int i : {i0, i1, i2, i3})
+        std::memcpy(&w[k++], base + offset[i], sizeof w[0]);
+    return _mm256_set_epi64x(std::int64_t(w[3]), std::int64_t(w[2]), std::int64_t(w[1]), std::int64_t(w[0]));
+}
+
 // (first, second) in each 32-bit lane as two 16-bit halves, from their low 16 bits.
 FP_AVX2 __m256i Pairs(__m256i first, __m256i second)
 {
@@ -126,9 +135,24 @@ __attribute__((target("avx2"))) void WarpRowAvx2(const Region& s, unsigned char*
         const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1),
                       full = _mm256_set1_epi32(kOne);
         const __m256i lastColumn = _mm256_set1_epi32(s.width - 1), lastRow = _mm256_set1_epi32(s.height - 1);
-        const __m256i step = _mm256_set1_epi32(int(s.step)), low = _mm256_set1_epi32(0x00FF00FF);
+        const __m256i step = _mm256_set1_epi32(int(s.step)), reach = _mm256_set1_epi32(C == 3 ? 2 : 1);
+        // Channel c of a lane's two pixels as (left, right) in 16 bits each, from the first and the second
+        // two words of each half.
+        __m256i firstOrder[C], secondOrder[C];
+        for (int c = 0; c < C; ++c) {
+            alignas(16) signed char first[16], second[16];
+            for (int i = 0; i < 16; ++i)
+                first[i] = second[i] = -1;
+            for (int word = 0; word < 2; ++word) {
+                first[4 * word] = second[8 + 4 * word] = static_cast<signed char>(8 * word + c);
+                first[4 * word + 2] = second[8 + 4 * word + 2] = static_cast<signed char>(8 * word + C + c);
+            }
+            firstOrder[c] =
+                _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(first)));
+            secondOrder[c] =
+                _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(second)));
+        }
         const __m256i rounding = _mm256_set1_epi32(1 << (2 * kFractionBits - 1));
-        const int* const base = reinterpret_cast<const int*>(s.data);
         for (; x + 8 <= x1; x += 8) {
             const __m256d ul = Project(u0, du, x), uh = Project(u0, du, x + 4);
             const __m256d vl = Project(v0, dv, x), vh = Project(v0, dv, x + 4);
@@ -142,49 +166,38 @@ __attribute__((target("avx2"))) void WarpRowAvx2(const Region& s, unsigned char*
             Cell(ul, ixl, wxl), Cell(uh, ixh, wxh), Cell(vl, iyl, wyl), Cell(vh, iyh, wyh);
             const __m256i ix = _mm256_set_m128i(ixh, ixl), iy = _mm256_set_m128i(iyh, iyl);
             const __m256i wx = _mm256_set_m128i(wxh, wxl), wy = _mm256_set_m128i(wyh, wyl);
-            const __m256i c0 = _mm256_max_epi32(ix, zero);
-            const __m256i c1 = _mm256_min_epi32(_mm256_add_epi32(ix, one), lastColumn);
             const __m256i r0 = _mm256_max_epi32(iy, zero);
             const __m256i r1 = _mm256_min_epi32(_mm256_add_epi32(iy, one), lastRow);
-            if (C == 3 &&
-                !_mm256_testz_si256(_mm256_cmpeq_epi32(c1, lastColumn), _mm256_cmpeq_epi32(r1, lastRow))) {
+            // The two pixels of a source row are read as one 64-bit word at the first: inside the row when
+            // they are ix and ix + 1 (and for three channels ix + 2 is there too); the edges go the plain
+            // way.
+            const __m256i outside = _mm256_or_si256(
+                _mm256_cmpgt_epi32(zero, ix), _mm256_cmpgt_epi32(_mm256_add_epi32(ix, reach), lastColumn));
+            if (_mm256_movemask_epi8(outside) != 0) {
                 WarpRow<C, true>(s, row, dstChannels, channels, x, x + 8, u0, du, v0, dv);
                 continue;
             }
-            const __m256i o0 = _mm256_mullo_epi32(r0, step), o1 = _mm256_mullo_epi32(r1, step);
-            const __m256i a =
-                C == 4 ? _mm256_slli_epi32(c0, 2) : _mm256_add_epi32(c0, _mm256_add_epi32(c0, c0));
-            const __m256i b =
-                C == 4 ? _mm256_slli_epi32(c1, 2) : _mm256_add_epi32(c1, _mm256_add_epi32(c1, c1));
-            const __m256i p00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(o0, a), 1);
-            const __m256i p10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(o0, b), 1);
-            const __m256i p01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(o1, a), 1);
-            const __m256i p11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(o1, b), 1);
+            const __m256i column =
+                C == 4 ? _mm256_slli_epi32(ix, 2) : _mm256_add_epi32(ix, _mm256_add_epi32(ix, ix));
+            alignas(32) int top[8], bottom[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(top),
+                               _mm256_add_epi32(_mm256_mullo_epi32(r0, step), column));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(bottom),
+                               _mm256_add_epi32(_mm256_mullo_epi32(r1, step), column));
+            // Pixels 0, 1, 4, 5 and 2, 3, 6, 7, so that the channel pairs come out in order.
+            const __m256i topA = Words(s.data, top, 0, 1, 4, 5), topB = Words(s.data, top, 2, 3, 6, 7);
+            const __m256i bottomA = Words(s.data, bottom, 0, 1, 4, 5),
+                          bottomB = Words(s.data, bottom, 2, 3, 6, 7);
             const __m256i horizontal = Pairs(_mm256_sub_epi32(full, wx), wx);
             const __m256i up = _mm256_sub_epi32(full, wy);
-            // Channels 0 and 2, then 1 and 3, as 16-bit halves of each word.
-            const __m256i even00 = _mm256_and_si256(p00, low),
-                          odd00 = _mm256_and_si256(_mm256_srli_epi32(p00, 8), low);
-            const __m256i even10 = _mm256_and_si256(p10, low),
-                          odd10 = _mm256_and_si256(_mm256_srli_epi32(p10, 8), low);
-            const __m256i even01 = _mm256_and_si256(p01, low),
-                          odd01 = _mm256_and_si256(_mm256_srli_epi32(p01, 8), low);
-            const __m256i even11 = _mm256_and_si256(p11, low),
-                          odd11 = _mm256_and_si256(_mm256_srli_epi32(p11, 8), low);
             __m256i tops[4], bottoms[4];
-            tops[0] = _mm256_madd_epi16(Pairs(even00, even10), horizontal);
-            tops[1] = _mm256_madd_epi16(Pairs(odd00, odd10), horizontal);
-            tops[2] = _mm256_madd_epi16(Pairs(_mm256_srli_epi32(even00, 16), _mm256_srli_epi32(even10, 16)),
-                                        horizontal);
-            bottoms[0] = _mm256_madd_epi16(Pairs(even01, even11), horizontal);
-            bottoms[1] = _mm256_madd_epi16(Pairs(odd01, odd11), horizontal);
-            bottoms[2] = _mm256_madd_epi16(
-                Pairs(_mm256_srli_epi32(even01, 16), _mm256_srli_epi32(even11, 16)), horizontal);
-            if constexpr (C == 4) {
-                tops[3] = _mm256_madd_epi16(Pairs(_mm256_srli_epi32(odd00, 16), _mm256_srli_epi32(odd10, 16)),
+            for (int c = 0; c < C; ++c) {
+                tops[c] = _mm256_madd_epi16(_mm256_or_si256(_mm256_shuffle_epi8(topA, firstOrder[c]),
+                                                            _mm256_shuffle_epi8(topB, secondOrder[c])),
                                             horizontal);
-                bottoms[3] = _mm256_madd_epi16(
-                    Pairs(_mm256_srli_epi32(odd01, 16), _mm256_srli_epi32(odd11, 16)), horizontal);
+                bottoms[c] = _mm256_madd_epi16(_mm256_or_si256(_mm256_shuffle_epi8(bottomA, firstOrder[c]),
+                                                               _mm256_shuffle_epi8(bottomB, secondOrder[c])),
+                                               horizontal);
             }
             __m256i pixels = zero;
             for (int c = 0; c < C; ++c) {
