@@ -54,15 +54,16 @@ template <typename Operation> void Measure(benchmark::State& state, double pixel
     iplSetNumThreads(0);
 }
 
-// The photo placed on a white print: warped, or (with alpha, premultiplied) composited.
-void Place(benchmark::State& state, BOOL composite)
+// The photo placed on a white print: warped, or (with alpha, premultiplied) composited; turned nearly a
+// quarter, or upright.
+void Place(benchmark::State& state, BOOL composite, float rotation = 1.5f)
 {
     CImage& photo = Photo(composite);
     CImage print;
     print.Create(kPrintWidth, kPrintHeight, FALSE, TRUE, 255);
     Measure(state, kPrintPixels, [&] {
         AffineMatrix m;
-        CImage::BuildTransform(1.2f, 1.2f, 1.5f, 0.02f, -0.03f, m); // nearly upright, covering the print
+        CImage::BuildTransform(1.2f, 1.2f, rotation, 0.02f, -0.03f, m); // covering the print
         if (composite)
             photo.WarpCompositeOnto(m, print);
         else
@@ -73,6 +74,11 @@ void Place(benchmark::State& state, BOOL composite)
 void BM_Warp(benchmark::State& state)
 {
     Place(state, FALSE);
+}
+
+void BM_WarpUpright(benchmark::State& state)
+{
+    Place(state, FALSE, 0);
 }
 
 void BM_WarpComposite(benchmark::State& state)
@@ -160,6 +166,7 @@ void BM_FrameOver(benchmark::State& state)
     BENCHMARK(name)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 FP_IMAGING_BENCHMARK(BM_Warp);
+FP_IMAGING_BENCHMARK(BM_WarpUpright);
 FP_IMAGING_BENCHMARK(BM_WarpComposite);
 FP_IMAGING_BENCHMARK(BM_Resize);
 FP_IMAGING_BENCHMARK(BM_Decimate);

@@ -80,6 +80,62 @@ void WarpRow(const Region& s, unsigned char* row, int dstChannels, int channels,
     }
 }
 
+// Where a target column samples the source, for a warp without rotation or shear: every row of it samples
+// the same columns, found once here the way WarpRow finds them per pixel.
+struct SourceColumns
+{
+    std::vector<int> left, right; // byte offsets in a source row
+    std::vector<int> weight; // of the right one, in kOne; < 0: the column's centre maps outside the source
+
+    bool empty() const { return weight.empty(); }
+};
+
+// Throws std::bad_alloc.
+SourceColumns FindSourceColumns(const Region& s, int width, double u0, double du)
+{
+    SourceColumns columns;
+    columns.left.assign(std::size_t(width), 0);
+    columns.right.assign(std::size_t(width), 0);
+    columns.weight.assign(std::size_t(width), -1);
+    for (int x = 0; x < width; ++x) {
+        const double u = u0 + du * x;
+        if (!(u >= 0 && u < s.width)) continue;
+        const int ix = int(u + 0.5) - 1;
+        columns.left[x] = std::max(ix, 0) * s.channels;
+        columns.right[x] = std::min(ix + 1, s.width - 1) * s.channels;
+        columns.weight[x] = int((u - 0.5 - ix) * kOne + 0.5);
+    }
+    return columns;
+}
+
+// WarpRow<C, true> over the columns found beforehand, for a row that keeps one source height: the two source
+// rows and their weight are found once for the row, and the horizontal and vertical blends are done in turn,
+// which gives the same integer sums as the four products.
+template <int C>
+void WarpLevelRow(const Region& s, unsigned char* row, int dstChannels, int channels, int x0, int x1,
+                  const SourceColumns& columns, double v)
+{
+    if (!(v >= 0 && v < s.height)) return;
+    const int n = C > 0 ? C : channels;
+    const int iy = int(v + 0.5) - 1;
+    const int wy = int((v - 0.5 - iy) * kOne + 0.5);
+    const unsigned char* r0 = s.Row(std::max(iy, 0));
+    const unsigned char* r1 = s.Row(std::min(iy + 1, s.height - 1));
+    for (int x = x0; x < x1; ++x) {
+        const int wx = columns.weight[x];
+        if (wx < 0) continue;
+        const int left = columns.left[x], right = columns.right[x];
+        unsigned char* out = row + std::size_t(x) * dstChannels;
+        for (int c = 0; c < n; ++c) {
+            const int top = r0[left + c] * (kOne - wx) + r0[right + c] * wx;
+            const int bottom = r1[left + c] * (kOne - wx) + r1[right + c] * wx;
+            const int sum = top * (kOne - wy) + bottom * wy;
+            out[c] =
+                static_cast<unsigned char>((sum + (1 << (2 * kFractionBits - 1))) >> (2 * kFractionBits));
+        }
+    }
+}
+
 #define FP_AVX2 __attribute__((target("avx2"), always_inline)) inline
 
 // Four lanes of target columns x .. x + 3 back-projected: start + slope x.
@@ -115,16 +171,96 @@ FP_AVX2 __m256i Words(const unsigned char* base, const int* offset, int i0, int 
     return _mm256_set_epi64x(std::int64_t(w[3]), std::int64_t(w[2]), std::int64_t(w[1]), std::int64_t(w[0]));
 }
 
+// The vector rows read a source row's two pixels of a target pixel as one 64-bit word at the left one:
+// eight target pixels' words at offsets[0..7] from a row, as pixels 0, 1, 4, 5 and 2, 3, 6, 7. The word
+// stays inside the row when the left pixel is at most the last but one (with three channels, but two).
+struct RowWords
+{
+    __m256i a, b;
+};
+
+FP_AVX2 RowWords ReadWords(const unsigned char* base, const int* offsets)
+{
+    return {Words(base, offsets, 0, 1, 4, 5), Words(base, offsets, 2, 3, 6, 7)};
+}
+
+// Picks each channel's (left, right) pair, 16 bits each, into the 32-bit lanes of pixels 0..7.
+template <int C> struct PairOrders
+{
+    __m256i first[C], second[C];
+};
+
+template <int C> FP_AVX2 PairOrders<C> MakePairOrders()
+{
+    PairOrders<C> orders;
+    for (int c = 0; c < C; ++c) {
+        alignas(16) signed char first[16], second[16];
+        for (int i = 0; i < 16; ++i)
+            first[i] = second[i] = -1;
+        for (int word = 0; word < 2; ++word) {
+            first[4 * word] = second[8 + 4 * word] = static_cast<signed char>(8 * word + c);
+            first[4 * word + 2] = second[8 + 4 * word + 2] = static_cast<signed char>(8 * word + C + c);
+        }
+        orders.first[c] =
+            _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(first)));
+        orders.second[c] =
+            _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(second)));
+    }
+    return orders;
+}
+
 // (first, second) in each 32-bit lane as two 16-bit halves, from their low 16 bits.
 FP_AVX2 __m256i Pairs(__m256i first, __m256i second)
 {
     return _mm256_blend_epi16(first, _mm256_slli_epi32(second, 16), 0xAA);
 }
 
-// WarpRow<C, true> eight target pixels at a time where all eight map inside the source, with the same
-// positions and weights; the four products are summed as the horizontal blends weighted vertically, which
-// gives the same integers. Each source pixel is read as a 32-bit word: the source's last pixel, which may
-// end its buffer, is left to the plain row, as is a source too large for 32-bit offsets.
+// One channel of eight pixels blended across a row: left x (kOne - wx) + right x wx.
+FP_AVX2 __m256i Across(const RowWords& words, __m256i first, __m256i second, __m256i horizontal)
+{
+    return _mm256_madd_epi16(
+        _mm256_or_si256(_mm256_shuffle_epi8(words.a, first), _mm256_shuffle_epi8(words.b, second)),
+        horizontal);
+}
+
+// Eight target pixels from their source words: blended by wx (right) across each row, by wy (lower) between
+// the rows, rounded, and written exactly (the next pixels may lie outside the span).
+template <int C>
+FP_AVX2 void BlendAndWrite(const PairOrders<C>& orders, const RowWords& top, const RowWords& bottom,
+                           __m256i wx, __m256i wy, unsigned char* out)
+{
+    const __m256i full = _mm256_set1_epi32(kOne);
+    const __m256i horizontal = Pairs(_mm256_sub_epi32(full, wx), wx);
+    const __m256i up = _mm256_sub_epi32(full, wy);
+    const __m256i rounding = _mm256_set1_epi32(1 << (2 * kFractionBits - 1));
+    __m256i pixels = _mm256_setzero_si256();
+    for (int c = 0; c < C; ++c) {
+        const __m256i sum = _mm256_add_epi32(
+            _mm256_mullo_epi32(Across(top, orders.first[c], orders.second[c], horizontal), up),
+            _mm256_mullo_epi32(Across(bottom, orders.first[c], orders.second[c], horizontal), wy));
+        const __m256i level = _mm256_srli_epi32(_mm256_add_epi32(sum, rounding), 2 * kFractionBits);
+        pixels = _mm256_or_si256(pixels, _mm256_sll_epi32(level, _mm_cvtsi32_si128(8 * c)));
+    }
+    if constexpr (C == 4) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pixels);
+    } else {
+        // Four pixels of three bytes from each half.
+        const __m256i packed =
+            _mm256_shuffle_epi8(pixels, _mm256_broadcastsi128_si256(_mm_setr_epi8(
+                                            0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)));
+        for (int part = 0; part < 2; ++part) {
+            const __m128i half = part ? _mm256_extracti128_si256(packed, 1) : _mm256_castsi256_si128(packed);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12 * part), half);
+            const std::uint32_t last = std::uint32_t(_mm_extract_epi32(half, 2));
+            std::memcpy(out + 12 * part + 8, &last, sizeof last);
+        }
+    }
+}
+
+// WarpRow<C, true> eight target pixels at a time where all eight map inside the source, away from its left
+// and right edges, with the same positions and weights; the four products are summed as the horizontal
+// blends weighted vertically, which gives the same integers. A source too large for 32-bit offsets is left
+// to the plain row.
 template <int C>
 __attribute__((target("avx2"))) void WarpRowAvx2(const Region& s, unsigned char* row, int dstChannels,
                                                  int channels, int x0, int x1, double u0, double du,
@@ -132,155 +268,78 @@ __attribute__((target("avx2"))) void WarpRowAvx2(const Region& s, unsigned char*
 {
     int x = x0;
     if (s.step > 0 && std::int64_t(s.height) * s.step <= INT32_MAX) {
-        const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1),
-                      full = _mm256_set1_epi32(kOne);
-        const __m256i lastColumn = _mm256_set1_epi32(s.width - 1), lastRow = _mm256_set1_epi32(s.height - 1);
-        const __m256i step = _mm256_set1_epi32(int(s.step)), reach = _mm256_set1_epi32(C == 3 ? 2 : 1);
-        // Channel c of a lane's two pixels as (left, right) in 16 bits each, from the first and the second
-        // two words of each half.
-        __m256i firstOrder[C], secondOrder[C];
-        for (int c = 0; c < C; ++c) {
-            alignas(16) signed char first[16], second[16];
-            for (int i = 0; i < 16; ++i)
-                first[i] = second[i] = -1;
-            for (int word = 0; word < 2; ++word) {
-                first[4 * word] = second[8 + 4 * word] = static_cast<signed char>(8 * word + c);
-                first[4 * word + 2] = second[8 + 4 * word + 2] = static_cast<signed char>(8 * word + C + c);
-            }
-            firstOrder[c] =
-                _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(first)));
-            secondOrder[c] =
-                _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(second)));
-        }
-        const __m256i rounding = _mm256_set1_epi32(1 << (2 * kFractionBits - 1));
+        const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
+        const __m256i lastLeft = _mm256_set1_epi32(s.width - (C == 3 ? 3 : 2));
+        const __m256i lastRow = _mm256_set1_epi32(s.height - 1), step = _mm256_set1_epi32(int(s.step));
+        const PairOrders<C> orders = MakePairOrders<C>();
         for (; x + 8 <= x1; x += 8) {
             const __m256d ul = Project(u0, du, x), uh = Project(u0, du, x + 4);
             const __m256d vl = Project(v0, dv, x), vh = Project(v0, dv, x + 4);
             const int inside = (Within(ul, 0, s.width) & Within(vl, 0, s.height)) |
                                (Within(uh, 0, s.width) & Within(vh, 0, s.height)) << 4;
-            if (inside != 0xFF) {
-                WarpRow<C, true>(s, row, dstChannels, channels, x, x + 8, u0, du, v0, dv);
-                continue;
-            }
             __m128i ixl, ixh, wxl, wxh, iyl, iyh, wyl, wyh;
             Cell(ul, ixl, wxl), Cell(uh, ixh, wxh), Cell(vl, iyl, wyl), Cell(vh, iyh, wyh);
             const __m256i ix = _mm256_set_m128i(ixh, ixl), iy = _mm256_set_m128i(iyh, iyl);
-            const __m256i wx = _mm256_set_m128i(wxh, wxl), wy = _mm256_set_m128i(wyh, wyl);
-            const __m256i r0 = _mm256_max_epi32(iy, zero);
-            const __m256i r1 = _mm256_min_epi32(_mm256_add_epi32(iy, one), lastRow);
-            // The two pixels of a source row are read as one 64-bit word at the first: inside the row when
-            // they are ix and ix + 1 (and for three channels ix + 2 is there too); the edges go the plain
-            // way.
-            const __m256i outside = _mm256_or_si256(
-                _mm256_cmpgt_epi32(zero, ix), _mm256_cmpgt_epi32(_mm256_add_epi32(ix, reach), lastColumn));
-            if (_mm256_movemask_epi8(outside) != 0) {
+            const __m256i edge =
+                _mm256_or_si256(_mm256_cmpgt_epi32(zero, ix), _mm256_cmpgt_epi32(ix, lastLeft));
+            if (inside != 0xFF || _mm256_movemask_epi8(edge) != 0) {
                 WarpRow<C, true>(s, row, dstChannels, channels, x, x + 8, u0, du, v0, dv);
                 continue;
             }
             const __m256i column =
                 C == 4 ? _mm256_slli_epi32(ix, 2) : _mm256_add_epi32(ix, _mm256_add_epi32(ix, ix));
+            const __m256i r0 = _mm256_max_epi32(iy, zero);
+            const __m256i r1 = _mm256_min_epi32(_mm256_add_epi32(iy, one), lastRow);
             alignas(32) int top[8], bottom[8];
             _mm256_store_si256(reinterpret_cast<__m256i*>(top),
                                _mm256_add_epi32(_mm256_mullo_epi32(r0, step), column));
             _mm256_store_si256(reinterpret_cast<__m256i*>(bottom),
                                _mm256_add_epi32(_mm256_mullo_epi32(r1, step), column));
-            // Pixels 0, 1, 4, 5 and 2, 3, 6, 7, so that the channel pairs come out in order.
-            const __m256i topA = Words(s.data, top, 0, 1, 4, 5), topB = Words(s.data, top, 2, 3, 6, 7);
-            const __m256i bottomA = Words(s.data, bottom, 0, 1, 4, 5),
-                          bottomB = Words(s.data, bottom, 2, 3, 6, 7);
-            const __m256i horizontal = Pairs(_mm256_sub_epi32(full, wx), wx);
-            const __m256i up = _mm256_sub_epi32(full, wy);
-            __m256i tops[4], bottoms[4];
-            for (int c = 0; c < C; ++c) {
-                tops[c] = _mm256_madd_epi16(_mm256_or_si256(_mm256_shuffle_epi8(topA, firstOrder[c]),
-                                                            _mm256_shuffle_epi8(topB, secondOrder[c])),
-                                            horizontal);
-                bottoms[c] = _mm256_madd_epi16(_mm256_or_si256(_mm256_shuffle_epi8(bottomA, firstOrder[c]),
-                                                               _mm256_shuffle_epi8(bottomB, secondOrder[c])),
-                                               horizontal);
-            }
-            __m256i pixels = zero;
-            for (int c = 0; c < C; ++c) {
-                const __m256i sum =
-                    _mm256_add_epi32(_mm256_mullo_epi32(tops[c], up), _mm256_mullo_epi32(bottoms[c], wy));
-                const __m256i level = _mm256_srli_epi32(_mm256_add_epi32(sum, rounding), 2 * kFractionBits);
-                pixels = _mm256_or_si256(pixels, _mm256_sll_epi32(level, _mm_cvtsi32_si128(8 * c)));
-            }
-            unsigned char* out = row + std::size_t(x) * C;
-            if constexpr (C == 4) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pixels);
-            } else {
-                // Four pixels of three bytes from each half, written exactly: the next pixels may lie
-                // outside.
-                const __m256i packed =
-                    _mm256_shuffle_epi8(pixels, _mm256_broadcastsi128_si256(_mm_setr_epi8(
-                                                    0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)));
-                for (int part = 0; part < 2; ++part) {
-                    const __m128i half =
-                        part ? _mm256_extracti128_si256(packed, 1) : _mm256_castsi256_si128(packed);
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12 * part), half);
-                    const std::uint32_t last = std::uint32_t(_mm_extract_epi32(half, 2));
-                    std::memcpy(out + 12 * part + 8, &last, sizeof last);
-                }
-            }
+            BlendAndWrite<C>(orders, ReadWords(s.data, top), ReadWords(s.data, bottom),
+                             _mm256_set_m128i(wxh, wxl), _mm256_set_m128i(wyh, wyl),
+                             row + std::size_t(x) * C);
         }
     }
     WarpRow<C, true>(s, row, dstChannels, channels, x, x1, u0, du, v0, dv);
 }
 
-#undef FP_AVX2
-
-// Where a target column samples the source, for a warp without rotation or shear: every row of it samples
-// the same columns, found once here the way WarpRow finds them per pixel. weight < 0: the column's centre
-// maps outside the source ROI.
-struct SourceColumn
-{
-    std::size_t left = 0; // byte offsets in a source row
-    std::size_t right = 0;
-    int weight = -1; // of the right one, in kOne
-};
-
-std::vector<SourceColumn> SourceColumns(const Region& s, int width, double u0, double du)
-{
-    std::vector<SourceColumn> columns(static_cast<std::size_t>(width));
-    for (int x = 0; x < width; ++x) {
-        const double u = u0 + du * x;
-        if (!(u >= 0 && u < s.width)) continue;
-        const int ix = int(u + 0.5) - 1;
-        columns[x] = {std::size_t(std::max(ix, 0)) * s.channels,
-                      std::size_t(std::min(ix + 1, s.width - 1)) * s.channels,
-                      int((u - 0.5 - ix) * kOne + 0.5)};
-    }
-    return columns;
-}
-
-// WarpRow<C, true> over the columns found beforehand, for a row that keeps one source height: the two source
-// rows and their weight are found once for the row, and the horizontal and vertical blends are done in turn,
-// which gives the same integer sums as the four products.
+// WarpLevelRow<C> eight target pixels at a time where their columns are all inside and away from the
+// source's left and right edges, with the same integer sums.
 template <int C>
-void WarpLevelRow(const Region& s, unsigned char* row, int dstChannels, int channels, int x0, int x1,
-                  const SourceColumn* columns, double v)
+__attribute__((target("avx2"))) void WarpLevelRowAvx2(const Region& s, unsigned char* row, int dstChannels,
+                                                      int channels, int x0, int x1,
+                                                      const SourceColumns& columns, double v)
 {
     if (!(v >= 0 && v < s.height)) return;
-    const int n = C > 0 ? C : channels;
     const int iy = int(v + 0.5) - 1;
     const int wy = int((v - 0.5 - iy) * kOne + 0.5);
     const unsigned char* r0 = s.Row(std::max(iy, 0));
     const unsigned char* r1 = s.Row(std::min(iy + 1, s.height - 1));
-    for (int x = x0; x < x1; ++x) {
-        const SourceColumn& column = columns[x];
-        if (column.weight < 0) continue;
-        const int wx = column.weight;
-        unsigned char* out = row + std::size_t(x) * dstChannels;
-        for (int c = 0; c < n; ++c) {
-            const int top = r0[column.left + c] * (kOne - wx) + r0[column.right + c] * wx;
-            const int bottom = r1[column.left + c] * (kOne - wx) + r1[column.right + c] * wx;
-            const int sum = top * (kOne - wy) + bottom * wy;
-            out[c] =
-                static_cast<unsigned char>((sum + (1 << (2 * kFractionBits - 1))) >> (2 * kFractionBits));
+    const __m256i zero = _mm256_setzero_si256(), pixel = _mm256_set1_epi32(C);
+    const __m256i lastLeft = _mm256_set1_epi32((s.width - (C == 3 ? 3 : 2)) * C);
+    const PairOrders<C> orders = MakePairOrders<C>();
+    int x = x0;
+    for (; x + 8 <= x1; x += 8) {
+        const __m256i wx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns.weight.data() + x));
+        const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns.left.data() + x));
+        const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns.right.data() + x));
+        // Outside, clamped at an edge, or a word that would pass the row's end.
+        const __m256i odd =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpgt_epi32(zero, wx), _mm256_cmpgt_epi32(left, lastLeft)),
+                            _mm256_xor_si256(_mm256_cmpeq_epi32(right, _mm256_add_epi32(left, pixel)),
+                                             _mm256_set1_epi32(-1)));
+        if (_mm256_movemask_epi8(odd) != 0) {
+            WarpLevelRow<C>(s, row, dstChannels, channels, x, x + 8, columns, v);
+            continue;
         }
+        const int* offsets = columns.left.data() + x;
+        BlendAndWrite<C>(orders, ReadWords(r0, offsets), ReadWords(r1, offsets), wx, _mm256_set1_epi32(wy),
+                         row + std::size_t(x) * C);
     }
+    WarpLevelRow<C>(s, row, dstChannels, channels, x, x1, columns, v);
 }
+
+#undef FP_AVX2
 
 using WarpRowFunction = void (*)(const Region&, unsigned char*, int, int, int, int, double, double, double,
                                  double);
@@ -296,11 +355,14 @@ WarpRowFunction PickWarpRow(int channels, bool alike, bool linear)
     return linear ? WarpRow<0, true> : WarpRow<0, false>;
 }
 
-using LevelRowFunction = void (*)(const Region&, unsigned char*, int, int, int, int, const SourceColumn*,
+using LevelRowFunction = void (*)(const Region&, unsigned char*, int, int, int, int, const SourceColumns&,
                                   double);
 
-LevelRowFunction PickLevelRow(int channels)
+LevelRowFunction PickLevelRow(int channels, bool alike)
 {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (alike && channels == 3) return avx2 ? WarpLevelRowAvx2<3> : WarpLevelRow<3>;
+    if (alike && channels == 4) return avx2 ? WarpLevelRowAvx2<4> : WarpLevelRow<4>;
     if (channels == 3) return WarpLevelRow<3>;
     if (channels == 4) return WarpLevelRow<4>;
     return WarpLevelRow<0>;
@@ -341,7 +403,7 @@ void Warp(const IplImage* src, IplImage* dst, const double coeffs[2][3], int int
     const int channels = std::min(s.channels, d.channels);
     const WarpRowFunction warpRow =
         PickWarpRow(channels, s.channels == d.channels, interpolate == IPL_INTER_LINEAR);
-    const LevelRowFunction levelRow = PickLevelRow(channels);
+    const LevelRowFunction levelRow = PickLevelRow(channels, s.channels == d.channels);
     // The back-projection of a row's first pixel centre, relative to the source ROI.
     const auto rowStart = [&](int y, double& u0, double& v0) {
         const double tx = d.x + 0.5 - m02;
@@ -350,13 +412,14 @@ void Warp(const IplImage* src, IplImage* dst, const double coeffs[2][3], int int
         v0 = i10 * tx + i11 * ty - s.y;
     };
     // Without rotation or shear every row starts at the same source column: the columns are found once.
-    std::vector<SourceColumn> columns;
+    SourceColumns columns;
     double columnsU0 = 0;
-    if (i01 == 0 && i10 == 0 && interpolate == IPL_INTER_LINEAR) {
+    if (i01 == 0 && i10 == 0 && interpolate == IPL_INTER_LINEAR &&
+        std::int64_t(s.width) * s.channels <= INT_MAX) {
         double v0;
         rowStart(0, columnsU0, v0);
         try {
-            columns = SourceColumns(s, d.width, columnsU0, i00);
+            columns = FindSourceColumns(s, d.width, columnsU0, i00);
         } catch (const std::bad_alloc&) {
             // Then every row finds its columns itself.
         }
@@ -397,7 +460,7 @@ void Warp(const IplImage* src, IplImage* dst, const double coeffs[2][3], int int
                     const int x0 = std::max(span.x0, tile), x1 = std::min(span.x1, tile + kTileColumns);
                     if (x0 >= x1) continue;
                     if (!columns.empty() && span.u0 == columnsU0)
-                        levelRow(s, d.Row(band + r), d.channels, channels, x0, x1, columns.data(), span.v0);
+                        levelRow(s, d.Row(band + r), d.channels, channels, x0, x1, columns, span.v0);
                     else
                         warpRow(s, d.Row(band + r), d.channels, channels, x0, x1, span.u0, i00, span.v0, i10);
                 }

@@ -333,11 +333,13 @@ TEST(IplPlainVersions, AffineWarp)
 
 TEST(IplPlainVersions, AffineWarpOfASourceThatEndsItsBuffer)
 {
-    // Rows of 48 bytes have no padding: the last source pixel is the last byte of the buffer. Nearly the
-    // same size (the last eight target pixels all sample it) and an enlargement.
+    // Rows of 48 bytes have no padding: the last source pixel is the last byte of the buffer. The same size
+    // turned a little (the last eight target pixels all sample it), upright one pixel on (eight pixels end
+    // with the last but one), and an enlargement.
     TestImage src(16, 9, 3);
     Noise(src, 23u);
-    const double matrices[][2][3] = {{{1, 1e-9, 0}, {-1e-9, 1, 0}}, {{2.5, 0.01, 0.3}, {-0.01, 2.5, 0.2}}};
+    const double matrices[][2][3] = {
+        {{1, 1e-9, 0}, {-1e-9, 1, 0}}, {{1, 0, 1}, {0, 1, 0}}, {{2.5, 0.01, 0.3}, {-0.01, 2.5, 0.2}}};
     for (const auto& m : matrices)
         for (const int threads : {1, 7}) {
             iplSetNumThreads(threads);
