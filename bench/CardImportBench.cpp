@@ -6,6 +6,9 @@
 // The card is a folder on the archive's own disk (card:0), or a volume of its own as a real card is: an
 // image file mounted through a loop device (card:1, needs root). The drive is the system's view of that
 // folder, as the station has it: its kind and medium asked, and the card synced before the final notice.
+// Beside the ratio, `deletion`: the seconds the card takes to delete as many files of its pictures' size,
+// which the import pays for the card files and the reference does not (on a disk mounted with online
+// discard each deletion waits for the device).
 #include "archive/CardScanner.h"
 #include "imaging/Image.h"
 #include "imaging/JpegFile.h"
@@ -158,6 +161,17 @@ void PrepareCard(const std::string& card)
     std::ofstream(card + "film.ini", std::ios::binary) << "OPERATOR=ROSSI\r\nFILM=1\r\nEVENT=SPOSI\r\n";
 }
 
+// Seconds to delete the card's pictures once more from the card: copies of them put there and on disk first.
+double TimeDeletingPictures(const std::string& card)
+{
+    const std::string spare = card + "deletion/";
+    std::filesystem::copy(Master().Master(), spare, std::filesystem::copy_options::recursive);
+    ::sync();
+    const auto start = std::chrono::steady_clock::now();
+    std::filesystem::remove_all(spare);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_CardImport(benchmark::State& state)
 {
     const int stretch = static_cast<int>(state.range(0));
@@ -196,8 +210,11 @@ void BM_CardImport(benchmark::State& state)
 
     double imports = 0;
     double references = 0;
+    double deletions = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        std::filesystem::create_directories(card);
+        deletions += TimeDeletingPictures(card);
         PrepareCard(card);
         std::filesystem::remove_all(app.m_strDatabasePath);
         std::filesystem::create_directories(app.m_strDatabasePath);
@@ -219,6 +236,7 @@ void BM_CardImport(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["ratio"] = imports / references;
+    state.counters["deletion"] = benchmark::Counter(deletions, benchmark::Counter::kAvgIterations);
     state.counters["photos"] = benchmark::Counter(kPictures, benchmark::Counter::kIsIterationInvariantRate);
     fp::ui::SetMessageBoxHandler(nullptr);
 }

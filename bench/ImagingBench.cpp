@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kPhotoWidth = 4000;
@@ -105,6 +107,20 @@ void BM_ColorTwist(benchmark::State& state)
     Measure(state, kPhotoPixels, [&] { photo.ApplyColorTwist(m, adjusted); });
 }
 
+// The print's colour: the twist and the contrast stretch in one pass.
+void BM_ColorTwistStretch(benchmark::State& state)
+{
+    CImage& photo = Photo(FALSE);
+    CImage adjusted;
+    adjusted.Create(kPhotoWidth, kPhotoHeight, FALSE, FALSE, 0);
+    ColorMatrix m;
+    ColorAdjustmentMatrix(10, -5, 3, 20, 10, m);
+    CIplLut lut;
+    FillContrastLut(0.7f, lut);
+    IplLUT* tables[3] = {lut.GetLut(), lut.GetLut(), lut.GetLut()};
+    Measure(state, kPhotoPixels, [&] { photo.ApplyColorTwist(m, adjusted, tables); });
+}
+
 void BM_ContrastStretch(benchmark::State& state)
 {
     CImage& photo = Photo(FALSE);
@@ -117,6 +133,29 @@ void BM_ContrastStretch(benchmark::State& state)
             [&] { iplContrastStretch(photo.GetIplImage(), stretched.GetIplImage(), tables); });
 }
 
+// A premultiplied frame over the print in place: an opaque border, a soft edge inside it, the rest clear.
+void BM_FrameOver(benchmark::State& state)
+{
+    constexpr int kBorder = 120, kEdge = 24;
+    CImage frame, print;
+    frame.Create(kPrintWidth, kPrintHeight, TRUE, FALSE, 0);
+    print.Create(kPrintWidth, kPrintHeight, FALSE, FALSE, 0);
+    Paint(print);
+    for (int y = 0; y < kPrintHeight; ++y) {
+        BYTE* p = frame.GetRow(y);
+        for (int x = 0; x < kPrintWidth; ++x, p += 4) {
+            const int inside = std::min({x, y, kPrintWidth - 1 - x, kPrintHeight - 1 - y}) - kBorder;
+            const int alpha = inside < 0 ? 255 : std::max(0, 255 - inside * 255 / kEdge);
+            p[0] = p[1] = p[2] = BYTE(alpha * 3 / 4);
+            p[3] = BYTE(alpha);
+        }
+    }
+    Measure(state, kPrintPixels, [&] {
+        iplAlphaComposite(frame.GetIplImage(), print.GetIplImage(), print.GetIplImage(), IPL_COMPOSITE_OVER,
+                          nullptr, true);
+    });
+}
+
 #define FP_IMAGING_BENCHMARK(name)                                                                           \
     BENCHMARK(name)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()
 
@@ -124,7 +163,9 @@ FP_IMAGING_BENCHMARK(BM_Warp);
 FP_IMAGING_BENCHMARK(BM_WarpComposite);
 FP_IMAGING_BENCHMARK(BM_Resize);
 FP_IMAGING_BENCHMARK(BM_Decimate);
+FP_IMAGING_BENCHMARK(BM_FrameOver);
 FP_IMAGING_BENCHMARK(BM_ColorTwist);
+FP_IMAGING_BENCHMARK(BM_ColorTwistStretch);
 FP_IMAGING_BENCHMARK(BM_ContrastStretch);
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "platform/ipl/IplRegion.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 using ipl_detail::GetRegion;
 using ipl_detail::ParallelRows;
@@ -71,6 +74,49 @@ void CompositeRow(const Composite& c, const unsigned char* pa, const unsigned ch
     }
 }
 
+// How many of the n B, G, R, A pixels at p in a row have (their word & mask) == want, four at a time while
+// they can be.
+int LeadingRun(const unsigned char* p, int n, std::uint64_t mask, std::uint64_t want)
+{
+    static_assert(std::endian::native == std::endian::little, "alpha is the high byte of a pixel's word");
+    int run = 0;
+    for (std::uint64_t w[2]; run + 4 <= n; run += 4) {
+        std::memcpy(w, p + 4 * run, sizeof w);
+        if ((w[0] & mask) != want || (w[1] & mask) != want) break;
+    }
+    for (std::uint32_t w; run < n; ++run) {
+        std::memcpy(&w, p + 4 * run, sizeof w);
+        if ((w & std::uint32_t(mask)) != std::uint32_t(want)) break;
+    }
+    return run;
+}
+
+// B, G, R, A over B, G, R (B == 3) or over B, G, R, A (B == 4), into a target of B's layout:
+// CompositeRow<Premul, 4, B, B> with its two common cases done by runs. A clear pixel (premultiplied: all
+// four bytes 0; otherwise alpha 0) leaves B as it is, as the formula gives pb for it; an opaque one gives A's
+// colours and alpha 255.
+template <bool Premul, int B>
+void CompositeBgraRow(const Composite& c, const unsigned char* pa, const unsigned char* pb,
+                      const unsigned char* pm, unsigned char* pd, int width)
+{
+    constexpr std::uint64_t kAlphas = 0xFF000000FF000000u;
+    constexpr std::uint64_t kClear = Premul ? ~std::uint64_t(0) : kAlphas; // the bits that are 0
+    const bool inPlace = pb == pd;
+    for (int x = 0, run; x < width; x += run, pa += 4 * run, pb += B * run, pd += B * run) {
+        if ((run = LeadingRun(pa, width - x, kClear, 0)) > 0) {
+            if (!inPlace) std::memcpy(pd, pb, std::size_t(run) * B);
+        } else if ((run = LeadingRun(pa, width - x, kAlphas, kAlphas)) > 0) {
+            for (int i = 0; i < run; ++i) {
+                std::memcpy(pd + B * i, pa + 4 * i, 3);
+                if constexpr (B == 4) pd[4 * i + 3] = 255;
+            }
+        } else {
+            CompositeRow<Premul, 4, B, B>(c, pa, pb, pm, pd, 1);
+            run = 1;
+        }
+    }
+}
+
 using CompositeRowFunction = void (*)(const Composite&, const unsigned char*, const unsigned char*,
                                       const unsigned char*, unsigned char*, int);
 
@@ -78,9 +124,9 @@ template <bool Premul> CompositeRowFunction PickCompositeRow(const Composite& c)
 {
     const bool bgra = c.alphaA == 3 && c.colours == 3 && c.channelsMask == 0;
     if (bgra && c.channelsA == 4 && c.channelsB == 3 && c.channelsD == 3 && c.alphaB < 0 && c.alphaD < 0)
-        return CompositeRow<Premul, 4, 3, 3>;
+        return CompositeBgraRow<Premul, 3>;
     if (bgra && c.channelsA == 4 && c.channelsB == 4 && c.channelsD == 4 && c.alphaB == 3 && c.alphaD == 3)
-        return CompositeRow<Premul, 4, 4, 4>;
+        return CompositeBgraRow<Premul, 4>;
     return CompositeRow<Premul, 0, 0, 0>;
 }
 

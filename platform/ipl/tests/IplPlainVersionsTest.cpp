@@ -85,7 +85,8 @@ void PlainTwist(const IplImage* src, IplImage* dst, const int (&m)[16], int shif
             unsigned char* out = Pixel(dst, x, y);
             const std::int64_t alpha = src->nChannels == 4 ? in[3] : 255;
             for (int k = 0; k < dst->nChannels; ++k) {
-                std::int64_t sum = (std::int64_t(1) << (shift - 1)) + std::int64_t(m[4 * k + 3]) * alpha;
+                std::int64_t sum =
+                    (shift > 0 ? std::int64_t(1) << (shift - 1) : 0) + std::int64_t(m[4 * k + 3]) * alpha;
                 for (int c = 0; c < 3; ++c)
                     sum += std::int64_t(m[4 * k + c]) * in[c];
                 const int level = int(std::clamp<std::int64_t>(sum >> shift, 0, 255));
@@ -115,11 +116,16 @@ struct Table
 
 TEST(IplPlainVersions, ColourTwistAloneAndWithTheStretch)
 {
-    // Entries from -1.5 to 1.5 and the render's scaling, and a coarse scaling with large entries.
-    int fine[16], coarse[16];
+    // Entries from -1.5 to 1.5 and the render's scaling; a coarse scaling with large entries; entries about
+    // 2^16 at scalings either side of 16 bits; and the 32-bit extremes, once with the largest entry that
+    // still splits into 16-bit halves and once with one past it.
+    int fine[16], coarse[16], middle[16], extreme[16], largest[16];
     for (int i = 0; i < 16; ++i) {
         fine[i] = int((i * 2654435761u) % (3u << 24)) - (3 << 23);
         coarse[i] = (i * 7919) % 900 - 450;
+        middle[i] = int((i * 40503u) % (1u << 18)) - (1 << 17);
+        extreme[i] = i % 3 == 0 ? INT32_MIN : i % 3 == 1 ? 2147450879 : fine[i];
+        largest[i] = i == 5 ? 2147450880 : extreme[i];
     }
     Table t0(1), t1(2), t2(5), t3(9);
     IplLUT* luts[4] = {&t0.lut, &t1.lut, &t2.lut, &t3.lut};
@@ -129,7 +135,9 @@ TEST(IplPlainVersions, ColourTwistAloneAndWithTheStretch)
         std::copy(t[c]->bytes, t[c]->bytes + 256, tables[c]);
     }
     for (const Shape& shape : kShapes)
-        for (const auto& [m, shift] : {std::pair{&fine, 24}, std::pair{&coarse, 3}}) {
+        for (const auto& [m, shift] :
+             {std::pair{&fine, 24}, std::pair{&coarse, 3}, std::pair{&middle, 15}, std::pair{&middle, 16},
+              std::pair{&extreme, 30}, std::pair{&largest, 24}, std::pair{&fine, 0}}) {
             SCOPED_TRACE(testing::Message()
                          << shape.srcChannels << " to " << shape.dstChannels << ", shift " << shift);
             IplColorTwist* twist = iplCreateColorTwist(*m, shift);
@@ -189,54 +197,79 @@ TEST(IplPlainVersions, PremultiplyByTheAlphaChannelOrAConstant)
         }
 }
 
+// A frame's B, G, R, A: runs of 1 to 11 pixels that are clear, opaque, clear with junk colours (not
+// premultiplied) or anything, so that runs start and end at every offset.
+void Frame(const TestImage& image, unsigned seed)
+{
+    const IplImage* i = image.get();
+    int kind = 0, left = 0;
+    for (std::int64_t k = 0; k + 4 <= i->imageSize; k += 4) {
+        seed = seed * 1664525u + 1013904223u;
+        if (left-- == 0) kind = int(seed >> 28) % 4, left = int(seed >> 20) % 11;
+        unsigned char* p = i->imageData + k;
+        for (int c = 0; c < 4; ++c)
+            p[c] = kind == 0 ? 0 : static_cast<unsigned char>(seed >> (8 * c));
+        if (kind == 1) p[3] = 255;
+        if (kind == 2) p[3] = 0;
+    }
+}
+
 TEST(IplPlainVersions, AlphaCompositeOver)
 {
-    // B, G, R, A over a print in place, and into a target of its own, with and without an alpha image.
+    // B, G, R, A over a print in place, and into a target of its own, with and without an alpha image; a
+    // source of noise and one made like a frame.
     for (const Shape& shape : kShapes)
         for (const bool premul : {true, false})
-            for (const bool mask : {false, true}) {
-                if (shape.srcChannels < 4 && !mask) continue;
-                SCOPED_TRACE(testing::Message()
-                             << shape.srcChannels << " over " << shape.dstChannels
-                             << (premul ? ", premultiplied" : "") << (mask ? ", mask" : ""));
-                TestImage b = Images(shape)(false);
-                TestImage alphaImage(shape.width + 2, shape.height + 1, 1);
-                Noise(alphaImage, 5u);
-                Noise(b, 13u);
-                const IplImage* m = mask ? alphaImage.get() : nullptr;
-                const auto plain = [&](const IplImage* s, const IplImage* under, IplImage* d) {
-                    const int colours = 3, aD = d->alphaChannel - 1, aB = under->alphaChannel - 1;
-                    for (int y = 0; y < std::min(s->roi->height, d->roi->height); ++y)
-                        for (int x = 0; x < std::min(s->roi->width, d->roi->width); ++x) {
-                            const unsigned char* pa = Pixel(s, x, y);
-                            const unsigned char* pb = Pixel(under, x, y);
-                            unsigned char* pd = Pixel(d, x, y);
-                            const int alpha = m ? m->imageData[y * m->widthStep + x] : pa[3];
-                            const int rest = 255 - alpha;
-                            const int bAlpha = aB >= 0 ? pb[aB] : 255;
-                            for (int c = 0; c < colours; ++c) {
-                                const int v = premul ? pa[c] + Div255(pb[c] * rest)
-                                                     : Div255(pa[c] * alpha + pb[c] * rest);
-                                pd[c] = static_cast<unsigned char>(std::min(v, 255));
+            for (const bool mask : {false, true})
+                for (const bool frame : {false, true}) {
+                    if (shape.srcChannels < 4 && (!mask || frame)) continue;
+                    SCOPED_TRACE(testing::Message() << shape.srcChannels << " over " << shape.dstChannels
+                                                    << (premul ? ", premultiplied" : "")
+                                                    << (mask ? ", mask" : "") << (frame ? ", frame" : ""));
+                    const auto images = [&](bool source) {
+                        TestImage image = Images(shape)(source);
+                        if (source && frame) Frame(image, 17u);
+                        return image;
+                    };
+                    TestImage b = Images(shape)(false);
+                    TestImage alphaImage(shape.width + 2, shape.height + 1, 1);
+                    Noise(alphaImage, 5u);
+                    Noise(b, 13u);
+                    const IplImage* m = mask ? alphaImage.get() : nullptr;
+                    const auto plain = [&](const IplImage* s, const IplImage* under, IplImage* d) {
+                        const int colours = 3, aD = d->alphaChannel - 1, aB = under->alphaChannel - 1;
+                        for (int y = 0; y < std::min(s->roi->height, d->roi->height); ++y)
+                            for (int x = 0; x < std::min(s->roi->width, d->roi->width); ++x) {
+                                const unsigned char* pa = Pixel(s, x, y);
+                                const unsigned char* pb = Pixel(under, x, y);
+                                unsigned char* pd = Pixel(d, x, y);
+                                const int alpha = m ? m->imageData[y * m->widthStep + x] : pa[3];
+                                const int rest = 255 - alpha;
+                                const int bAlpha = aB >= 0 ? pb[aB] : 255;
+                                for (int c = 0; c < colours; ++c) {
+                                    const int v = premul ? pa[c] + Div255(pb[c] * rest)
+                                                         : Div255(pa[c] * alpha + pb[c] * rest);
+                                    pd[c] = static_cast<unsigned char>(std::min(v, 255));
+                                }
+                                if (aD >= 0)
+                                    pd[aD] = static_cast<unsigned char>(alpha + Div255(bAlpha * rest));
                             }
-                            if (aD >= 0) pd[aD] = static_cast<unsigned char>(alpha + Div255(bAlpha * rest));
-                        }
-                };
-                // In place: B is the target.
-                ExpectPlainBytes(
-                    Images(shape),
-                    [&](const IplImage* s, IplImage* d) {
-                        iplAlphaComposite(s, d, d, IPL_COMPOSITE_OVER, m, premul);
-                    },
-                    [&](const IplImage* s, IplImage* d) { plain(s, d, d); });
-                // Into a target of its own.
-                ExpectPlainBytes(
-                    Images(shape),
-                    [&](const IplImage* s, IplImage* d) {
-                        iplAlphaComposite(s, b.get(), d, IPL_COMPOSITE_OVER, m, premul);
-                    },
-                    [&](const IplImage* s, IplImage* d) { plain(s, b.get(), d); });
-            }
+                    };
+                    // In place: B is the target.
+                    ExpectPlainBytes(
+                        images,
+                        [&](const IplImage* s, IplImage* d) {
+                            iplAlphaComposite(s, d, d, IPL_COMPOSITE_OVER, m, premul);
+                        },
+                        [&](const IplImage* s, IplImage* d) { plain(s, d, d); });
+                    // Into a target of its own.
+                    ExpectPlainBytes(
+                        images,
+                        [&](const IplImage* s, IplImage* d) {
+                            iplAlphaComposite(s, b.get(), d, IPL_COMPOSITE_OVER, m, premul);
+                        },
+                        [&](const IplImage* s, IplImage* d) { plain(s, b.get(), d); });
+                }
 }
 
 // The warp pixel by pixel over the whole target ROI: each target centre mapped back, the four neighbours
