@@ -4,9 +4,13 @@
 #include "platform/ipl/Ipl.h"
 #include "platform/ipl/IplRegion.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -18,6 +22,9 @@ namespace {
 
 constexpr int kFractionBits = 10;
 constexpr int kOne = 1 << kFractionBits;
+// The target tiles of a warp, in pixels; found by measuring a turned placement of a photo on a print.
+constexpr int kTileRows = 128;
+constexpr int kTileColumns = 256;
 
 // The x range (as doubles, open) where lo <= start + slope * x < hi.
 void Narrow(double start, double slope, double lo, double hi, double& from, double& to)
@@ -72,6 +79,156 @@ void WarpRow(const Region& s, unsigned char* row, int dstChannels, int channels,
         }
     }
 }
+
+#define FP_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+// Four lanes of target columns x .. x + 3 back-projected: start + slope x.
+FP_AVX2 __m256d Project(double start, double slope, int x)
+{
+    const __m256d columns = _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3)));
+    return _mm256_add_pd(_mm256_set1_pd(start), _mm256_mul_pd(_mm256_set1_pd(slope), columns));
+}
+
+// The lanes where lo <= p < hi, as four bits.
+FP_AVX2 int Within(__m256d p, double lo, double hi)
+{
+    return _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(p, _mm256_set1_pd(lo), _CMP_GE_OQ),
+                                            _mm256_cmp_pd(p, _mm256_set1_pd(hi), _CMP_LT_OQ)));
+}
+
+// For four positions p >= 0: the floor of p - 0.5 (p + 0.5 truncated, less one) and the weight of the
+// pixel after it, as WarpRow finds them.
+FP_AVX2 void Cell(__m256d p, __m128i& index, __m128i& weight)
+{
+    const __m256d half = _mm256_set1_pd(0.5);
+    index = _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_add_pd(p, half)), _mm_set1_epi32(1));
+    const __m256d fraction = _mm256_sub_pd(_mm256_sub_pd(p, half), _mm256_cvtepi32_pd(index));
+    weight = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(fraction, _mm256_set1_pd(kOne)), half));
+}
+
+// The 64-bit words at base + offset[i] for the four given i, as [i0, i1 | i2, i3].
+FP_AVX2 __m256i Words(const unsigned char* base, const int* offset, int i0, int i1, int i2, int i3)
+{
+    std::uint64_t w[4];
+    for (int k = 0; const int i : {i0, i1, i2, i3})
+        std::memcpy(&w[k++], base + offset[i], sizeof w[0]);
+    return _mm256_set_epi64x(std::int64_t(w[3]), std::int64_t(w[2]), std::int64_t(w[1]), std::int64_t(w[0]));
+}
+
+// (first, second) in each 32-bit lane as two 16-bit halves, from their low 16 bits.
+FP_AVX2 __m256i Pairs(__m256i first, __m256i second)
+{
+    return _mm256_blend_epi16(first, _mm256_slli_epi32(second, 16), 0xAA);
+}
+
+// WarpRow<C, true> eight target pixels at a time where all eight map inside the source, with the same
+// positions and weights; the four products are summed as the horizontal blends weighted vertically, which
+// gives the same integers. Each source pixel is read as a 32-bit word: the source's last pixel, which may
+// end its buffer, is left to the plain row, as is a source too large for 32-bit offsets.
+template <int C>
+__attribute__((target("avx2"))) void WarpRowAvx2(const Region& s, unsigned char* row, int dstChannels,
+                                                 int channels, int x0, int x1, double u0, double du,
+                                                 double v0, double dv)
+{
+    int x = x0;
+    if (s.step > 0 && std::int64_t(s.height) * s.step <= INT32_MAX) {
+        const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1),
+                      full = _mm256_set1_epi32(kOne);
+        const __m256i lastColumn = _mm256_set1_epi32(s.width - 1), lastRow = _mm256_set1_epi32(s.height - 1);
+        const __m256i step = _mm256_set1_epi32(int(s.step)), reach = _mm256_set1_epi32(C == 3 ? 2 : 1);
+        // Channel c of a lane's two pixels as (left, right) in 16 bits each, from the first and the second
+        // two words of each half.
+        __m256i firstOrder[C], secondOrder[C];
+        for (int c = 0; c < C; ++c) {
+            alignas(16) signed char first[16], second[16];
+            for (int i = 0; i < 16; ++i)
+                first[i] = second[i] = -1;
+            for (int word = 0; word < 2; ++word) {
+                first[4 * word] = second[8 + 4 * word] = static_cast<signed char>(8 * word + c);
+                first[4 * word + 2] = second[8 + 4 * word + 2] = static_cast<signed char>(8 * word + C + c);
+            }
+            firstOrder[c] =
+                _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(first)));
+            secondOrder[c] =
+                _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(second)));
+        }
+        const __m256i rounding = _mm256_set1_epi32(1 << (2 * kFractionBits - 1));
+        for (; x + 8 <= x1; x += 8) {
+            const __m256d ul = Project(u0, du, x), uh = Project(u0, du, x + 4);
+            const __m256d vl = Project(v0, dv, x), vh = Project(v0, dv, x + 4);
+            const int inside = (Within(ul, 0, s.width) & Within(vl, 0, s.height)) |
+                               (Within(uh, 0, s.width) & Within(vh, 0, s.height)) << 4;
+            if (inside != 0xFF) {
+                WarpRow<C, true>(s, row, dstChannels, channels, x, x + 8, u0, du, v0, dv);
+                continue;
+            }
+            __m128i ixl, ixh, wxl, wxh, iyl, iyh, wyl, wyh;
+            Cell(ul, ixl, wxl), Cell(uh, ixh, wxh), Cell(vl, iyl, wyl), Cell(vh, iyh, wyh);
+            const __m256i ix = _mm256_set_m128i(ixh, ixl), iy = _mm256_set_m128i(iyh, iyl);
+            const __m256i wx = _mm256_set_m128i(wxh, wxl), wy = _mm256_set_m128i(wyh, wyl);
+            const __m256i r0 = _mm256_max_epi32(iy, zero);
+            const __m256i r1 = _mm256_min_epi32(_mm256_add_epi32(iy, one), lastRow);
+            // The two pixels of a source row are read as one 64-bit word at the first: inside the row when
+            // they are ix and ix + 1 (and for three channels ix + 2 is there too); the edges go the plain
+            // way.
+            const __m256i outside = _mm256_or_si256(
+                _mm256_cmpgt_epi32(zero, ix), _mm256_cmpgt_epi32(_mm256_add_epi32(ix, reach), lastColumn));
+            if (_mm256_movemask_epi8(outside) != 0) {
+                WarpRow<C, true>(s, row, dstChannels, channels, x, x + 8, u0, du, v0, dv);
+                continue;
+            }
+            const __m256i column =
+                C == 4 ? _mm256_slli_epi32(ix, 2) : _mm256_add_epi32(ix, _mm256_add_epi32(ix, ix));
+            alignas(32) int top[8], bottom[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(top),
+                               _mm256_add_epi32(_mm256_mullo_epi32(r0, step), column));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(bottom),
+                               _mm256_add_epi32(_mm256_mullo_epi32(r1, step), column));
+            // Pixels 0, 1, 4, 5 and 2, 3, 6, 7, so that the channel pairs come out in order.
+            const __m256i topA = Words(s.data, top, 0, 1, 4, 5), topB = Words(s.data, top, 2, 3, 6, 7);
+            const __m256i bottomA = Words(s.data, bottom, 0, 1, 4, 5),
+                          bottomB = Words(s.data, bottom, 2, 3, 6, 7);
+            const __m256i horizontal = Pairs(_mm256_sub_epi32(full, wx), wx);
+            const __m256i up = _mm256_sub_epi32(full, wy);
+            __m256i tops[4], bottoms[4];
+            for (int c = 0; c < C; ++c) {
+                tops[c] = _mm256_madd_epi16(_mm256_or_si256(_mm256_shuffle_epi8(topA, firstOrder[c]),
+                                                            _mm256_shuffle_epi8(topB, secondOrder[c])),
+                                            horizontal);
+                bottoms[c] = _mm256_madd_epi16(_mm256_or_si256(_mm256_shuffle_epi8(bottomA, firstOrder[c]),
+                                                               _mm256_shuffle_epi8(bottomB, secondOrder[c])),
+                                               horizontal);
+            }
+            __m256i pixels = zero;
+            for (int c = 0; c < C; ++c) {
+                const __m256i sum =
+                    _mm256_add_epi32(_mm256_mullo_epi32(tops[c], up), _mm256_mullo_epi32(bottoms[c], wy));
+                const __m256i level = _mm256_srli_epi32(_mm256_add_epi32(sum, rounding), 2 * kFractionBits);
+                pixels = _mm256_or_si256(pixels, _mm256_sll_epi32(level, _mm_cvtsi32_si128(8 * c)));
+            }
+            unsigned char* out = row + std::size_t(x) * C;
+            if constexpr (C == 4) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pixels);
+            } else {
+                // Four pixels of three bytes from each half, written exactly: the next pixels may lie
+                // outside.
+                const __m256i packed =
+                    _mm256_shuffle_epi8(pixels, _mm256_broadcastsi128_si256(_mm_setr_epi8(
+                                                    0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)));
+                for (int part = 0; part < 2; ++part) {
+                    const __m128i half =
+                        part ? _mm256_extracti128_si256(packed, 1) : _mm256_castsi256_si128(packed);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12 * part), half);
+                    const std::uint32_t last = std::uint32_t(_mm_extract_epi32(half, 2));
+                    std::memcpy(out + 12 * part + 8, &last, sizeof last);
+                }
+            }
+        }
+    }
+    WarpRow<C, true>(s, row, dstChannels, channels, x, x1, u0, du, v0, dv);
+}
+
+#undef FP_AVX2
 
 // Where a target column samples the source, for a warp without rotation or shear: every row of it samples
 // the same columns, found once here the way WarpRow finds them per pixel. weight < 0: the column's centre
@@ -131,8 +288,11 @@ using WarpRowFunction = void (*)(const Region&, unsigned char*, int, int, int, i
 // Fixed channel counts for the usual images, where both sides have as many.
 WarpRowFunction PickWarpRow(int channels, bool alike, bool linear)
 {
-    if (alike && channels == 3) return linear ? WarpRow<3, true> : WarpRow<3, false>;
-    if (alike && channels == 4) return linear ? WarpRow<4, true> : WarpRow<4, false>;
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (alike && channels == 3)
+        return linear ? (avx2 ? WarpRowAvx2<3> : WarpRow<3, true>) : WarpRow<3, false>;
+    if (alike && channels == 4)
+        return linear ? (avx2 ? WarpRowAvx2<4> : WarpRow<4, true>) : WarpRow<4, false>;
     return linear ? WarpRow<0, true> : WarpRow<0, false>;
 }
 
@@ -205,20 +365,42 @@ void Warp(const IplImage* src, IplImage* dst, const double coeffs[2][3], int int
     const std::int64_t workPerSample = columns.empty() ? 4 : 2;
     const std::int64_t workPerRow = std::int64_t(columnEnd - columnBegin) * d.channels * workPerSample;
     ParallelRows(d.height, workPerRow, [&](int begin, int end) {
-        for (int y = begin; y < end; ++y) {
+        // A turned warp reads the source across its rows: the target is walked in tiles, so that the source
+        // pixels of a tile stay in the caches from one of its rows to the next. Each row's span is found
+        // first.
+        struct Span
+        {
+            int x0, x1;
             double u0, v0;
-            rowStart(y, u0, v0);
-            double from = columnBegin, to = columnEnd;
-            Narrow(u0, i00, 0, s.width, from, to);
-            Narrow(v0, i10, 0, s.height, from, to);
-            if (!(from < to)) continue;
-            // The span is widened by a pixel each way; the exact test in WarpRow decides.
-            const int x0 = int(std::max(std::floor(from) - 1, double(columnBegin)));
-            const int x1 = int(std::min(std::ceil(to) + 1, double(columnEnd)));
-            if (!columns.empty() && u0 == columnsU0)
-                levelRow(s, d.Row(y), d.channels, channels, x0, x1, columns.data(), v0);
-            else
-                warpRow(s, d.Row(y), d.channels, channels, x0, x1, u0, i00, v0, i10);
+        };
+        Span spans[kTileRows];
+        for (int band = begin; band < end; band += kTileRows) {
+            const int rows = std::min(end - band, kTileRows);
+            int bandFrom = columnEnd, bandTo = columnBegin;
+            for (int r = 0; r < rows; ++r) {
+                Span& span = spans[r];
+                rowStart(band + r, span.u0, span.v0);
+                double from = columnBegin, to = columnEnd;
+                Narrow(span.u0, i00, 0, s.width, from, to);
+                Narrow(span.v0, i10, 0, s.height, from, to);
+                span.x0 = span.x1 = columnBegin;
+                if (!(from < to)) continue;
+                // The span is widened by a pixel each way; the exact test in WarpRow decides.
+                span.x0 = int(std::max(std::floor(from) - 1, double(columnBegin)));
+                span.x1 = int(std::min(std::ceil(to) + 1, double(columnEnd)));
+                bandFrom = std::min(bandFrom, span.x0);
+                bandTo = std::max(bandTo, span.x1);
+            }
+            for (int tile = bandFrom; tile < bandTo; tile += kTileColumns)
+                for (int r = 0; r < rows; ++r) {
+                    const Span& span = spans[r];
+                    const int x0 = std::max(span.x0, tile), x1 = std::min(span.x1, tile + kTileColumns);
+                    if (x0 >= x1) continue;
+                    if (!columns.empty() && span.u0 == columnsU0)
+                        levelRow(s, d.Row(band + r), d.channels, channels, x0, x1, columns.data(), span.v0);
+                    else
+                        warpRow(s, d.Row(band + r), d.channels, channels, x0, x1, span.u0, i00, span.v0, i10);
+                }
         }
     });
 }

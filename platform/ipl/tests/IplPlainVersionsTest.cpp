@@ -310,12 +310,14 @@ void PlainWarp(const IplImage* src, IplImage* dst, const double (&m)[2][3], int 
 
 TEST(IplPlainVersions, AffineWarp)
 {
-    // Turned, sheared, mirrored, upright (the columns found once) and a reduction, shifted off every edge.
+    // Turned, sheared, mirrored, upright (the columns found once), a reduction and a quarter turn, shifted
+    // off every edge.
     const double matrices[][2][3] = {{{0.83, 0.31, 40.2}, {-0.29, 0.91, -20.7}},
                                      {{1.7, -0.2, -30.5}, {0.45, 1.3, 3.25}},
                                      {{-1, 0, 600}, {0, -1, 430}},
                                      {{1.37, 0, -11.3}, {0, 0.77, 9.6}},
-                                     {{0.54, 0.015, 3}, {-0.015, 0.54, 7}}};
+                                     {{0.54, 0.015, 3}, {-0.015, 0.54, 7}},
+                                     {{0.0006, -0.96, 420}, {0.96, 0.0006, -4.5}}};
     for (const Shape& shape : kShapes)
         for (const auto& m : matrices)
             for (const int interpolate : {IPL_INTER_LINEAR, IPL_INTER_NN}) {
@@ -327,6 +329,24 @@ TEST(IplPlainVersions, AffineWarp)
                     [&](const IplImage* s, IplImage* d) { iplWarpAffine(s, d, m, interpolate); },
                     [&](const IplImage* s, IplImage* d) { PlainWarp(s, d, m, interpolate); });
             }
+}
+
+TEST(IplPlainVersions, AffineWarpOfASourceThatEndsItsBuffer)
+{
+    // Rows of 48 bytes have no padding: the last source pixel is the last byte of the buffer. Nearly the
+    // same size (the last eight target pixels all sample it) and an enlargement.
+    TestImage src(16, 9, 3);
+    Noise(src, 23u);
+    const double matrices[][2][3] = {{{1, 1e-9, 0}, {-1e-9, 1, 0}}, {{2.5, 0.01, 0.3}, {-0.01, 2.5, 0.2}}};
+    for (const auto& m : matrices)
+        for (const int threads : {1, 7}) {
+            iplSetNumThreads(threads);
+            TestImage fast(43, 25, 3), plain(43, 25, 3);
+            iplWarpAffine(src.get(), fast.get(), m, IPL_INTER_LINEAR);
+            PlainWarp(src.get(), plain.get(), m, IPL_INTER_LINEAR);
+            EXPECT_EQ(Bytes(fast), Bytes(plain)) << m[0][0] << ", " << threads << " threads";
+        }
+    iplSetNumThreads(0);
 }
 
 TEST(IplPlainVersions, ResampleWritesTheSameSamplesIntoATargetWithMoreChannels)
