@@ -30,12 +30,22 @@ CImage::~CImage()
 
 BOOL CImage::Create(int width, int height, BOOL bAlpha, BOOL bFill, int fillValue)
 {
+    return CreateBgr(width, height, bAlpha, bFill, fillValue, true);
+}
+
+BOOL CImage::CreateForOverwrite(int width, int height, BOOL bAlpha)
+{
+    return CreateBgr(width, height, bAlpha, FALSE, 0, false);
+}
+
+BOOL CImage::CreateBgr(int width, int height, BOOL bAlpha, BOOL bFill, int fillValue, bool bZero)
+{
     Destroy();
     if (width < 1 || height < 1) return FALSE;
     const int channels = bAlpha ? 4 : 3;
     const int align = (std::int64_t(width) * channels) % 16 == 0 ? IPL_ALIGN_QWORD : IPL_ALIGN_DWORD;
     return Build(channels, bAlpha ? 4 : 0, IPL_DEPTH_8U, bAlpha ? "RGBA" : "RGB", bAlpha ? "BGRA" : "BGR",
-                 IPL_ORIGIN_BL, align, width, height, bFill, fillValue);
+                 IPL_ORIGIN_BL, align, width, height, bFill, fillValue, bZero);
 }
 
 BOOL CImage::CreateEx(int width, int height, const char* colorModel, const char* channelSeq, int nChannels,
@@ -44,11 +54,11 @@ BOOL CImage::CreateEx(int width, int height, const char* colorModel, const char*
     Destroy();
     if (width < 1 || height < 1) return FALSE;
     return Build(nChannels, alphaChannel, depth, colorModel, channelSeq, origin, IPL_ALIGN_DWORD, width,
-                 height, bFill, fillValue);
+                 height, bFill, fillValue, true);
 }
 
 BOOL CImage::Build(int nChannels, int alphaChannel, int depth, const char* colorModel, const char* channelSeq,
-                   int origin, int align, int width, int height, BOOL bFill, int fillValue)
+                   int origin, int align, int width, int height, BOOL bFill, int fillValue, bool bZero)
 {
     m_pIplImage =
         iplCreateImageHeader(nChannels, alphaChannel, depth, colorModel, channelSeq, IPL_DATA_ORDER_PIXEL,
@@ -59,8 +69,10 @@ BOOL CImage::Build(int nChannels, int alphaChannel, int depth, const char* color
     m_bitmapInfo.Fill(*m_pIplImage);
     if (depth == IPL_DEPTH_32F)
         iplAllocateImageFP(m_pIplImage, bFill, float(fillValue));
-    else
+    else if (bFill || bZero)
         iplAllocateImage(m_pIplImage, bFill, fillValue);
+    else
+        iplAllocateImageForOverwrite(m_pIplImage);
     if (!m_pIplImage->imageData) {
         Destroy();
         return FALSE;

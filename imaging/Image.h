@@ -31,6 +31,8 @@ public:
     // Creation destroys the previous content first; a failure (size below 1, more than 2^28 pixels, no
     // memory) returns FALSE and leaves the image empty. New pixels are zero unless filled.
     BOOL Create(int width, int height, BOOL bAlpha = FALSE, BOOL bFill = FALSE, int fillValue = 0);
+    // As Create, for a caller that writes every pixel before any is read: they are not zeroed first.
+    BOOL CreateForOverwrite(int width, int height, BOOL bAlpha = FALSE);
     BOOL CreateEx(int width, int height, const char* colorModel, const char* channelSeq, int nChannels,
                   int alphaChannel, int origin, int depth, BOOL bFill = FALSE, int fillValue = 0);
     // A packed DIB of nBytes (header, palette or masks, bits): 0 refused, 1 copied into new pixels, 2 laid
@@ -136,8 +138,9 @@ public:
     BOOL Save(const std::string& path, int type, int reserved, int quality);
 
 private:
+    BOOL CreateBgr(int width, int height, BOOL bAlpha, BOOL bFill, int fillValue, bool bZero);
     BOOL Build(int nChannels, int alphaChannel, int depth, const char* colorModel, const char* channelSeq,
-               int origin, int align, int width, int height, BOOL bFill, int fillValue);
+               int origin, int align, int width, int height, BOOL bFill, int fillValue, bool bZero);
 
     IplImage* m_pIplImage = nullptr;
     IplROI m_roi;

@@ -26,6 +26,7 @@
 // clang-format off
 #include <jpeglib.h>
 #include <jerror.h>
+#include <sys/stat.h>
 // clang-format on
 
 // The library reports errors through its error exit, which here prints the warning and jumps back to the
@@ -212,6 +213,7 @@ struct DecodeSession
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     BoundedSource source;
+    CImage* created = nullptr; // made for the picture, its pixels not yet all decoded
 };
 
 // A decompressor on at most byteLimit bytes of the stream, with its memory ceiling.
@@ -360,6 +362,8 @@ BOOL Decode(DecodeSession* s, CImage* image, std::FILE* stream, int alphaMode, i
     s->cinfo.err = &s->err.pub;
     if (setjmp(s->err.jump)) {
         jpeg_destroy_decompress(&s->cinfo);
+        // Rows never decoded hold whatever the memory held: no picture is left.
+        if (s->created) s->created->Destroy();
         return FALSE;
     }
     CreateDecompressor(s, stream, byteLimit);
@@ -377,8 +381,9 @@ BOOL Decode(DecodeSession* s, CImage* image, std::FILE* stream, int alphaMode, i
 
     const int width = static_cast<int>(s->cinfo.output_width);
     const int height = static_cast<int>(s->cinfo.output_height);
-    if (!image->Create(width, height, alphaWanted ? TRUE : FALSE, FALSE))
+    if (!image->CreateForOverwrite(width, height, alphaWanted ? TRUE : FALSE))
         ERREXIT(&s->cinfo, JERR_OUT_OF_MEMORY);
+    s->created = image;
     const int channels = image->GetChannels();
     JSAMPARRAY fourComponentRow = FourComponentRow(&s->cinfo, kind, width);
 
@@ -391,6 +396,7 @@ BOOL Decode(DecodeSession* s, CImage* image, std::FILE* stream, int alphaMode, i
         ReportRowsRead(*image, i, height);
     }
     ImageProgressHook(height, height, nullptr);
+    s->created = nullptr;
     jpeg_finish_decompress(&s->cinfo);
     if (warnings) *warnings = s->err.pub.num_warnings;
     jpeg_destroy_decompress(&s->cinfo);
@@ -522,14 +528,22 @@ BOOL ProbeBands(BandSession* s, BandJob* job, int* width, int* height, int* unit
 std::string ReadPictureBytes(std::FILE* stream, std::uint64_t byteLimit)
 {
     std::string bytes;
-    char buffer[1 << 16];
-    while (bytes.size() < byteLimit) {
-        const auto want =
-            static_cast<size_t>(std::min<std::uint64_t>(sizeof buffer, byteLimit - bytes.size()));
-        const size_t n = std::fread(buffer, 1, want, stream);
+    // Read in place, the file's size at once where it is known.
+    struct stat status;
+    const long position = std::ftell(stream);
+    std::uint64_t expected = 1 << 16;
+    if (fstat(fileno(stream), &status) == 0 && position >= 0 && status.st_size > position)
+        expected = std::uint64_t(status.st_size - position);
+    std::size_t size = 0;
+    while (size < byteLimit) {
+        if (bytes.size() == size)
+            bytes.resize(
+                std::size_t(std::min<std::uint64_t>(byteLimit, std::max<std::uint64_t>(expected, 2 * size))));
+        const size_t n = std::fread(bytes.data() + size, 1, bytes.size() - size, stream);
         if (n == 0) break;
-        bytes.append(buffer, n);
+        size += n;
     }
+    bytes.resize(size);
     return bytes;
 }
 
@@ -547,7 +561,7 @@ BOOL DecodeInBands(CImage& image, std::FILE* stream, std::uint64_t byteLimit, in
     bool alphaWanted = false;
     int bands = 1;
     if (!ProbeBands(&header, &probe, &width, &height, &unitRows, &alphaWanted, &bands)) return FALSE;
-    if (!image.Create(width, height, alphaWanted ? TRUE : FALSE, FALSE)) {
+    if (!image.CreateForOverwrite(width, height, alphaWanted ? TRUE : FALSE)) {
         img_warning("%s (%s)", kReadError, "Insufficient memory");
         return FALSE;
     }
@@ -626,7 +640,11 @@ BOOL DecodeInBands(CImage& image, std::FILE* stream, std::uint64_t byteLimit, in
         t.join();
     for (int b = 0; b < bands; ++b)
         ok = ok && decoded[b];
-    if (!ok) return FALSE;
+    if (!ok) {
+        // Rows never decoded hold whatever the memory held: no picture is left.
+        image.Destroy();
+        return FALSE;
+    }
     if (warnings) *warnings = jobs.back().warnings;
     return TRUE;
 }

@@ -96,7 +96,8 @@ bool PrepareLayer(const std::string& kind, const std::string& localPath, CImage&
     FileIdentity after;
     if (!known || !IdentityOf(localPath, after) || !(after == before)) return true;
     Layer layer{kind, localPath, before, std::make_unique<CImage>()};
-    if (!layer.image->Create(target.GetWidth(), target.GetHeight(), target.GetChannels() == 4 ? TRUE : FALSE))
+    if (!layer.image->CreateForOverwrite(target.GetWidth(), target.GetHeight(),
+                                         target.GetChannels() == 4 ? TRUE : FALSE))
         return true;
     CopyWhole(target, *layer.image);
     std::lock_guard lock(kept.mutex);

@@ -170,10 +170,10 @@ void PrintAssembly::Begin()
     if (m_contrast) FillContrastLut((l.m_nContrast / 100.0f + 1) / 2, m_lut);
     // A photo with alpha is composited whole (the composite resets its region), so its crop is copied into
     // the working image too: the print crops as the edit page's preview does. Without a working image the
-    // photo is placed as it is.
+    // photo is placed as it is. The colour work writes every row of the working image before it is placed.
     m_work.Destroy();
     if (m_twist || m_contrast || m_alpha)
-        m_work.Create(m_cropWidth, m_cropHeight, m_alpha ? TRUE : FALSE, FALSE);
+        m_work.CreateForOverwrite(m_cropWidth, m_cropHeight, m_alpha ? TRUE : FALSE);
     m_coloured.Clear();
 
     // 5. Placement: the crop's height becomes scale print heights, its centre lands at the photo position.

@@ -70,7 +70,7 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
     if (!(a > 0) || !std::isfinite(a) || nWidth < 1) return;
     const int width = a > 1 ? nWidth : static_cast<int>(static_cast<float>(nWidth) * a);
     const int height = a > 1 ? static_cast<int>(static_cast<float>(nWidth) / a) : nWidth;
-    if (!target.Create(width, height, FALSE, FALSE)) return;
+    if (!target.CreateForOverwrite(width, height)) return;
 
     // The picture files are read and made ready side by side, for a large print; they meet on the print in
     // stacking order, a band of rows at a time while the photo is still being read.
@@ -116,7 +116,7 @@ void CLayoutPhoto::Render(int nWidth, CImage& target, int nMaxLoadSide)
         [&] {
             bool haveFrame = false;
             const AtScopeEnd done{[&] { assembly.FrameDone(haveFrame); }};
-            if (m_strFgImageName.empty() || !frameOnPrint.Create(width, height, TRUE)) return;
+            if (m_strFgImageName.empty() || !frameOnPrint.CreateForOverwrite(width, height, TRUE)) return;
             haveFrame =
                 PreparedPicture("frame", m_strFgImageName, nMaxLoadSide, frameOnPrint, [&](CImage& layer) {
                     CImage frame;

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <string_view>
 
 namespace {
@@ -51,13 +53,26 @@ int EmPixels(const QFont& probe, LONG lfHeight)
                     : lfHeight;
 }
 
+// Whether the family is installed. Asking the font database goes to the font configuration each time, under
+// the database's lock; the process adds no fonts of its own, so each name is asked once.
+bool HasFamily(const std::string& family)
+{
+    static std::mutex mutex;
+    static std::map<std::string, bool>* known = new std::map<std::string, bool>;
+    const std::lock_guard lock(mutex);
+    const auto found = known->find(family);
+    if (found != known->end()) return found->second;
+    const bool has = QFontDatabase::hasFamily(QString::fromUtf8(family.c_str()));
+    known->emplace(family, has);
+    return has;
+}
+
 // A face asked for by family and style in one word ("ArialBold") that is not installed under that name: the
 // family in bold.
 bool SplitBoldSuffix(const std::string& faceName, std::string& family)
 {
     constexpr std::string_view kBold = "Bold";
-    if (faceName.size() <= kBold.size() || QFontDatabase::hasFamily(QString::fromUtf8(faceName.c_str())))
-        return false;
+    if (faceName.size() <= kBold.size() || HasFamily(faceName)) return false;
     const std::string suffix = faceName.substr(faceName.size() - kBold.size());
     if (!fp::EqualsNoCase(suffix, std::string(kBold))) return false;
     family = faceName.substr(0, faceName.size() - kBold.size());
@@ -71,7 +86,7 @@ bool SplitBoldSuffix(const std::string& faceName, std::string& family)
 QString ResolveFontFamily(const std::string& faceName)
 {
     const QString family = QString::fromUtf8(faceName.c_str());
-    if (QFontDatabase::hasFamily(family)) return family;
+    if (HasFamily(faceName)) return family;
     for (const MetricTwin& twin : kMetricTwins) {
         if (fp::EqualsNoCase(faceName, twin.windowsFamily)) return QString::fromLatin1(twin.freeFamily);
     }

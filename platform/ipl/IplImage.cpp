@@ -103,6 +103,21 @@ void iplAllocateImage(IplImage* image, bool doFill, int fillValue)
     if (Allocate(image, !doFill) && doFill) FillAll(image, static_cast<unsigned char>(fillValue));
 }
 
+void iplAllocateImageForOverwrite(IplImage* image)
+{
+    if (image && image->depth != IPL_DEPTH_8U) {
+        IPL_ERROR(IPL_StsBadArg, "iplAllocateImageForOverwrite", "not an 8-bit image");
+        return;
+    }
+    if (!Allocate(image, false)) return;
+    // The bytes after each row's pixels are zero all the same: whole-buffer readers see no leftovers there.
+    const std::int64_t used = std::int64_t(image->width) * image->nChannels;
+    if (used < image->widthStep)
+        for (int y = 0; y < image->height; ++y)
+            std::memset(image->imageData + std::int64_t(y) * image->widthStep + used, 0,
+                        std::size_t(image->widthStep - used));
+}
+
 void iplAllocateImageFP(IplImage* image, bool doFill, float fillValue)
 {
     if (image && image->depth != IPL_DEPTH_32F) {

@@ -61,6 +61,9 @@ IplImage* iplCreateImageHeader(int nChannels, int alphaChannel, int depth, const
 // Zeroed pixels for the header, filled with fillValue when doFill. On failure imageData stays null and the
 // status is IPL_StsNoMem (no memory or more than kIplMaxPixels pixels).
 void iplAllocateImage(IplImage* image, bool doFill, int fillValue);
+// Pixels as the memory holds them, for a caller that writes every one before any is read; the bytes that pad
+// each row are zero.
+void iplAllocateImageForOverwrite(IplImage* image);
 void iplAllocateImageFP(IplImage* image, bool doFill, float fillValue);
 
 void iplDeallocate(IplImage* image, int flag);
