@@ -103,18 +103,8 @@ void BM_Decimate(benchmark::State& state)
             [&] { iplDecimate(photo.GetIplImage(), preview.GetIplImage(), IPL_INTER_CUBIC); });
 }
 
-void BM_ColorTwist(benchmark::State& state)
-{
-    CImage& photo = Photo(FALSE);
-    CImage adjusted;
-    adjusted.Create(kPhotoWidth, kPhotoHeight, FALSE, FALSE, 0);
-    ColorMatrix m;
-    ColorAdjustmentMatrix(10, -5, 3, 20, 10, m);
-    Measure(state, kPhotoPixels, [&] { photo.ApplyColorTwist(m, adjusted); });
-}
-
-// The print's colour: the twist and the contrast stretch in one pass.
-void BM_ColorTwistStretch(benchmark::State& state)
+// The print's colour: the twist, alone or with the contrast stretch in one pass.
+void Twist(benchmark::State& state, bool stretch)
 {
     CImage& photo = Photo(FALSE);
     CImage adjusted;
@@ -124,7 +114,17 @@ void BM_ColorTwistStretch(benchmark::State& state)
     CIplLut lut;
     FillContrastLut(0.7f, lut);
     IplLUT* tables[3] = {lut.GetLut(), lut.GetLut(), lut.GetLut()};
-    Measure(state, kPhotoPixels, [&] { photo.ApplyColorTwist(m, adjusted, tables); });
+    Measure(state, kPhotoPixels, [&] { photo.ApplyColorTwist(m, adjusted, stretch ? tables : nullptr); });
+}
+
+void BM_ColorTwist(benchmark::State& state)
+{
+    Twist(state, false);
+}
+
+void BM_ColorTwistStretch(benchmark::State& state)
+{
+    Twist(state, true);
 }
 
 void BM_ContrastStretch(benchmark::State& state)

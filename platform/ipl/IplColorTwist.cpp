@@ -1,6 +1,7 @@
 // The colour twist in fixed point: per output channel an exact 64-bit sum of entry x value (255 x an entry of
 // 2^24 already passes 2^31), floored by the power of two and saturated, then the channel's table if any.
 #include "platform/ipl/Ipl.h"
+#include "platform/ipl/IplAvx2.h"
 #include "platform/ipl/IplRegion.h"
 #include "platform/ipl/IplStretchTables.h"
 
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <new>
 
 using ipl_detail::GetRegion;
@@ -138,20 +138,9 @@ __attribute__((target("avx2"))) void TwistRowAvx2(const TwistTerms& t, const uns
             for (int i = 0; i < 8; ++i)
                 for (int k = 0; k < Out; ++k)
                     out[Out * i + k] = lut[k][bytes[4 * i + k]];
-        } else if constexpr (Out == 4) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), levels);
         } else {
-            // Four pixels of three bytes from each half, written exactly: the target may be the source.
-            const __m256i packed =
-                _mm256_shuffle_epi8(levels, _mm256_broadcastsi128_si256(_mm_setr_epi8(
-                                                0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)));
-            for (int half = 0; half < 2; ++half) {
-                const __m128i part =
-                    half ? _mm256_extracti128_si256(packed, 1) : _mm256_castsi256_si128(packed);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12 * half), part);
-                const std::uint32_t last = std::uint32_t(_mm_extract_epi32(part, 2));
-                std::memcpy(out + 12 * half + 8, &last, sizeof last);
-            }
+            // The target may be the source.
+            ipl_detail::WriteEightPixels<Out>(levels, out);
         }
     }
     TwistRow<In, Out, Lut>(t, in, out, width - x);

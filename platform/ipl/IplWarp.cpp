@@ -2,6 +2,7 @@
 // source ROI are written; the span of such pixels is found per row first, so a small placement in a large
 // target costs little.
 #include "platform/ipl/Ipl.h"
+#include "platform/ipl/IplAvx2.h"
 #include "platform/ipl/IplRegion.h"
 
 #include <immintrin.h>
@@ -241,20 +242,7 @@ FP_AVX2 void BlendAndWrite(const PairOrders<C>& orders, const RowWords& top, con
         const __m256i level = _mm256_srli_epi32(_mm256_add_epi32(sum, rounding), 2 * kFractionBits);
         pixels = _mm256_or_si256(pixels, _mm256_sll_epi32(level, _mm_cvtsi32_si128(8 * c)));
     }
-    if constexpr (C == 4) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pixels);
-    } else {
-        // Four pixels of three bytes from each half.
-        const __m256i packed =
-            _mm256_shuffle_epi8(pixels, _mm256_broadcastsi128_si256(_mm_setr_epi8(
-                                            0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1)));
-        for (int part = 0; part < 2; ++part) {
-            const __m128i half = part ? _mm256_extracti128_si256(packed, 1) : _mm256_castsi256_si128(packed);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12 * part), half);
-            const std::uint32_t last = std::uint32_t(_mm_extract_epi32(half, 2));
-            std::memcpy(out + 12 * part + 8, &last, sizeof last);
-        }
-    }
+    ipl_detail::WriteEightPixels<C>(pixels, out);
 }
 
 // WarpRow<C, true> eight target pixels at a time where all eight map inside the source, away from its left
