@@ -9,6 +9,13 @@ namespace {
 
 constexpr int kScreenDpi = 96;
 constexpr int kDefaultFontPixels = 16;
+// Qt's raster engine fills the glyphs of a font above this many pixels as outlines, and blends the filled
+// spans into 24-bit rows through 32-bit pixels, a span at a time: into 32-bit rows the same spans blend to
+// the same pixels, about three times as fast. Smaller glyphs come from cached masks, which the engine blends
+// into 32-bit rows otherwise.
+constexpr int kLargestMaskGlyphPixels = 64;
+// Antialiased ink reaches this far beyond a glyph's box.
+constexpr int kInkMargin = 2;
 
 QColor ColorOf(COLORREF c)
 {
@@ -24,6 +31,30 @@ std::optional<QFont> DefaultFont()
     font.setKerning(false);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::PreferAntialias));
     return font;
+}
+
+// The pixels of rect, from rows of B, G, R bytes into 32-bit pixels, or back.
+void CopyInto32Bit(const QImage& from, QImage& to, const QRect& rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const uchar* in = from.constScanLine(y) + 3 * rect.left();
+        QRgb* out = reinterpret_cast<QRgb*>(to.scanLine(y)) + rect.left();
+        for (int x = 0; x < rect.width(); ++x, in += 3)
+            out[x] = qRgb(in[2], in[1], in[0]);
+    }
+}
+
+void CopyInto24Bit(const QImage& from, QImage& to, const QRect& rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(from.constScanLine(y)) + rect.left();
+        uchar* out = to.scanLine(y) + 3 * rect.left();
+        for (int x = 0; x < rect.width(); ++x, out += 3) {
+            out[0] = uchar(qBlue(in[x]));
+            out[1] = uchar(qGreen(in[x]));
+            out[2] = uchar(qRed(in[x]));
+        }
+    }
 }
 
 int ToMillimetres(int pixels, int dpi)
@@ -191,18 +222,25 @@ std::optional<QFont> CDC::CurrentFont() const
     return m_state.font ? m_state.font : DefaultFont();
 }
 
+QTransform CDC::TargetTransform() const
+{
+    return m_target.bBottomUp ? QTransform(1, 0, 0, -1, 0, m_target.image.height()) : QTransform();
+}
+
+void CDC::Prepare(QPainter& painter) const
+{
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+    if (m_state.clip) painter.setClipRegion(*m_state.clip, Qt::IntersectClip);
+}
+
 BOOL CDC::Paint(const std::function<void(QPainter&)>& draw)
 {
     if (!m_bValid) return FALSE;
-    const auto run = [&](QPainter& painter) {
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                               QPainter::SmoothPixmapTransform);
-        if (m_state.clip) painter.setClipRegion(*m_state.clip, Qt::IntersectClip);
-        draw(painter);
-    };
     if (m_pPainter != nullptr) {
         m_pPainter->save();
-        run(*m_pPainter);
+        Prepare(*m_pPainter);
+        draw(*m_pPainter);
         m_pPainter->restore();
         Painted();
         return TRUE;
@@ -210,9 +248,29 @@ BOOL CDC::Paint(const std::function<void(QPainter&)>& draw)
     if (m_target.image.isNull()) return FALSE;
     {
         QPainter painter(&m_target.image);
-        if (m_target.bBottomUp) painter.setTransform(QTransform(1, 0, 0, -1, 0, m_target.image.height()));
-        run(painter);
+        painter.setTransform(TargetTransform());
+        Prepare(painter);
+        draw(painter);
     }
+    Painted();
+    return TRUE;
+}
+
+BOOL CDC::PaintOn32BitCopy(const QRect& box, const std::function<void(QPainter&)>& draw)
+{
+    const QRect part = box.intersected(m_target.image.rect());
+    if (part.isEmpty()) return TRUE;
+    // The copy has the target's size, so that every pixel is worked out from the same position.
+    QImage copy(m_target.image.size(), QImage::Format_RGB32);
+    if (copy.isNull()) return Paint(draw);
+    CopyInto32Bit(m_target.image, copy, part);
+    {
+        QPainter painter(&copy);
+        painter.setTransform(TargetTransform());
+        Prepare(painter);
+        draw(painter);
+    }
+    CopyInto24Bit(copy, m_target.image, part);
     Painted();
     return TRUE;
 }
@@ -230,18 +288,26 @@ BOOL CDC::TextOut(int x, int y, const std::string& text)
     const int baseline = vertical == TA_BASELINE ? 0
                          : vertical == TA_BOTTOM ? -metrics.descent()
                                                  : metrics.ascent();
-    Paint([&](QPainter& painter) {
+    const QRect cell(dx, baseline - metrics.ascent(), advance, metrics.ascent() + metrics.descent());
+    const auto draw = [&](QPainter& painter) {
         painter.translate(x, y);
         painter.rotate(-m_state.escapement / 10.0);
-        if (m_state.bkMode == OPAQUE) {
-            painter.fillRect(
-                QRect(dx, baseline - metrics.ascent(), advance, metrics.ascent() + metrics.descent()),
-                ColorOf(m_state.bkColor));
-        }
+        if (m_state.bkMode == OPAQUE) painter.fillRect(cell, ColorOf(m_state.bkColor));
         painter.setFont(*font);
         painter.setPen(ColorOf(m_state.textColor));
         painter.drawText(QPoint(dx, baseline), line);
-    });
+    };
+    if (m_pPainter != nullptr || m_target.image.format() != QImage::Format_BGR888 ||
+        font->pixelSize() <= kLargestMaskGlyphPixels) {
+        Paint(draw);
+        return TRUE;
+    }
+    QTransform place = TargetTransform();
+    place.translate(x, y);
+    place.rotate(-m_state.escapement / 10.0);
+    const QRect ink = cell.united(metrics.boundingRect(line).translated(dx, baseline));
+    const QRect box = place.mapRect(QRectF(ink)).toAlignedRect();
+    PaintOn32BitCopy(box.adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin), draw);
     return TRUE;
 }
 

@@ -72,6 +72,14 @@ protected:
     virtual void Painted() {}
 
 private:
+    // The memory target's rows as the painter draws into them: upside down for bottom-up rows.
+    QTransform TargetTransform() const;
+    // The render hints and the clip, on a painter already set up for its device.
+    void Prepare(QPainter& painter) const;
+    // As Paint on a memory target of 24 bits, for drawing that reaches the device pixels within box alone:
+    // the pixels there are drawn on a 32-bit copy and put back.
+    BOOL PaintOn32BitCopy(const QRect& box, const std::function<void(QPainter&)>& draw);
+
     struct State
     {
         COLORREF textColor = RGB(0, 0, 0);

@@ -3,8 +3,11 @@
 #include "platform/testing/InkBox.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 
 namespace {
@@ -144,6 +147,66 @@ TEST(DCTest, OpaqueBackgroundFillsTheCellAndTransparentLeavesIt)
         EXPECT_EQ(dib.At(10 + cell.cx, 10)[0], 0);
         EXPECT_EQ(dib.At(10, 10 + cell.cy)[0], 0);
         EXPECT_EQ(dib.At(10, 10)[2], 0);
+    }
+}
+
+// Large glyphs are drawn on a 32-bit copy of the rows they reach: the pixels are those of drawing into the
+// 24-bit rows themselves, here over a gradient, turned, with a background cell, and running off the picture.
+TEST(DCTest, LargeTextGivesThePixelsOfDrawingIntoTheRowsThemselves)
+{
+    struct Case
+    {
+        LONG height, escapement;
+        int mode, x, y;
+    };
+    for (const Case& c : {Case{-80, 0, TRANSPARENT, 10, 40}, Case{-150, 300, OPAQUE, -60, 200},
+                          Case{-66, -450, TRANSPARENT, 300, 20}, Case{-30, 0, OPAQUE, 5, 5}}) {
+        TestDib dib(420, 260, 24);
+        for (int y = 0; y < dib.Height(); ++y)
+            for (int x = 0; x < dib.Width(); ++x)
+                dib.Set(x, y, {BYTE(x), BYTE(y), BYTE(x + 2 * y), 0});
+        TestDib direct(420, 260, 24);
+        std::memcpy(direct.Bits(), dib.Bits(), static_cast<size_t>(dib.Height()) * ((420 * 3 + 3) / 4 * 4));
+        const std::string text = "Tanti auguri, gjq!";
+
+        CDC dc;
+        ASSERT_TRUE(dc.CreateMemoryDC(dib.Info(), dib.Bits()));
+        CFont font;
+        MakeFont(font, c.height, c.escapement);
+        dc.SelectObject(&font);
+        dc.SetBkMode(c.mode);
+        dc.SetBkColor(RGB(20, 200, 90));
+        dc.SetTextColor(RGB(250, 30, 120));
+        ASSERT_TRUE(dc.TextOut(c.x, c.y, text));
+
+        QImage rows(direct.Bits(), 420, 260, (420 * 3 + 3) / 4 * 4, QImage::Format_BGR888);
+        {
+            QPainter painter(&rows);
+            painter.setTransform(QTransform(1, 0, 0, -1, 0, 260));
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                                   QPainter::SmoothPixmapTransform);
+            painter.translate(c.x, c.y);
+            painter.rotate(-c.escapement / 10.0);
+            const QFontMetrics metrics(font.QtFont());
+            const QString line = QString::fromStdString(text);
+            if (c.mode == OPAQUE)
+                painter.fillRect(
+                    QRect(0, 0, metrics.horizontalAdvance(line), metrics.ascent() + metrics.descent()),
+                    QColor(20, 200, 90));
+            painter.setFont(font.QtFont());
+            painter.setPen(QColor(250, 30, 120));
+            painter.drawText(QPoint(0, metrics.ascent()), line);
+        }
+        int differing = 0;
+        for (int y = 0; y < dib.Height(); ++y)
+            for (int x = 0; x < dib.Width(); ++x)
+                differing += std::memcmp(dib.At(x, y), direct.At(x, y), 3) != 0;
+        EXPECT_EQ(differing, 0) << "height " << c.height << " escapement " << c.escapement;
+        int changed = 0;
+        for (int y = 0; y < dib.Height(); ++y)
+            for (int x = 0; x < dib.Width(); ++x)
+                changed += dib.At(x, y)[1] != BYTE(y);
+        EXPECT_GT(changed, 200) << "height " << c.height;
     }
 }
 
