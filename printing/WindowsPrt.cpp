@@ -4,9 +4,22 @@
 #include "printing/GateSleep.h"
 #include "printing/ScsiTargets.h"
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 constexpr DWORD kStoppedMilliseconds = 60000;
+
+// A title as Print gives its copies' documents: read back by the format and written again the same.
+bool IsCopyDocument(const std::string& title)
+{
+    int copy = 0, copies = 0;
+    if (std::sscanf(title.c_str(), CWindowsPrt::kDocumentTitle, &copy, &copies) != 2) return false;
+    char again[64];
+    std::snprintf(again, sizeof again, CWindowsPrt::kDocumentTitle, copy, copies);
+    return title == again;
+}
 
 // The job status words with their texts, in the order they are tested, and whether each is worth going on.
 struct StatusText
@@ -94,7 +107,7 @@ BOOL CWindowsPrt::PurgeQueue()
     std::vector<SpoolJob> jobs;
     m_hPrinter->EnumJobs(jobs);
     for (const SpoolJob& job : jobs)
-        m_hPrinter->CancelJob(job.id);
+        if (IsCopyDocument(job.title)) m_hPrinter->CancelJob(job.id);
     return TRUE;
 }
 

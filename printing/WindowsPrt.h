@@ -22,7 +22,8 @@ public:
     BOOL Detect() override;
     BOOL UnitReady() override;
 
-    // Cancels this station's jobs in the printer's queue; FALSE without an open printer.
+    // Cancels the copies this driver left in the printer's queue, and nothing else there (the station's index
+    // and report printouts, other programs' jobs); FALSE without an open printer.
     BOOL PurgeQueue();
     BOOL IsQueueEmpty();
     // TRUE with the job's status while the job is in the queue; the printer's status word in any case.
@@ -34,6 +35,8 @@ public:
     static constexpr MediaCode kMediaA3 = 10;
     static constexpr MediaCode kMediaA4 = 2;
     static constexpr MediaCode kMediaOther = 16;
+    // Each copy's document: the copy and the number of copies.
+    static constexpr char kDocumentTitle[] = "FOTOPIAZZA - Foto %d/%d";
 
 protected:
     // The pauses between looks at the queue, through the worker-thread gate: FALSE when the gate stopped.

@@ -11,12 +11,11 @@
 namespace {
 
 constexpr DWORD kPollMilliseconds = 500;
-constexpr char kDocumentTitle[] = "FOTOPIAZZA - Foto %d/%d";
 
 std::string Title(int copy, int copies)
 {
     char title[64];
-    std::snprintf(title, sizeof title, kDocumentTitle, copy, copies);
+    std::snprintf(title, sizeof title, CWindowsPrt::kDocumentTitle, copy, copies);
     return title;
 }
 

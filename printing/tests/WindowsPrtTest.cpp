@@ -94,12 +94,15 @@ TEST_F(WindowsPrtTest, PrintersAreAddressedByIndexAndNamedPaper)
     EXPECT_FALSE(beyond.UnitReady());
     EXPECT_FALSE(scsi.OpenAddress(2, 0, 0, TRUE));
 
-    // Finding the printer cancels what this station left in its queue.
+    // Finding the printer cancels the copies this station left in its queue, and only those: an index print
+    // the operator sent meanwhile, or a title that only looks like a copy's, stays.
     const int left = m_spool->AddQueuedJob("ZEBRA", "FOTOPIAZZA - Foto 1/2");
+    for (const char* other : {"Fotopiazza Index Print", "FOTOPIAZZA - Foto 1/2 (2)", "FOTOPIAZZA - Foto x"})
+        m_spool->AddQueuedJob("ZEBRA", other);
     CWindowsPrt zebra;
     ASSERT_TRUE(zebra.OpenAddress(7, 2, 0, TRUE));
     EXPECT_EQ(m_spool->Cancelled(), std::vector<int>{left});
-    EXPECT_TRUE(zebra.IsQueueEmpty());
+    EXPECT_FALSE(zebra.IsQueueEmpty());
 }
 
 TEST_F(WindowsPrtTest, ALandscapeSheetIsTurnedAndFittedOnAPortraitPage)
