@@ -290,7 +290,12 @@ TEST_F(SearchPageStateTest, FastPagingRunsOnePrefetchAtATime)
     for (int i = 0; i < 4; ++i)
         page.PageForward(Qt::NoModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return renders > 0 && renders % 9 == 0 && inside == 0; }, 5000));
-    QTest::qWait(100);
+    // The count is whole between two passes too, while the last pass's thread has not begun: it is read once
+    // no render has come for a while.
+    for (int seen = -1, i = 0; i < 20 && seen != renders; ++i) {
+        seen = renders;
+        QTest::qWait(250);
+    }
     EXPECT_EQ(most, 1);
     EXPECT_GE(renders, 9);
     EXPECT_EQ(renders % 9, 0); // whole passes of one page each
