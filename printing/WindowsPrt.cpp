@@ -15,10 +15,8 @@ constexpr DWORD kStoppedMilliseconds = 60000;
 bool IsCopyDocument(const std::string& title)
 {
     int copy = 0, copies = 0;
-    if (std::sscanf(title.c_str(), CWindowsPrt::kDocumentTitle, &copy, &copies) != 2) return false;
-    char again[64];
-    std::snprintf(again, sizeof again, CWindowsPrt::kDocumentTitle, copy, copies);
-    return title == again;
+    return std::sscanf(title.c_str(), CWindowsPrt::kDocumentTitle, &copy, &copies) == 2 &&
+           title == CWindowsPrt::DocumentTitle(copy, copies);
 }
 
 // The job status words with their texts, in the order they are tested, and whether each is worth going on.
@@ -99,6 +97,13 @@ MediaCode CWindowsPrt::GetMediaInfo(MEDIAINFO* info, int* systemPrinter)
     else
         m_nMediaCode = kMediaOther;
     return m_nMediaCode;
+}
+
+std::string CWindowsPrt::DocumentTitle(int copy, int copies)
+{
+    char title[64];
+    std::snprintf(title, sizeof title, kDocumentTitle, copy, copies);
+    return title;
 }
 
 BOOL CWindowsPrt::PurgeQueue()

@@ -37,6 +37,7 @@ public:
     static constexpr MediaCode kMediaOther = 16;
     // Each copy's document: the copy and the number of copies.
     static constexpr char kDocumentTitle[] = "FOTOPIAZZA - Foto %d/%d";
+    static std::string DocumentTitle(int copy, int copies);
 
 protected:
     // The pauses between looks at the queue, through the worker-thread gate: FALSE when the gate stopped.

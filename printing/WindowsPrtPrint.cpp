@@ -6,18 +6,10 @@
 
 #include <QImage>
 #include <QPainter>
-#include <cstdio>
 
 namespace {
 
 constexpr DWORD kPollMilliseconds = 500;
-
-std::string Title(int copy, int copies)
-{
-    char title[64];
-    std::snprintf(title, sizeof title, CWindowsPrt::kDocumentTitle, copy, copies);
-    return title;
-}
 
 } // namespace
 
@@ -77,7 +69,7 @@ int CWindowsPrt::Print(CImage& sheet, int scaleMode, int orientation, int, int m
     // 7. One document per copy; a copy whose job ended badly is asked about and printed again.
     int printed = 0;
     for (int copy = 1; copy <= m_nCopies;) {
-        const int job = PrintCopy(picture, destination, Title(copy, m_nCopies));
+        const int job = PrintCopy(picture, destination, DocumentTitle(copy, m_nCopies));
         // A document the spooler did not take is no copy printed.
         const DWORD error = job ? WaitJob(job) : 1;
         if (m_bGateStopped) break;

@@ -234,6 +234,14 @@ void CDC::Prepare(QPainter& painter) const
     if (m_state.clip) painter.setClipRegion(*m_state.clip, Qt::IntersectClip);
 }
 
+void CDC::PaintInto(QImage& image, const std::function<void(QPainter&)>& draw) const
+{
+    QPainter painter(&image);
+    painter.setTransform(TargetTransform());
+    Prepare(painter);
+    draw(painter);
+}
+
 BOOL CDC::Paint(const std::function<void(QPainter&)>& draw)
 {
     if (!m_bValid) return FALSE;
@@ -246,12 +254,7 @@ BOOL CDC::Paint(const std::function<void(QPainter&)>& draw)
         return TRUE;
     }
     if (m_target.image.isNull()) return FALSE;
-    {
-        QPainter painter(&m_target.image);
-        painter.setTransform(TargetTransform());
-        Prepare(painter);
-        draw(painter);
-    }
+    PaintInto(m_target.image, draw);
     Painted();
     return TRUE;
 }
@@ -264,12 +267,7 @@ BOOL CDC::PaintOn32BitCopy(const QRect& box, const std::function<void(QPainter&)
     QImage copy(m_target.image.size(), QImage::Format_RGB32);
     if (copy.isNull()) return Paint(draw);
     CopyInto32Bit(m_target.image, copy, part);
-    {
-        QPainter painter(&copy);
-        painter.setTransform(TargetTransform());
-        Prepare(painter);
-        draw(painter);
-    }
+    PaintInto(copy, draw);
     CopyInto24Bit(copy, m_target.image, part);
     Painted();
     return TRUE;

@@ -76,6 +76,8 @@ private:
     QTransform TargetTransform() const;
     // The render hints and the clip, on a painter already set up for its device.
     void Prepare(QPainter& painter) const;
+    // draw on a painter over image, an image of the memory target's size, set up as for the target.
+    void PaintInto(QImage& image, const std::function<void(QPainter&)>& draw) const;
     // As Paint on a memory target of 24 bits, for drawing that reaches the device pixels within box alone:
     // the pixels there are drawn on a 32-bit copy and put back.
     BOOL PaintOn32BitCopy(const QRect& box, const std::function<void(QPainter&)>& draw);
