@@ -9,9 +9,12 @@
 // Beside the ratio, `deletion`: the seconds the card takes to delete as many files of its pictures' size,
 // which the import pays for the card files and the reference does not (on a disk mounted with online
 // discard each deletion waits for the device).
+// BM_TrailerDecodes is the least the trailers cost: each picture of the card only decoded at the half size
+// its trailer is made from, on all cores, against the same fsync copy in the same run (its `ratio`).
 #include "archive/CardScanner.h"
 #include "imaging/Image.h"
 #include "imaging/JpegFile.h"
+#include "platform/ipl/Ipl.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/testing/TestArchive.h"
 #include "platform/ui/MessageBox.h"
@@ -23,6 +26,7 @@
 
 #include <QApplication>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -30,6 +34,7 @@
 #include <fstream>
 #include <optional>
 #include <sys/mount.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -240,6 +245,47 @@ void BM_CardImport(benchmark::State& state)
     state.counters["photos"] = benchmark::Counter(kPictures, benchmark::Counter::kIsIterationInvariantRate);
     fp::ui::SetMessageBoxHandler(nullptr);
 }
+void BM_TrailerDecodes(benchmark::State& state)
+{
+    const std::string card = Master().Folder() + "card/";
+    std::vector<std::string> pictures;
+    double decodes = 0;
+    double references = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PrepareCard(card);
+        pictures.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(card + "DCIM"))
+            pictures.push_back(entry.path().string());
+        ::sync();
+        const auto referenceStart = std::chrono::steady_clock::now();
+        CopyWithFsync(card, Master().Folder() + "copy/");
+        references +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - referenceStart).count();
+        std::filesystem::remove_all(Master().Folder() + "copy/");
+        ::sync();
+        state.ResumeTiming();
+
+        const auto start = std::chrono::steady_clock::now();
+        std::atomic<std::size_t> next{0};
+        std::vector<std::thread> threads;
+        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+            threads.emplace_back([&] {
+                const IplOnThisThread alone;
+                for (std::size_t k; (k = next++) < pictures.size();) {
+                    CImage half;
+                    if (!LoadJpeg(half, pictures[k], 1, 2)) std::abort();
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        decodes += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["ratio"] = decodes / references;
+    state.counters["photos"] = benchmark::Counter(kPictures, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_TrailerDecodes)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
 BENCHMARK(BM_CardImport)
     ->ArgNames({"stretch", "card"})
     ->Args({0, 0})
