@@ -122,7 +122,7 @@ std::string StageCardImage(fp::IFileOps& files, const std::string& source, const
 
     // 4. The trailer goes on before the file is put on disk and named; a file without one still counts.
     CImage preview;
-    preview.LoadWithPreview(staged, 0, TRUE, 256, TRUE);
+    preview.AddPreviewTrailer(staged, TRUE);
 
     const int fd = files.Open(staged, O_RDONLY);
     bool synced = fd >= 0 && files.Fsync(fd);

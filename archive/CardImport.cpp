@@ -5,6 +5,7 @@
 #include "archive/CardStager.h"
 #include "archive/FotoSet.h"
 #include "archive/StorySet.h"
+#include "platform/ipl/Ipl.h"
 #include "platform/share/PathMapper.h"
 #include "platform/volume/Volumes.h"
 #include "platform/win/FileOps.h"
@@ -175,6 +176,8 @@ void CCardScanner::ImportCard(const std::string& drive)
     const unsigned copiers =
         m_platform.copiers ? m_platform.copiers : std::max(1u, std::thread::hardware_concurrency());
     const auto stage = [&files, &folder, &settings](const std::string& source) {
+        // Every core already stages a picture of its own.
+        const IplOnThisThread alone;
         try {
             return StageCardImage(files, source, folder, settings);
         } catch (...) {

@@ -133,11 +133,17 @@ public:
     // trailer to a file without one and loads from it.
     BOOL LoadWithPreview(const std::string& path, int alphaMode, BOOL bMakePreview, int nMaxSide,
                          BOOL bHighQuality);
+    // The trailer LoadWithPreview(path, 0, TRUE, ...) makes, without reading it back, for a caller that wants
+    // the file's trailer and not the image: TRUE when the file has one that reads or was given one. The image
+    // left is the bounded load the trailer was made from, or the existing trailer's.
+    BOOL AddPreviewTrailer(const std::string& path, BOOL bHighQuality);
     BOOL LoadViaKodakSdk(const std::string& path, int alphaMode, int step);
     // type IMAGE_FILE_JPEG with quality, or IMAGE_FILE_TIFF; reserved is not used.
     BOOL Save(const std::string& path, int type, int reserved, int quality);
 
 private:
+    // The file read within 1024 pixels on the long side, as LoadWithPreview does where there is no trailer.
+    BOOL LoadBounded(const std::string& path, int alphaMode, BOOL bHighQuality);
     BOOL CreateBgr(int width, int height, BOOL bAlpha, BOOL bFill, int fillValue, bool bZero);
     BOOL Build(int nChannels, int alphaChannel, int depth, const char* colorModel, const char* channelSeq,
                int origin, int align, int width, int height, BOOL bFill, int fillValue, bool bZero);

@@ -71,6 +71,21 @@ BOOL CImage::LoadWithPreview(const std::string& path, int alphaMode, BOOL bMakeP
                              BOOL bHighQuality)
 {
     if (LoadPreview(*this, path, alphaMode, nMaxSide)) return TRUE;
+    if (!LoadBounded(path, bMakePreview ? 1 : alphaMode, bHighQuality)) return FALSE;
+    if (!bMakePreview) return TRUE;
+    AppendPreview(*this, path);
+    return LoadPreview(*this, path, alphaMode, nMaxSide);
+}
+
+BOOL CImage::AddPreviewTrailer(const std::string& path, BOOL bHighQuality)
+{
+    // The smallest reduction of a trailer that is there: only whether it reads counts.
+    if (LoadPreview(*this, path, 0, kPreviewSide / 8)) return TRUE;
+    return LoadBounded(path, 1, bHighQuality) && AppendPreview(*this, path);
+}
+
+BOOL CImage::LoadBounded(const std::string& path, int alphaMode, BOOL bHighQuality)
+{
     int width = 0;
     int height = 0;
     const int type = GetImageFileType(path, width, height);
@@ -92,22 +107,17 @@ BOOL CImage::LoadWithPreview(const std::string& path, int alphaMode, BOOL bMakeP
             d *= 2;
     }
 
-    const int readMode = bMakePreview ? 1 : alphaMode;
     CImage temp;
     CImage& read = decimate ? temp : *this;
-    const BOOL loaded = type == IMAGE_FILE_CAMERA_SDK ? read.LoadViaKodakSdk(path, readMode, d)
-                                                      : ReadImageFile(type, read, path, readMode, d);
-    if (!loaded) return FALSE;
-    if (decimate) {
-        int w = 0;
-        int h = 0;
-        PreviewSize(temp.GetWidth(), temp.GetHeight(), w, h);
-        if (!Create(w, h, temp.HasAlpha() ? TRUE : FALSE, FALSE)) return FALSE;
-        iplDecimate(temp.GetIplImage(), GetIplImage(), IPL_INTER_CUBIC);
-    }
-    if (!bMakePreview) return TRUE;
-    AppendPreview(*this, path);
-    return LoadPreview(*this, path, alphaMode, nMaxSide);
+    const BOOL loaded = type == IMAGE_FILE_CAMERA_SDK ? read.LoadViaKodakSdk(path, alphaMode, d)
+                                                      : ReadImageFile(type, read, path, alphaMode, d);
+    if (!loaded || !decimate) return loaded;
+    int w = 0;
+    int h = 0;
+    PreviewSize(temp.GetWidth(), temp.GetHeight(), w, h);
+    if (!Create(w, h, temp.HasAlpha() ? TRUE : FALSE, FALSE)) return FALSE;
+    iplDecimate(temp.GetIplImage(), GetIplImage(), IPL_INTER_CUBIC);
+    return TRUE;
 }
 
 BOOL CImage::Save(const std::string& path, int type, int, int quality)

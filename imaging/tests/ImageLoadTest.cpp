@@ -152,6 +152,44 @@ TEST_F(ImageLoadTest, MakePreviewAppendsOneTrailerThatLaterLoadsUse)
     EXPECT_EQ(Bytes(path), grown);
 }
 
+TEST_F(ImageLoadTest, AddingATrailerGivesTheFileTheBytesThatMakingAPreviewGives)
+{
+    // Decimated from a half-size read, read whole, a TIFF read whole; a file that has a trailer keeps it, one
+    // whose trailer does not read gets a new one; what no reader takes gets none.
+    const std::string tiff = Saved("scan.tif", 2400, 1200, IMAGE_FILE_TIFF);
+    const std::string trailed = Saved("trailed.jpg", 2048, 1536);
+    CImage made;
+    ASSERT_TRUE(made.LoadWithPreview(trailed, 0, TRUE, 256, TRUE));
+    const std::string damaged = Saved("damaged.jpg", 1200, 900);
+    ASSERT_TRUE(made.LoadWithPreview(damaged, 0, TRUE, 256, TRUE));
+    std::string bytes = Bytes(damaged);
+    // The trailer's frame header says 7-bit samples, which the decoder refuses.
+    const std::size_t frame = bytes.find("\xFF\xC0", Bytes(Saved("plain.jpg", 1200, 900)).size());
+    ASSERT_NE(frame, std::string::npos);
+    bytes[frame + 4] = 7;
+    ASSERT_TRUE(fp::WriteFileAtomic(damaged, bytes));
+    const std::string text = m_folder.Path() + "notes.jpg";
+    ASSERT_TRUE(fp::WriteFileAtomic(text, "not a picture at all\n"));
+
+    for (const std::string& path :
+         {Saved("half.jpg", 2600, 1950), Saved("whole.jpg", 1000, 800), tiff, trailed, damaged, text}) {
+        for (const BOOL highQuality : {TRUE, FALSE}) {
+            SCOPED_TRACE(path + (highQuality ? " hq" : ""));
+            const std::string original = Bytes(path);
+            const std::string copy = path + ".copy";
+            ASSERT_TRUE(fp::WriteFileAtomic(copy, original));
+            CImage image;
+            const BOOL loaded = image.LoadWithPreview(copy, 0, TRUE, 256, highQuality);
+            CImage other;
+            EXPECT_EQ(other.AddPreviewTrailer(path, highQuality), loaded);
+            EXPECT_EQ(Bytes(path), Bytes(copy));
+            ASSERT_TRUE(fp::WriteFileAtomic(path, original));
+        }
+    }
+    EXPECT_EQ(Bytes(trailed + ".copy"), Bytes(trailed));
+    EXPECT_NE(Bytes(damaged + ".copy"), bytes);
+}
+
 TEST_F(ImageLoadTest, BoundedLoadOfWhatCannotBeReadFails)
 {
     CImage image;

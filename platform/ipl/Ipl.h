@@ -19,6 +19,21 @@ constexpr int IPL_COMPOSITE_OVER = 0;
 void iplSetNumThreads(int nThreads);
 int iplGetNumThreads();
 
+// While it lives, the operations asked for on the constructing thread run on that thread alone, whatever
+// iplSetNumThreads says: for callers that already keep every core busy with work of their own, where the
+// library's threads would only queue behind them.
+class IplOnThisThread
+{
+public:
+    IplOnThisThread();
+    ~IplOnThisThread();
+    IplOnThisThread(const IplOnThisThread&) = delete;
+    IplOnThisThread& operator=(const IplOnThisThread&) = delete;
+
+private:
+    bool m_was;
+};
+
 // Every channel of the ROI (only the channel of interest, when set) becomes fillValue.
 void iplSet(IplImage* image, int fillValue);
 void iplSetFP(IplImage* image, float fillValue);

@@ -10,6 +10,7 @@
 namespace {
 
 std::atomic<int> g_threads{0};
+thread_local bool t_onThisThread = false;
 
 // Below this many channel samples a thread costs more than it saves: waking a worker and waiting for the
 // last one to finish takes longer than such an image's rows do, all the more on a busy machine.
@@ -24,8 +25,19 @@ void iplSetNumThreads(int nThreads)
 
 int iplGetNumThreads()
 {
+    if (t_onThisThread) return 1;
     const int n = g_threads;
     return n > 0 ? n : std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+IplOnThisThread::IplOnThisThread() : m_was(t_onThisThread)
+{
+    t_onThisThread = true;
+}
+
+IplOnThisThread::~IplOnThisThread()
+{
+    t_onThisThread = m_was;
 }
 
 namespace ipl_detail {
