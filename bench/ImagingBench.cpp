@@ -94,13 +94,27 @@ void BM_Resize(benchmark::State& state)
     Measure(state, kPrintPixels, [&] { photo.ResizeTo(print); });
 }
 
+constexpr int kPreviewWidth = 1024;
+constexpr int kPreviewHeight = 768;
+
 void BM_Decimate(benchmark::State& state)
 {
     CImage& photo = Photo(FALSE);
     CImage preview;
-    preview.Create(1024, 768, FALSE, FALSE, 0);
+    preview.Create(kPreviewWidth, kPreviewHeight, FALSE, FALSE, 0);
     Measure(state, kPhotoPixels,
             [&] { iplDecimate(photo.GetIplImage(), preview.GetIplImage(), IPL_INTER_CUBIC); });
+}
+
+// The card import's preview trailer: the photo decoded at half size, then reduced to the preview.
+void BM_DecimateHalfSize(benchmark::State& state)
+{
+    CImage half, preview;
+    half.Create(kPhotoWidth / 2, kPhotoHeight / 2, FALSE, FALSE, 0);
+    Paint(half);
+    preview.Create(kPreviewWidth, kPreviewHeight, FALSE, FALSE, 0);
+    Measure(state, double(half.GetWidth()) * half.GetHeight(),
+            [&] { iplDecimate(half.GetIplImage(), preview.GetIplImage(), IPL_INTER_CUBIC); });
 }
 
 // The print's colour: the twist, alone or with the contrast stretch in one pass.
@@ -170,6 +184,7 @@ FP_IMAGING_BENCHMARK(BM_WarpUpright);
 FP_IMAGING_BENCHMARK(BM_WarpComposite);
 FP_IMAGING_BENCHMARK(BM_Resize);
 FP_IMAGING_BENCHMARK(BM_Decimate);
+FP_IMAGING_BENCHMARK(BM_DecimateHalfSize);
 FP_IMAGING_BENCHMARK(BM_FrameOver);
 FP_IMAGING_BENCHMARK(BM_ColorTwist);
 FP_IMAGING_BENCHMARK(BM_ColorTwistStretch);

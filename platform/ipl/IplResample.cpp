@@ -14,6 +14,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <tmmintrin.h>
 #endif
 
@@ -211,16 +212,17 @@ void FilterRowPaired(const Taps& taps, const unsigned char* in, int inChannels, 
     }
 }
 
-// Target pixels [0, end) of FilterRowPaired<3> from three-byte pixels, four taps to a 16-byte load shuffled
-// into two pairs, for processors with the byte shuffle; the caller keeps each pixel's loads inside the row.
+// Target pixels [begin, end) of FilterRowPaired<3> from three-byte pixels, four taps to a 16-byte load
+// shuffled into two pairs, for processors with the byte shuffle; the caller keeps each pixel's loads inside
+// the row.
 __attribute__((target("ssse3"))) void FilterRowQuads(const Taps& taps, const unsigned char* in, short* out,
-                                                     int end)
+                                                     int begin, int end)
 {
     // Taps 0 and 1, then 2 and 3, of a load as the pairs of 16-bit samples the multiply-add takes.
     const __m128i firstPair = _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
     const __m128i secondPair = _mm_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
     const int quads = taps.size / 4;
-    for (int x = 0; x < end; ++x) {
+    for (int x = begin; x < end; ++x) {
         const std::int32_t* w = taps.PairsOf(x);
         const unsigned char* p = in + std::size_t(taps.first[x]) * 3;
         __m128i sum = _mm_set1_epi32(kRoundMid);
@@ -235,14 +237,115 @@ __attribute__((target("ssse3"))) void FilterRowQuads(const Taps& taps, const uns
     }
 }
 
-// The target pixels each vector loop takes: [0, quads) FilterRowQuads, [quads, pairs) FilterRowPaired, the
-// rest the plain loop. Their reads stay inside the source row and their fourth sample falls on the next
-// target pixel; other channel counts have none.
+// The 256-bit loops take two target pixels to a vector, one in each 128-bit half, as the byte shuffles work
+// on each half apart: x and x + 2 in one vector, x + 1 and x + 3 in the other, so that packing the two
+// gives the four pixels' samples in order. Their weights lie ready as the multiply-add takes them: for each
+// four target pixels and each pair of taps, the pair of x four times and of x + 2 four times, then those of
+// x + 1 and x + 3.
+std::vector<std::int32_t> WideWeights(const Taps& taps, int pixels)
+{
+    std::vector<std::int32_t> lanes(std::size_t(pixels) * taps.pairs * 4);
+    auto out = lanes.begin();
+    for (int x = 0; x + 4 <= pixels; x += 4)
+        for (int k = 0; k < taps.pairs; ++k)
+            for (const int pixel : {x, x + 2, x + 1, x + 3})
+                out = std::fill_n(out, 4, taps.PairsOf(pixel)[k]);
+    return lanes;
+}
+
+// Bytes read from a target pixel's first source pixel by FilterRowWide: a 16-byte load for every two pairs
+// of taps, each four source pixels on from the one before.
+std::int64_t WideReach(const Taps& taps, int inChannels)
+{
+    return std::int64_t((taps.pairs + 1) / 2 - 1) * 4 * inChannels + 16;
+}
+
+// The 16 bytes at a and b, as the low and high half.
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadHalves(const unsigned char* a,
+                                                                         const unsigned char* b)
+{
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(b), reinterpret_cast<const __m128i*>(a));
+}
+
+// Target pixels [0, end) of FilterRowPaired<C>, four at a time (end a multiple of four), from In-byte source
+// pixels: each 16-byte load holds four taps, shuffled into two pairs for two multiply-adds. As with
+// FilterRowPaired, a three-channel target's last pixel writes a sample or two into the next one, and the
+// caller keeps each pixel's loads (WideReach) inside the row.
+template <int In, int C>
+__attribute__((target("avx2"))) void FilterRowWide(const Taps& taps, const std::int32_t* weights,
+                                                   const unsigned char* in, short* out, int end)
+{
+    static_assert((In == 3 || In == 4) && C <= In);
+    // Taps 0 and 1, then 2 and 3, of a load as the pairs of 16-bit samples the multiply-add takes.
+    const __m256i firstPair = _mm256_broadcastsi128_si256(
+        In == 3 ? _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1)
+                : _mm_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1));
+    const __m256i secondPair = _mm256_broadcastsi128_si256(
+        In == 3 ? _mm_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1)
+                : _mm_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1));
+    // Three samples of each of two pixels from a half to its first 12 bytes.
+    const __m256i packed =
+        _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1));
+    const __m256i round = _mm256_set1_epi32(kRoundMid);
+    const int whole = taps.pairs / 2;
+    const bool odd = taps.pairs % 2;
+    const __m256i* w = reinterpret_cast<const __m256i*>(weights);
+    for (int x = 0; x < end; x += 4) {
+        const unsigned char* p[4];
+        for (int i = 0; i < 4; ++i)
+            p[i] = in + std::size_t(taps.first[x + i]) * In;
+        __m256i even = round, uneven = round;
+        for (int q = 0; q < whole; ++q, w += 4) {
+            const __m256i a = LoadHalves(p[0] + 4 * In * q, p[2] + 4 * In * q);
+            const __m256i b = LoadHalves(p[1] + 4 * In * q, p[3] + 4 * In * q);
+            even = _mm256_add_epi32(
+                even, _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(a, firstPair), w[0]),
+                                       _mm256_madd_epi16(_mm256_shuffle_epi8(a, secondPair), w[2])));
+            uneven = _mm256_add_epi32(
+                uneven, _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(b, firstPair), w[1]),
+                                         _mm256_madd_epi16(_mm256_shuffle_epi8(b, secondPair), w[3])));
+        }
+        if (odd) {
+            const __m256i a = LoadHalves(p[0] + 4 * In * whole, p[2] + 4 * In * whole);
+            const __m256i b = LoadHalves(p[1] + 4 * In * whole, p[3] + 4 * In * whole);
+            even = _mm256_add_epi32(even, _mm256_madd_epi16(_mm256_shuffle_epi8(a, firstPair), w[0]));
+            uneven = _mm256_add_epi32(uneven, _mm256_madd_epi16(_mm256_shuffle_epi8(b, firstPair), w[1]));
+            w += 2;
+        }
+        // Pixels x and x + 1 in the low half, x + 2 and x + 3 in the high one.
+        __m256i v = _mm256_packs_epi32(_mm256_srai_epi32(even, kWeightBits - kMidBits),
+                                       _mm256_srai_epi32(uneven, kWeightBits - kMidBits));
+        v = _mm256_min_epi16(_mm256_max_epi16(v, _mm256_setzero_si256()), _mm256_set1_epi16(kMidMax));
+        short* o = out + std::size_t(x) * C;
+        if constexpr (C == 4) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), v);
+        } else {
+            v = _mm256_shuffle_epi8(v, packed);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(v));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 6), _mm256_extracti128_si256(v, 1));
+        }
+    }
+}
+
+// The target pixels each vector loop takes: [0, wide) FilterRowWide, [wide, quads) FilterRowQuads, [quads,
+// pairs) FilterRowPaired, the rest the plain loop. Their reads stay inside the source row and their extra
+// samples fall on the next target pixel; other channel counts have none.
 struct VectorPixels
 {
+    int wide = 0;
     int quads = 0;
     int pairs = 0;
+    std::vector<std::int32_t> wideWeights;
 };
+
+// The target pixels [0, end) whose first source pixel lies at most `reach` bytes from the row's end.
+int WithinRow(const Taps& taps, int end, int inChannels, int srcWidth, std::int64_t reach)
+{
+    while (end > 0 &&
+           std::int64_t(taps.first[end - 1]) * inChannels + reach > std::int64_t(srcWidth) * inChannels)
+        --end;
+    return end;
+}
 
 VectorPixels VectorRange(const Taps& taps, int width, int channels, int inChannels, int srcWidth)
 {
@@ -253,26 +356,29 @@ VectorPixels VectorRange(const Taps& taps, int width, int channels, int inChanne
         while (end > 0 && taps.first[end - 1] + taps.size >= srcWidth)
             --end;
     range.pairs = std::max(end, 0);
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && inChannels >= 3) {
+        range.wide = WithinRow(taps, range.pairs, inChannels, srcWidth, WideReach(taps, inChannels)) / 4 * 4;
+        range.wideWeights = WideWeights(taps, range.wide);
+    }
+    range.quads = range.wide;
     static const bool byteShuffle = __builtin_cpu_supports("ssse3");
     if (inChannels == 3 && channels == 3 && byteShuffle) {
         // The last 16-byte load of a pixel's taps ends 4 bytes past its 12*quads.
         const std::int64_t loaded = std::int64_t(taps.size / 4) * 12 + 4;
-        end = range.pairs;
-        while (end > 0 && std::int64_t(taps.first[end - 1]) * 3 + loaded > std::int64_t(srcWidth) * 3)
-            --end;
-        range.quads = end;
+        range.quads = std::max(range.wide, WithinRow(taps, range.pairs, 3, srcWidth, loaded));
     }
     return range;
 }
 
-// Samples [0, count) of FilterColumns eight at a time; the samples done.
-int FilterColumnsPaired(const Taps& taps, int y, const short* rows, std::size_t stride, int count,
+// Samples [begin, count) of FilterColumns eight at a time; where they end.
+int FilterColumnsPaired(const Taps& taps, int y, const short* rows, std::size_t stride, int begin, int count,
                         unsigned char* out)
 {
     const std::int32_t* w = taps.PairsOf(y);
     const __m128i round = _mm_set1_epi32(1 << (kShift - 1));
     const int whole = taps.size / 2;
-    int i = 0;
+    int i = begin;
     for (; i + 8 <= count; i += 8) {
         __m128i lo = round, hi = round;
         const short* in = rows + i;
@@ -295,9 +401,44 @@ int FilterColumnsPaired(const Taps& taps, int y, const short* rows, std::size_t 
     }
     return i;
 }
+
+// Samples [0, count) of FilterColumns sixteen at a time; where they end.
+__attribute__((target("avx2"))) int FilterColumnsWide(const Taps& taps, int y, const short* rows,
+                                                      std::size_t stride, int count, unsigned char* out)
+{
+    const std::int32_t* w = taps.PairsOf(y);
+    const __m256i round = _mm256_set1_epi32(1 << (kShift - 1));
+    const int whole = taps.size / 2;
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m256i lo = round, hi = round;
+        const short* in = rows + i;
+        for (int k = 0; k < whole; ++k, in += 2 * stride) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + stride));
+            const __m256i weight = _mm256_set1_epi32(w[k]);
+            lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), weight));
+            hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), weight));
+        }
+        if (whole < taps.pairs) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+            const __m256i zero = _mm256_setzero_si256();
+            const __m256i weight = _mm256_set1_epi32(w[whole]);
+            lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, zero), weight));
+            hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, zero), weight));
+        }
+        // The unpacking and packing both work on each half, so the samples come back in order; the bytes
+        // of the two halves are then side by side.
+        const __m256i v = _mm256_packs_epi32(_mm256_srai_epi32(lo, kShift), _mm256_srai_epi32(hi, kShift));
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(bytes));
+    }
+    return i;
+}
 #else
 struct VectorPixels
 {
+    int wide = 0;
     int quads = 0;
     int pairs = 0;
 };
@@ -313,7 +454,16 @@ void FilterSourceRow(const Taps& taps, const VectorPixels& vector, const unsigne
                      short* out, int width, int channels)
 {
 #if defined(__SSE2__)
-    if (vector.quads) FilterRowQuads(taps, in, out, vector.quads);
+    if (vector.wide) {
+        const std::int32_t* w = vector.wideWeights.data();
+        if (inChannels == 3)
+            FilterRowWide<3, 3>(taps, w, in, out, vector.wide);
+        else if (channels == 3)
+            FilterRowWide<4, 3>(taps, w, in, out, vector.wide);
+        else
+            FilterRowWide<4, 4>(taps, w, in, out, vector.wide);
+    }
+    if (vector.quads > vector.wide) FilterRowQuads(taps, in, out, vector.wide, vector.quads);
     if (channels == 3) FilterRowPaired<3>(taps, in, inChannels, out, vector.quads, vector.pairs);
     if (channels == 4) FilterRowPaired<4>(taps, in, inChannels, out, vector.quads, vector.pairs);
 #endif
@@ -331,7 +481,9 @@ void FilterTargetRow(const Taps& taps, int y, const short* rows, std::size_t str
 {
     int done = 0;
 #if defined(__SSE2__)
-    if (taps.pairs) done = FilterColumnsPaired(taps, y, rows, stride, count, out);
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (taps.pairs && avx2) done = FilterColumnsWide(taps, y, rows, stride, count, out);
+    if (taps.pairs) done = FilterColumnsPaired(taps, y, rows, stride, done, count, out);
 #endif
     FilterColumns(taps.Of(y), taps.size, rows, stride, done, count, out);
 }
