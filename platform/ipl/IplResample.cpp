@@ -136,20 +136,22 @@ void FilterRow(const Taps& taps, const unsigned char* in, int inChannels, short*
 
 constexpr int kShift = kWeightBits + kMidBits;
 constexpr int kStripSamples = 4096;
+// Target rows filtered from one run of source rows, whose horizontal samples stay in the cache for the
+// vertical pass; a band's first target row filters the rows it shares with the band before once more.
+constexpr int kBandRows = 16;
 
-// Target samples [begin, count) of one row from the filter's rows of horizontal samples, `stride` apart; a
-// strip at a time, so the sums run over contiguous memory. The strip lives on the stack, as nothing may throw
-// inside the row loops.
-void FilterColumns(const int* w, int size, const short* rows, std::size_t stride, int begin, int count,
+// Target samples [begin, count) of one row from the filter's rows of horizontal samples (rows[t] for tap t,
+// from sample `at` on); a strip at a time, so the sums run over contiguous memory.
+void FilterColumns(const int* w, int size, const short* const* rows, std::size_t at, int begin, int count,
                    unsigned char* out)
 {
     int sum[kStripSamples];
     for (int i0 = begin; i0 < count; i0 += kStripSamples) {
         const int samples = std::min(kStripSamples, count - i0);
         std::fill(sum, sum + samples, 1 << (kShift - 1));
-        const short* in = rows + i0;
-        for (int t = 0; t < size; ++t, in += stride) {
+        for (int t = 0; t < size; ++t) {
             const int weight = w[t];
+            const short* in = rows[t] + at + i0;
             for (int i = 0; i < samples; ++i)
                 sum[i] += weight * in[i];
         }
@@ -372,8 +374,8 @@ VectorPixels VectorRange(const Taps& taps, int width, int channels, int inChanne
 }
 
 // Samples [begin, count) of FilterColumns eight at a time; where they end.
-int FilterColumnsPaired(const Taps& taps, int y, const short* rows, std::size_t stride, int begin, int count,
-                        unsigned char* out)
+int FilterColumnsPaired(const Taps& taps, int y, const short* const* rows, std::size_t at, int begin,
+                        int count, unsigned char* out)
 {
     const std::int32_t* w = taps.PairsOf(y);
     const __m128i round = _mm_set1_epi32(1 << (kShift - 1));
@@ -381,16 +383,16 @@ int FilterColumnsPaired(const Taps& taps, int y, const short* rows, std::size_t 
     int i = begin;
     for (; i + 8 <= count; i += 8) {
         __m128i lo = round, hi = round;
-        const short* in = rows + i;
-        for (int k = 0; k < whole; ++k, in += 2 * stride) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + stride));
+        const std::size_t from = at + i;
+        for (int k = 0; k < whole; ++k) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * k] + from));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * k + 1] + from));
             const __m128i weight = _mm_set1_epi32(w[k]);
             lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), weight));
             hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), weight));
         }
         if (whole < taps.pairs) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * whole] + from));
             const __m128i zero = _mm_setzero_si128();
             const __m128i weight = _mm_set1_epi32(w[whole]);
             lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, zero), weight));
@@ -403,8 +405,8 @@ int FilterColumnsPaired(const Taps& taps, int y, const short* rows, std::size_t 
 }
 
 // Samples [0, count) of FilterColumns sixteen at a time; where they end.
-__attribute__((target("avx2"))) int FilterColumnsWide(const Taps& taps, int y, const short* rows,
-                                                      std::size_t stride, int count, unsigned char* out)
+__attribute__((target("avx2"))) int FilterColumnsWide(const Taps& taps, int y, const short* const* rows,
+                                                      std::size_t at, int count, unsigned char* out)
 {
     const std::int32_t* w = taps.PairsOf(y);
     const __m256i round = _mm256_set1_epi32(1 << (kShift - 1));
@@ -412,16 +414,16 @@ __attribute__((target("avx2"))) int FilterColumnsWide(const Taps& taps, int y, c
     int i = 0;
     for (; i + 16 <= count; i += 16) {
         __m256i lo = round, hi = round;
-        const short* in = rows + i;
-        for (int k = 0; k < whole; ++k, in += 2 * stride) {
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + stride));
+        const std::size_t from = at + i;
+        for (int k = 0; k < whole; ++k) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2 * k] + from));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2 * k + 1] + from));
             const __m256i weight = _mm256_set1_epi32(w[k]);
             lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), weight));
             hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), weight));
         }
         if (whole < taps.pairs) {
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2 * whole] + from));
             const __m256i zero = _mm256_setzero_si256();
             const __m256i weight = _mm256_set1_epi32(w[whole]);
             lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, zero), weight));
@@ -476,16 +478,16 @@ void FilterSourceRow(const Taps& taps, const VectorPixels& vector, const unsigne
 }
 
 // Samples [0, count) of target row y.
-void FilterTargetRow(const Taps& taps, int y, const short* rows, std::size_t stride, int count,
+void FilterTargetRow(const Taps& taps, int y, const short* const* rows, std::size_t at, int count,
                      unsigned char* out)
 {
     int done = 0;
 #if defined(__SSE2__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (taps.pairs && avx2) done = FilterColumnsWide(taps, y, rows, stride, count, out);
-    if (taps.pairs) done = FilterColumnsPaired(taps, y, rows, stride, done, count, out);
+    if (taps.pairs && avx2) done = FilterColumnsWide(taps, y, rows, at, count, out);
+    if (taps.pairs) done = FilterColumnsPaired(taps, y, rows, at, done, count, out);
 #endif
-    FilterColumns(taps.Of(y), taps.size, rows, stride, done, count, out);
+    FilterColumns(taps.Of(y), taps.size, rows, at, done, count, out);
 }
 
 void Resample(const IplImage* src, IplImage* dst, int interpolate, bool widen, const char* func)
@@ -502,30 +504,35 @@ void Resample(const IplImage* src, IplImage* dst, int interpolate, bool widen, c
         const Taps vertical = BuildTaps(s.height, d.height, interpolate, widen);
         const VectorPixels vector = VectorRange(horizontal, d.width, channels, s.channels, s.width);
         const std::size_t midRow = std::size_t(d.width) * channels;
-        // Every sample is written by the first pass, so the buffer is not cleared first.
-        const auto mid = std::make_unique_for_overwrite<short[]>(midRow * s.height);
-
-        ParallelRows(s.height, std::int64_t(d.width) * channels * horizontal.size, [&](int begin, int end) {
-            for (int y = begin; y < end; ++y)
-                FilterSourceRow(horizontal, vector, s.Row(y), s.channels, mid.get() + midRow * y, d.width,
-                                channels);
-        });
-
+        const int size = vertical.size;
+        const int bands = (d.height + kBandRows - 1) / kBandRows;
+        const std::int64_t bandWork = std::int64_t(kBandRows) * d.width * channels *
+                                      (size + std::int64_t(horizontal.size) * s.height / d.height);
         const int stripPixels = kStripSamples / channels;
-        ParallelRows(d.height, std::int64_t(d.width) * channels * vertical.size, [&](int begin, int end) {
+        ParallelRows(bands, bandWork, [&](int firstBand, int endBand) {
+            // Source row r's horizontal samples in slot r % size: a target row's filter reaches no row
+            // before the previous one's first. Every sample is written before it is read.
+            const auto ring = std::make_unique_for_overwrite<short[]>(midRow * size);
+            const auto rows = std::make_unique_for_overwrite<const short*[]>(std::size_t(size));
             unsigned char strip[kStripSamples];
-            for (int y = begin; y < end; ++y) {
-                const short* rows = mid.get() + midRow * vertical.first[y];
+            int next = 0; // the first source row not yet filtered
+            for (int y = firstBand * kBandRows; y < std::min(endBand * kBandRows, d.height); ++y) {
+                const int top = vertical.first[y];
+                for (next = std::max(next, top); next < top + size; ++next)
+                    FilterSourceRow(horizontal, vector, s.Row(next), s.channels,
+                                    ring.get() + midRow * std::size_t(next % size), d.width, channels);
+                for (int t = 0; t < size; ++t)
+                    rows[t] = ring.get() + midRow * std::size_t((top + t) % size);
                 unsigned char* out = d.Row(y);
                 // The target's samples in a row, as the sums are.
                 if (channels == d.channels) {
-                    FilterTargetRow(vertical, y, rows, midRow, d.width * channels, out);
+                    FilterTargetRow(vertical, y, rows.get(), 0, d.width * channels, out);
                     continue;
                 }
                 // A target with more channels: its others stay as they are.
                 for (int x0 = 0; x0 < d.width; x0 += stripPixels) {
                     const int pixels = std::min(stripPixels, d.width - x0);
-                    FilterTargetRow(vertical, y, rows + std::size_t(x0) * channels, midRow, pixels * channels,
+                    FilterTargetRow(vertical, y, rows.get(), std::size_t(x0) * channels, pixels * channels,
                                     strip);
                     for (int x = 0; x < pixels; ++x)
                         std::memcpy(out + std::size_t(x0 + x) * d.channels, strip + x * channels,
