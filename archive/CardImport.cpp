@@ -184,8 +184,11 @@ void CCardScanner::ImportCard(const std::string& drive)
             return std::string();
         }
     };
+    // The filing takes the pictures in order: a window of about two pictures a stager keeps the others busy
+    // while one picture takes longer (one stager: one picture at a time).
     CardStager stager(
-        pictures, stage, [&files](const std::string& staged) { files.Unlink(staged); }, copiers, copiers - 1);
+        pictures, stage, [&files](const std::string& staged) { files.Unlink(staged); }, copiers,
+        2 * (copiers - 1));
     bool bCardKept = false; // a picture copied but not deleted from the card
     for (std::size_t next = 0; next < pictures.size();) {
         // 9.1. and 9.2. The pictures ready now, in order, each under its archive name; one sync of the
