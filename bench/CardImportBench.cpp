@@ -156,6 +156,18 @@ void CopyWithFsync(const std::string& from, const std::string& to)
     }
 }
 
+// Seconds the reference takes on the card; its copy is gone again and the disk quiet when it returns.
+double TimeReferenceCopy(const std::string& card)
+{
+    const std::string copy = Master().Folder() + "copy/";
+    const auto start = std::chrono::steady_clock::now();
+    CopyWithFsync(card, copy);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::filesystem::remove_all(copy);
+    ::sync();
+    return seconds;
+}
+
 // The card's contents anew; the folder itself stays (it may be a mount point).
 void PrepareCard(const std::string& card)
 {
@@ -224,12 +236,7 @@ void BM_CardImport(benchmark::State& state)
         std::filesystem::remove_all(app.m_strDatabasePath);
         std::filesystem::create_directories(app.m_strDatabasePath);
         ::sync();
-        const auto referenceStart = std::chrono::steady_clock::now();
-        CopyWithFsync(card, Master().Folder() + "copy/");
-        references +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - referenceStart).count();
-        std::filesystem::remove_all(Master().Folder() + "copy/");
-        ::sync();
+        references += TimeReferenceCopy(card);
         state.ResumeTiming();
 
         const auto importStart = std::chrono::steady_clock::now();
@@ -245,6 +252,7 @@ void BM_CardImport(benchmark::State& state)
     state.counters["photos"] = benchmark::Counter(kPictures, benchmark::Counter::kIsIterationInvariantRate);
     fp::ui::SetMessageBoxHandler(nullptr);
 }
+
 void BM_TrailerDecodes(benchmark::State& state)
 {
     const std::string card = Master().Folder() + "card/";
@@ -258,12 +266,7 @@ void BM_TrailerDecodes(benchmark::State& state)
         for (const auto& entry : std::filesystem::directory_iterator(card + "DCIM"))
             pictures.push_back(entry.path().string());
         ::sync();
-        const auto referenceStart = std::chrono::steady_clock::now();
-        CopyWithFsync(card, Master().Folder() + "copy/");
-        references +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - referenceStart).count();
-        std::filesystem::remove_all(Master().Folder() + "copy/");
-        ::sync();
+        references += TimeReferenceCopy(card);
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
