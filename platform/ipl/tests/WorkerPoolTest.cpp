@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -43,6 +49,41 @@ TEST(WorkerPool, TasksSideBySideAllRunOnOneThreadToo)
         RunSideBySide(tasks, 3);
         EXPECT_EQ(done[0] + done[1] + done[2], 6) << threads;
     }
+    iplSetNumThreads(0);
+}
+
+// While a thread keeps the library's work to itself, its tasks run on it alone; other threads, and the thread
+// once the last of its guards is gone, use the library's threads again.
+TEST(WorkerPool, AThreadThatKeepsItsWorkRunsItsTasksItself)
+{
+    iplSetNumThreads(4);
+    // The threads eight tasks ran on; with `meet`, each waits (at most 5 s) until a second thread has one.
+    const auto threadsOfTasks = [](bool meet) {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::set<std::thread::id> ids;
+        const std::vector<std::function<void()>> tasks(8, [&] {
+            std::unique_lock lock(mutex);
+            ids.insert(std::this_thread::get_id());
+            arrived.notify_all();
+            if (meet) arrived.wait_for(lock, std::chrono::seconds(5), [&] { return ids.size() > 1; });
+        });
+        RunSideBySide(tasks.data(), int(tasks.size()));
+        return ids;
+    };
+    {
+        const IplOnThisThread alone;
+        {
+            const IplOnThisThread again;
+        }
+        EXPECT_EQ(iplGetNumThreads(), 1);
+        EXPECT_EQ(threadsOfTasks(false), std::set{std::this_thread::get_id()});
+        int elsewhere = 0;
+        std::thread([&] { elsewhere = iplGetNumThreads(); }).join();
+        EXPECT_EQ(elsewhere, 4);
+    }
+    EXPECT_EQ(iplGetNumThreads(), 4);
+    EXPECT_GT(threadsOfTasks(true).size(), 1u);
     iplSetNumThreads(0);
 }
 
