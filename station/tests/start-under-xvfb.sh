@@ -37,17 +37,39 @@ else
   sed -i 's/^\[Program Setting\]$/&\nSpooler ID=1/' "$XDG_CONFIG_HOME/Tarvo/fotopiazza.ini"
 fi
 
-# The server picks a free display number itself and writes it to fd 3.
+# The server picks a free display number itself and writes it to fd 3. The number can come before the server
+# takes connections on it, and a server can end without taking any (both seen with several servers starting at
+# once): such a server is replaced, twice at most.
 screen_args=()
 for ((s = 0; s < screens; s++)); do screen_args+=(-screen "$s" 1024x768x24); done
-Xvfb -displayfd 3 "${screen_args[@]}" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-n=$(tr -dc 0-9 <"$work/display")
-[ -n "$n" ] || { echo "Xvfb did not start"; exit 1; }
-# The number can come before the server takes connections on it (seen with several servers starting at once).
-for _ in $(seq 100); do DISPLAY=":$n" xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=":$n" xwininfo -root >/dev/null 2>&1 || { echo "Xvfb on :$n takes no connections"; exit 1; }
+start_xvfb() {
+  : >"$work/display"
+  Xvfb -displayfd 3 "${screen_args[@]}" -nolisten tcp 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  n=$(tr -dc 0-9 <"$work/display")
+  [ -n "$n" ] || return 1
+  for _ in $(seq 100); do
+    DISPLAY=":$n" xwininfo -root >/dev/null 2>&1 && return 0
+    kill -0 "$xvfb" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+for attempt in 1 2 3; do
+  start_xvfb && break
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  if [ "$attempt" = 3 ]; then
+    echo "Xvfb${n:+ on :$n} takes no connections:"
+    cat "$work/xvfb.txt"
+    exit 1
+  fi
+done
 
 DISPLAY=":$n" QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$exe" >"$work/out.txt" 2>&1 &
 station=$!
